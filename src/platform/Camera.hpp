@@ -13,7 +13,9 @@ struct ViewRect {
   bool operator==(const ViewRect&) const = default;
 };
 
-// An orthographic camera looking down -z at its object's position.
+// An orthographic camera at its object's position. It sits at negative z (the
+// scenes put it at z = -10) and looks along +z, so a larger z is farther away:
+// renderers draw larger z first within one sorting order.
 class Camera : public ComponentBase<Camera> {
  public:
   // Half the visible height in world units.

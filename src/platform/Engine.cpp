@@ -1,6 +1,7 @@
 #include "platform/Engine.hpp"
 
 #include <cassert>
+#include <chrono>
 
 #include "platform/Component.hpp"
 #include "platform/EventSystem.hpp"
@@ -226,7 +227,10 @@ void Engine::frame(float realDeltaTime) {
   input_.beginFrame();
   eventSystem_->process();
   const int steps = time_.beginFrame(realDeltaTime);
+  const auto fixedBegin = std::chrono::steady_clock::now();
   for (int i = 0; i < steps; ++i) runFixedStep();
+  lastFixedStepSeconds_ =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - fixedBegin).count();
   runPendingStarts();
   runUpdates();
   routines_.resumeDue();

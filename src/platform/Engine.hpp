@@ -81,6 +81,9 @@ class Engine {
   void loadSceneNow(int buildIndex);
   // One frame of the given real duration in seconds.
   void frame(float realDeltaTime);
+  // Wall-clock seconds the last frame spent in its fixed steps (physics and
+  // fixedUpdate), so a front end can split its frame time for statistics.
+  double lastFixedStepSeconds() const { return lastFixedStepSeconds_; }
 
   // Called by GameObject and Component.
   void awaken(Component& component);
@@ -108,6 +111,7 @@ class Engine {
   std::unique_ptr<EventSystem> eventSystem_;
   Vec2 screenSize_{540.0f, 960.0f};
   DestroyObserver destroyObserver_;
+  double lastFixedStepSeconds_ = 0.0;
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   // Components waiting for their start step, with their object's handle.
