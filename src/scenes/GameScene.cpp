@@ -93,6 +93,8 @@ void GameScene::build(Engine& e) {
       {2 * L::kWallX + 1.0f, 0.5f}, Palette::kWall);
   GameObject& danger = box(e, "dangerLine", "redLine", L::kDangerLayer, {0.0f, L::kDangerY},
                            {2 * L::kWallX, 0.04f}, Color{1.0f, 0.25f, 0.3f, 0.35f}, 2);
+  // A trigger: shapes moved by their transforms must still touch it.
+  danger.getComponent<platform::BoxCollider2D>()->isTrigger = true;
   // The bright copy that flashes when shapes come low.
   GameObject& glow = e.createObject("dangerGlow", &danger);
   auto& gr = glow.addComponent<platform::SpriteRenderer>();
