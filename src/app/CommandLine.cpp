@@ -1,0 +1,117 @@
+#include "app/CommandLine.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+namespace {
+
+template <typename T>
+bool parseNumber(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc{} && ptr == end;
+}
+
+bool parseTap(std::string_view text, ScriptedTap& tap) {
+  const auto comma = text.find(',');
+  const auto at = text.find('@');
+  if (comma == std::string_view::npos || at == std::string_view::npos || at < comma) return false;
+  return parseNumber(text.substr(0, comma), tap.x) &&
+         parseNumber(text.substr(comma + 1, at - comma - 1), tap.y) &&
+         parseNumber(text.substr(at + 1), tap.frame) && tap.frame >= 0 && std::isfinite(tap.x) &&
+         std::isfinite(tap.y);
+}
+
+}  // namespace
+
+const char* CommandLine::usage() {
+  return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S] [--scene K]\n"
+         "                 [--seed N] [--data-dir DIR] [--autoplay] [--tap X,Y@FRAME ...]\n"
+         "                 [--print-state] [--log FILE] [--ads none|demo] [--stats]";
+}
+
+std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
+                                              std::string& error) {
+  CommandLine cl;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    // Flags that take a value read it here; a missing value is an error.
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) {
+        error = "missing value for " + std::string(flag);
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    auto bad = [&](std::string_view v) {
+      error = "bad value for " + std::string(flag) + ": '" + std::string(v) + "'";
+      return std::nullopt;
+    };
+    std::string_view v;
+    if (flag == "--headless") {
+      cl.mode = Mode::Headless;
+    } else if (flag == "--print-state") {
+      cl.printState = true;
+    } else if (flag == "--autoplay") {
+      cl.autoplay = true;
+    } else if (flag == "--stats") {
+      cl.stats = true;
+    } else if (flag == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, cl.frames) || cl.frames < 0) return bad(v);
+    } else if (flag == "--dt") {
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, cl.dt) || !std::isfinite(cl.dt) || cl.dt <= 0.0f || cl.dt > 1.0f)
+        return bad(v);
+    } else if (flag == "--scene") {
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, cl.scene) || cl.scene < 0 || cl.scene > 4) return bad(v);
+    } else if (flag == "--seed") {
+      if (!value(v)) return std::nullopt;
+      unsigned long long s = 0;
+      if (!parseNumber(v, s)) return bad(v);
+      cl.seed = s;
+    } else if (flag == "--data-dir") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) return bad(v);
+      cl.dataDir = v;
+    } else if (flag == "--log") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) return bad(v);
+      cl.logFile = v;
+    } else if (flag == "--tap") {
+      if (!value(v)) return std::nullopt;
+      ScriptedTap tap;
+      if (!parseTap(v, tap)) return bad(v);
+      cl.taps.push_back(tap);
+    } else if (flag == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) return bad(v);
+      cl.mode = Mode::Screenshot;
+      cl.screenshot = v;
+    } else if (flag == "--ads") {
+      if (!value(v)) return std::nullopt;
+      if (v != "none" && v != "demo") return bad(v);
+      cl.ads = v;
+    } else {
+      error = "unknown flag: " + std::string(flag);
+      return std::nullopt;
+    }
+  }
+  if (cl.mode == Mode::Headless && cl.frames < 0) {
+    error = "--headless needs --frames N";
+    return std::nullopt;
+  }
+  if (cl.mode == Mode::Screenshot && cl.frames < 1) {
+    error = "--screenshot needs --frames N with N >= 1";
+    return std::nullopt;
+  }
+  return cl;
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// A scripted tap: window pixels of the 540 x 960 reference window (origin top
+// left, as a person reads a screenshot), pressed in the given frame and
+// released in the next.
+struct ScriptedTap {
+  float x = 0.0f;
+  float y = 0.0f;
+  long frame = 0;
+};
+
+// What the command line asks for. See usage().
+struct CommandLine {
+  enum class Mode { Window, Headless, Screenshot };
+  Mode mode = Mode::Window;
+  long frames = -1;  // -1: until the window closes
+  float dt = 1.0f / 60.0f;
+  int scene = 0;
+  std::optional<unsigned long long> seed;
+  std::string dataDir;
+  bool printState = false;
+  std::string logFile;
+  bool autoplay = false;
+  std::vector<ScriptedTap> taps;
+  std::string screenshot;
+  std::string ads = "demo";
+  bool stats = false;
+
+  // Parses argv; on a bad flag or value answers nullopt and sets error to one line.
+  static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);
+  static const char* usage();
+};
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#include "app/GameSetup.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
+#include "platform/Random.hpp"
+#include "platform/Storage.hpp"
+#include "scenes/SceneRegistry.hpp"
+
+namespace app {
+
+bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine) {
+  if (!options.logFile.empty() && !platform::Log::toFile(options.logFile)) {
+    std::fprintf(stderr, "shapefall: cannot open log file '%s'\n", options.logFile.c_str());
+    return false;
+  }
+  platform::Random::seed(options.seed ? *options.seed
+                                      : static_cast<unsigned long long>(
+                                            std::chrono::steady_clock::now().time_since_epoch().count()));
+  if (!options.dataDir.empty()) platform::Storage::setDirectory(options.dataDir);
+  scenes::SceneRegistry::registerAll(engine);
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#include "app/HeadlessRunner.hpp"
+
+#include <ostream>
+
+#include "app/GameSetup.hpp"
+#include "platform/Engine.hpp"
+#include "state/GameState.hpp"
+#include "state/StatePrinter.hpp"
+
+namespace app {
+
+int HeadlessRunner::run(std::ostream& out) {
+  platform::Engine engine;
+  if (!GameSetup::prepare(options_, engine)) return 2;
+  engine.loadSceneNow(options_.scene);
+  const float refHeight = 960.0f;
+  for (long f = 0; f < options_.frames; ++f) {
+    for (const ScriptedTap& tap : options_.taps) {
+      // Taps are given top-left based; input is bottom-left based.
+      const platform::Vec2 p{tap.x, refHeight - tap.y};
+      if (tap.frame == f) engine.input().fingerDown(0, p);
+      if (tap.frame + 1 == f) engine.input().fingerUp(0, p);
+    }
+    engine.frame(options_.dt);
+  }
+  if (options_.printState) game::StatePrinter::print(game::gameState(), out);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "app/CommandLine.hpp"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+// Runs the game without a window: a fixed number of frames at a fixed frame
+// time, with scripted taps, and prints what the command line asks for.
+class HeadlessRunner {
+ public:
+  explicit HeadlessRunner(const CommandLine& options) : options_(options) {}
+  // Answers the process exit code.
+  int run(std::ostream& out);
+
+ private:
+  const CommandLine& options_;
+};
+
+}  // namespace app

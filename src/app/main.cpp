@@ -1,0 +1,20 @@
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/CommandLine.hpp"
+#include "app/HeadlessRunner.hpp"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = app::CommandLine::parse(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "shapefall: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->mode == app::CommandLine::Mode::Headless) {
+    return app::HeadlessRunner(*options).run(std::cout);
+  }
+  std::fprintf(stderr, "no display: run with --headless, or under xvfb-run\n");
+  return 1;
+}

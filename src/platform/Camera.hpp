@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Color.hpp"
+#include "platform/Component.hpp"
+#include "platform/Vec2.hpp"
+#include "platform/Vec3.hpp"
+
+namespace platform {
+
+// Viewport rectangle in fractions of the window, origin bottom left.
+struct ViewRect {
+  float x = 0.0f, y = 0.0f, width = 1.0f, height = 1.0f;
+  bool operator==(const ViewRect&) const = default;
+};
+
+// An orthographic camera looking down -z at its object's position.
+class Camera : public ComponentBase<Camera> {
+ public:
+  // Half the visible height in world units.
+  float orthographicSize = 5.0f;
+  ViewRect rect;
+  // Cameras draw in ascending depth; the lowest clears the window first.
+  float depth = 0.0f;
+  Color clearColor = Color::rgb255(18, 20, 34);
+  bool clearsColor = true;
+  // Layers drawn by this camera (bit n = layer n).
+  unsigned cullingMask = ~0u;
+
+  // Window size in pixels, from the engine.
+  Vec2 screenSize() const;
+  // Visible width/height of the viewport in world units.
+  float aspect() const;
+  // Pixels (origin bottom left) to world units at the camera's plane; z is
+  // carried through from the camera's own position, as screen points have no depth.
+  Vec3 screenToWorld(Vec3 pixels) const;
+  Vec2 worldToScreen(Vec3 world) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,236 @@
+#include "platform/Engine.hpp"
+
+#include <cassert>
+
+#include "platform/Component.hpp"
+#include "platform/EventSystem.hpp"
+#include "platform/Log.hpp"
+
+namespace platform {
+namespace {
+
+void forEachInTree(GameObject& object, const std::function<void(GameObject&)>& visit) {
+  visit(object);
+  for (const auto& child : object.children()) forEachInTree(*child, visit);
+}
+
+}  // namespace
+
+Engine::Engine()
+    : physics_(std::make_unique<PhysicsWorld>()),
+      eventSystem_(std::make_unique<EventSystem>(*this)) {}
+
+Engine::~Engine() { clearScene(); }
+
+void Engine::adoptTree(GameObject& object) {
+  object.engine_ = this;
+  for (auto& child : object.children_) adoptTree(*child);
+}
+
+// Creation steps for every component of an active subtree, parents first.
+// During a scene build they wait until the builder is done.
+void Engine::wake(GameObject& object) {
+  if (!object.activeInHierarchy()) return;
+  for (std::size_t i = 0; i < object.components_.size(); ++i) awaken(*object.components_[i]);
+  for (std::size_t i = 0; i < object.children_.size(); ++i) wake(*object.children_[i]);
+}
+
+void Engine::adopt(GameObject& object) {
+  adoptTree(object);
+  wake(object);
+}
+
+void Engine::awaken(Component& component) {
+  if (component.awoken_) return;
+  if (building_) {
+    pendingAwake_.emplace_back(component.gameObject().handle(), &component);
+    return;
+  }
+  component.awoken_ = true;
+  component.awake();
+  if (component.enabled_) queueStart(component);
+}
+
+void Engine::queueStart(Component& component) {
+  if (component.started_ || component.startQueued_) return;
+  component.startQueued_ = true;
+  pendingStart_.emplace_back(component.gameObject().handle(), &component);
+}
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(std::move(name));
+  if (parent) return parent->addChild(std::move(object));
+  GameObject& ref = *object;
+  roots_.push_back(std::move(object));
+  adopt(ref);
+  return ref;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
+  auto copy = original.clone();
+  if (parent) return parent->addChild(std::move(copy));
+  GameObject& ref = *copy;
+  roots_.push_back(std::move(copy));
+  adopt(ref);
+  return ref;
+}
+
+void Engine::destroy(GameObject& object) {
+  assert(object.engine_ == this && "destroy: object is not in this engine's scene");
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  destroyQueued_ = true;
+}
+
+GameObject* Engine::find(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view rootName = path.substr(0, slash);
+  for (const auto& root : roots_) {
+    if (root->destroyPending_ || root->name() != rootName) continue;
+    if (slash == std::string_view::npos) return root.get();
+    if (GameObject* found = root->find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    visit(o);
+    for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+  };
+  for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+}
+
+void Engine::runFixedStep() {
+  time_.setInFixedStep(true);
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    if (!o.active_) return;
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      if (c.enabled_ && c.started_) c.fixedUpdate();
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+  };
+  for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+  physics_->step(Time::kFixedDeltaTime);
+  time_.setInFixedStep(false);
+  physics_->dispatchContacts();
+}
+
+void Engine::runPendingStarts() {
+  // Start steps may instantiate objects, whose starts then wait for the next
+  // pass: take the list as it is now.
+  auto pending = std::move(pendingStart_);
+  pendingStart_.clear();
+  for (auto& [handle, component] : pending) {
+    GameObject* object = handle.get();
+    if (!object) continue;
+    component->startQueued_ = false;
+    if (component->started_) continue;
+    // Inactive or disabled: try again once it is switched on.
+    if (!object->activeInHierarchy() || !component->enabled_) continue;
+    component->started_ = true;
+    component->start();
+  }
+}
+
+void Engine::runUpdates() {
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    if (!o.active_) return;
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      if (c.enabled_ && c.started_) c.update();
+      if (!o.active_) return;  // the component switched its own object off
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+  };
+  const std::size_t count = roots_.size();  // objects spawned now act next frame
+  for (std::size_t i = 0; i < count; ++i) walk(*roots_[i]);
+}
+
+void Engine::destroyNow(std::unique_ptr<GameObject> object) {
+  forEachInTree(*object, [&](GameObject& o) {
+    routines_.endRoutinesOf(o);
+    o.life_->alive = false;
+  });
+  object.reset();
+}
+
+void Engine::endOfFrame() {
+  if (destroyQueued_) {
+    destroyQueued_ = false;
+    // Collect the marked subtrees first; a marked child of a marked parent
+    // goes with its parent.
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    for (std::size_t i = 0; i < roots_.size();) {
+      if (roots_[i]->destroyPending_) {
+        doomed.push_back(std::move(roots_[i]));
+        roots_.erase(roots_.begin() + static_cast<long>(i));
+      } else {
+        ++i;
+      }
+    }
+    std::function<void(GameObject&)> detachMarked = [&](GameObject& o) {
+      for (std::size_t i = 0; i < o.children_.size();) {
+        if (o.children_[i]->destroyPending_) {
+          doomed.push_back(o.detachChild(*o.children_[i]));
+        } else {
+          detachMarked(*o.children_[i]);
+          ++i;
+        }
+      }
+    };
+    for (auto& root : roots_) detachMarked(*root);
+    for (auto& object : doomed) destroyNow(std::move(object));
+  }
+  if (auto next = scenes_.takePending()) loadSceneNow(*next);
+}
+
+void Engine::clearScene() {
+  routines_.clear();
+  pendingStart_.clear();
+  pendingAwake_.clear();
+  auto old = std::move(roots_);
+  roots_.clear();
+  for (auto& object : old) destroyNow(std::move(object));
+  destroyQueued_ = false;
+  eventSystem_->clearSelection();
+}
+
+void Engine::buildScene(int buildIndex) {
+  const SceneManager::Builder* builder = scenes_.builder(buildIndex);
+  scenes_.setActive(buildIndex);
+  if (!builder) {
+    Log::error("scene " + std::to_string(buildIndex) + " is not in the build");
+    return;
+  }
+  building_ = true;
+  (*builder)(*this);
+  building_ = false;
+  // Every creation step of the scene, then every start step, before the
+  // first frame of the scene.
+  auto awakes = std::move(pendingAwake_);
+  pendingAwake_.clear();
+  for (auto& [handle, component] : awakes)
+    if (handle.get()) awaken(*component);
+  runPendingStarts();
+}
+
+void Engine::loadSceneNow(int buildIndex) {
+  clearScene();
+  buildScene(buildIndex);
+}
+
+void Engine::frame(float realDeltaTime) {
+  input_.beginFrame();
+  eventSystem_->process();
+  const int steps = time_.beginFrame(realDeltaTime);
+  for (int i = 0; i < steps; ++i) runFixedStep();
+  runPendingStarts();
+  runUpdates();
+  routines_.resumeDue();
+  endOfFrame();
+  time_.endFrame();
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Audio.hpp"
+#include "platform/Component.hpp"
+#include "platform/EventSystem.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Input.hpp"
+#include "platform/PhysicsWorld.hpp"
+#include "platform/RoutineScheduler.hpp"
+#include "platform/SceneManager.hpp"
+#include "platform/TemplateStore.hpp"
+#include "platform/Time.hpp"
+#include "platform/Vec2.hpp"
+
+namespace platform {
+
+class Component;
+class EventSystem;
+
+// Owns the scene objects and the platform services, and runs the frame.
+//
+// Frame order (frame()):
+//   1. input: the backend's events become this frame's touches
+//   2. event system: pointer down selects a widget, up over it clicks it
+//   3. fixed steps (0..n): fixedUpdate of started components, physics step,
+//      contacts dispatched to both objects
+//   4. pending start steps
+//   5. update of every enabled, started component of active objects
+//   6. routines whose wait is over
+//   7. end of frame: deferred destroys, then a pending scene load
+// Rendering is the backend's, after frame() returns.
+//
+// Not thread-safe: everything runs on the main thread. Objects and components
+// must not be created or destroyed from other threads.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  SceneManager& scenes() { return scenes_; }
+  TemplateStore& templates() { return templates_; }
+  RoutineScheduler& routines() { return routines_; }
+  PhysicsWorld& physics() { return *physics_; }
+  Audio& audio() { return audio_; }
+  EventSystem& eventSystem() { return *eventSystem_; }
+
+  // Window size in pixels; the headless default is the 540 x 960 reference.
+  Vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+
+  // Creates an empty object in the scene (at the root, or under parent).
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  // Deep copy of a template (or of any object) into the scene; its creation
+  // steps run before this returns, its start steps before its first frame.
+  GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+  // Removes the object and its children at the end of the frame.
+  void destroy(GameObject& object);
+  // A root object by name, or a path below it ("Canvas/revivePanel").
+  GameObject* find(std::string_view path) const;
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  // Every object of the scene (active or not), depth first.
+  void forEachObject(const std::function<void(GameObject&)>& visit) const;
+
+  // Loads the scene now (before the first frame) instead of at a frame's end.
+  void loadSceneNow(int buildIndex);
+  // One frame of the given real duration in seconds.
+  void frame(float realDeltaTime);
+
+  // Called by GameObject and Component.
+  void awaken(Component& component);
+  void queueStart(Component& component);
+  void wake(GameObject& object);
+  void adopt(GameObject& object);
+
+ private:
+  void adoptTree(GameObject& object);
+  void runFixedStep();
+  void runPendingStarts();
+  void runUpdates();
+  void endOfFrame();
+  void destroyNow(std::unique_ptr<GameObject> object);
+  void clearScene();
+  void buildScene(int buildIndex);
+
+  Time time_;
+  Input input_;
+  SceneManager scenes_;
+  TemplateStore templates_;
+  RoutineScheduler routines_{time_};
+  std::unique_ptr<PhysicsWorld> physics_;
+  Audio audio_;
+  std::unique_ptr<EventSystem> eventSystem_;
+  Vec2 screenSize_{540.0f, 960.0f};
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  // Components waiting for their start step, with their object's handle.
+  std::vector<std::pair<Handle<GameObject>, Component*>> pendingStart_;
+  bool destroyQueued_ = false;
+  // Creation steps of a scene being built wait until all its objects exist.
+  bool building_ = false;
+  std::vector<std::pair<Handle<GameObject>, Component*>> pendingAwake_;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/EventSystem.hpp"
+
+#include "platform/Button.hpp"
+#include "platform/CanvasScaler.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Widget.hpp"
+
+namespace platform {
+
+Widget* EventSystem::widgetAt(Vec2 windowPixels) const {
+  const Vec2 p = CanvasScaler::windowToCanvas(windowPixels, engine_.screenSize());
+  Widget* best = nullptr;
+  engine_.forEachObject([&](GameObject& o) {
+    if (o.destroyPending() || !o.activeInHierarchy()) return;
+    for (const auto& c : o.components()) {
+      auto* w = dynamic_cast<Widget*>(c.get());
+      if (!w || !w->enabled() || !w->interactable || !w->contains(p)) continue;
+      if (!best || w->order >= best->order) best = w;
+    }
+  });
+  return best;
+}
+
+bool EventSystem::pointerOverWidget(int fingerId) const {
+  for (const Touch& t : engine_.input().touches())
+    if (t.fingerId == fingerId) return widgetAt(t.position) != nullptr;
+  return false;
+}
+
+void EventSystem::process() {
+  const Input& in = engine_.input();
+  if (in.touchCount() == 0) return;
+  const Touch& t = in.touch(0);
+  if (t.phase == TouchPhase::Began) {
+    Widget* w = widgetAt(t.position);
+    if (w) {
+      selected_ = w->gameObject().handleOf(w);
+      pressed_ = selected_;
+    } else {
+      selected_.reset();
+      pressed_.reset();
+    }
+  } else if (t.phase == TouchPhase::Ended) {
+    Widget* down = pressed_.get();
+    pressed_.reset();
+    if (down && widgetAt(t.position) == down)
+      if (auto* b = down->gameObject().getComponent<Button>(); b && b->enabled()) b->click();
+  }
+}
+
+}  // namespace platform

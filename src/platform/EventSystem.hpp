@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Handle.hpp"
+#include "platform/Vec2.hpp"
+
+namespace platform {
+
+class Engine;
+class Widget;
+
+// Screen-space pointer routing for widgets: pointer down over an interactable
+// widget selects it, pointer down over nothing clears the selection, and a
+// click fires when the pointer goes up over the widget it went down on.
+// Runs once a frame, after input and before the fixed steps.
+class EventSystem {
+ public:
+  explicit EventSystem(Engine& engine) : engine_(engine) {}
+  void process();
+  // Whether the finger with this id is over an interactable widget this frame.
+  bool pointerOverWidget(int fingerId) const;
+  // The selected widget, or nullptr.
+  Widget* selectedWidget() const { return selected_.get(); }
+  void clearSelection() { selected_.reset(); }
+  // Topmost active, enabled, interactable widget under a window point.
+  Widget* widgetAt(Vec2 windowPixels) const;
+
+ private:
+  Engine& engine_;
+  Handle<Widget> selected_;
+  Handle<Widget> pressed_;
+};
+
+}  // namespace platform

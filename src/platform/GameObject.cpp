@@ -1,0 +1,169 @@
+#include "platform/GameObject.hpp"
+
+#include <cassert>
+#include <cmath>
+
+#include "platform/Component.hpp"
+#include "platform/Engine.hpp"
+
+namespace platform {
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+Vec2 rotate(Vec2 v, float degrees) {
+  const float a = degrees * kDegToRad;
+  const float c = std::cos(a), s = std::sin(a);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+}  // namespace
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  life_->alive = false;
+  // Components first: they may still look at their children while unregistering.
+  components_.clear();
+  children_.clear();
+}
+
+std::unique_ptr<GameObject> GameObject::clone() const {
+  auto copy = std::make_unique<GameObject>(name_);
+  copy->tag_ = tag_;
+  copy->layer_ = layer_;
+  copy->active_ = active_;
+  copy->localPosition_ = localPosition_;
+  copy->localRotation_ = localRotation_;
+  copy->localScale_ = localScale_;
+  for (const auto& c : components_) {
+    auto cc = c->clone();
+    cc->owner_ = copy.get();
+    copy->components_.push_back(std::move(cc));
+  }
+  for (const auto& child : children_) {
+    auto cc = child->clone();
+    cc->parent_ = copy.get();
+    copy->children_.push_back(std::move(cc));
+  }
+  return copy;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::setActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  if (active && engine_ && activeInHierarchy()) engine_->wake(*this);
+}
+
+void GameObject::markTransformChanged() {
+  transformChanged_ = true;
+  for (auto& child : children_) child->markTransformChanged();
+}
+
+void GameObject::setLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  markTransformChanged();
+}
+
+void GameObject::setLocalRotation(float degrees) {
+  localRotation_ = degrees;
+  markTransformChanged();
+}
+
+Vec3 GameObject::position() const {
+  if (!parent_) return localPosition_;
+  const Vec3 pp = parent_->position();
+  const Vec3 ps = parent_->lossyScale();
+  const Vec2 local = rotate({localPosition_.x * ps.x, localPosition_.y * ps.y}, parent_->rotation());
+  return {pp.x + local.x, pp.y + local.y, pp.z + localPosition_.z * ps.z};
+}
+
+void GameObject::setPosition(Vec3 world) {
+  if (!parent_) {
+    setLocalPosition(world);
+    return;
+  }
+  const Vec3 pp = parent_->position();
+  const Vec3 ps = parent_->lossyScale();
+  const Vec2 d = rotate({world.x - pp.x, world.y - pp.y}, -parent_->rotation());
+  auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+  setLocalPosition({safeDiv(d.x, ps.x), safeDiv(d.y, ps.y), safeDiv(world.z - pp.z, ps.z)});
+}
+
+float GameObject::rotation() const {
+  return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+}
+
+void GameObject::setRotation(float worldDegrees) {
+  setLocalRotation(parent_ ? worldDegrees - parent_->rotation() : worldDegrees);
+}
+
+Vec3 GameObject::lossyScale() const {
+  if (!parent_) return localScale_;
+  const Vec3 ps = parent_->lossyScale();
+  return {ps.x * localScale_.x, ps.y * localScale_.y, ps.z * localScale_.z};
+}
+
+void GameObject::setPoseFromPhysics(Vec3 world, float worldDegrees) {
+  const bool was = transformChanged_;
+  setPosition(world);
+  setRotation(worldDegrees);
+  transformChanged_ = was;
+}
+
+GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
+  assert(child && !child->parent_ && "addChild: child already has a parent");
+  child->parent_ = this;
+  GameObject& ref = *child;
+  children_.push_back(std::move(child));
+  if (engine_) engine_->adopt(ref);
+  ref.markTransformChanged();
+  return ref;
+}
+
+std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
+  for (auto it = children_.begin(); it != children_.end(); ++it) {
+    if (it->get() == &child) {
+      auto owned = std::move(*it);
+      children_.erase(it);
+      owned->parent_ = nullptr;
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+  const GameObject* at = this;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (const auto& child : at->children_)
+      if (child->name_ == part) {
+        next = child.get();
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return at == this ? nullptr : const_cast<GameObject*>(at);
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  if (engine_ && activeInHierarchy()) engine_->awaken(ref);
+}
+
+std::string objectName(const GameObject* object) { return object ? object->name() : "none"; }
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Color.hpp"
+#include "platform/Component.hpp"
+
+namespace platform {
+
+// Screen text centred (or aligned) in the object's Widget. Size in reference
+// pixels of a capital letter.
+class Label : public ComponentBase<Label> {
+ public:
+  enum class Align { Left, Center, Right };
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float size = 28.0f;
+  Align align = Align::Center;
+  bool bold = true;
+};
+
+}  // namespace platform

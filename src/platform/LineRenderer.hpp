@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Color.hpp"
+#include "platform/Component.hpp"
+#include "platform/Vec2.hpp"
+
+namespace platform {
+
+// A polyline through points in the object's local space (its rotation and
+// scale apply), width in world units. Dashed when dash > 0 (dash length).
+class LineRenderer : public ComponentBase<LineRenderer> {
+ public:
+  std::vector<Vec2> points;
+  float width = 0.03f;
+  Color startColor{1, 1, 1, 0.8f};
+  Color endColor{1, 1, 1, 0.0f};
+  float dash = 0.0f;
+  int sortingOrder = 5;
+};
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Color.hpp"
+#include "platform/Component.hpp"
+#include "platform/Sprite.hpp"
+
+namespace platform {
+
+// Draws a sprite at its object's transform, tinted by color. Higher sorting
+// orders draw on top; equal orders draw by z (far first), then scene order.
+class SpriteRenderer : public ComponentBase<SpriteRenderer> {
+ public:
+  Sprite sprite;
+  Color color;
+  int sortingOrder = 0;
+};
+
+}  // namespace platform

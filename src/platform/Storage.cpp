@@ -1,0 +1,35 @@
+#include "platform/Storage.hpp"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace platform {
+
+std::filesystem::path& Storage::overridePath() {
+  static std::filesystem::path p;
+  return p;
+}
+
+void Storage::setDirectory(std::filesystem::path dir) { overridePath() = std::move(dir); }
+
+std::filesystem::path Storage::directory() {
+  std::filesystem::path dir = overridePath();
+  if (dir.empty()) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+      dir = std::filesystem::path(xdg) / "shapefall";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+      dir = std::filesystem::path(home) / ".local" / "share" / "shapefall";
+    else
+      dir = std::filesystem::current_path() / "shapefall-data";
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+bool Storage::exists(const std::string& fileName) {
+  std::error_code ec;
+  return std::filesystem::exists(directory() / fileName, ec);
+}
+
+}  // namespace platform

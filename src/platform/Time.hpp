@@ -1,0 +1,45 @@
+#pragma once
+
+namespace platform {
+
+// Game time. The frame time is the real frame time (capped) times the time
+// scale; the game clock is the sum of frame times; physics runs in fixed steps
+// of fixedDeltaTime game seconds, 0..maxStepsPerFrame a frame, from an
+// accumulator. At time scale 0 the clock stands and no step runs.
+class Time {
+ public:
+  static constexpr float kFixedDeltaTime = 0.02f;
+  // A stall longer than this (a debugger, a dragged window) counts as this.
+  static constexpr float kMaxRealDeltaTime = 0.1f;
+  static constexpr int kMaxStepsPerFrame = 8;
+
+  float timeScale() const { return timeScale_; }
+  // Negative scales are clamped to 0.
+  void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+
+  // Scaled seconds of the current frame (fixedDeltaTime inside a fixed step).
+  float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  // Game clock in seconds.
+  float time() const { return static_cast<float>(clock_); }
+  double preciseTime() const { return clock_; }
+  // Frames since the engine started; 0 during the first frame.
+  long frameCount() const { return frameCount_; }
+
+  // Engine side: begins a frame of the given real duration and answers how
+  // many fixed steps it runs.
+  int beginFrame(float realDeltaTime);
+  void setInFixedStep(bool on) { inFixedStep_ = on; }
+  void endFrame() { ++frameCount_; }
+
+ private:
+  float timeScale_ = 1.0f;
+  float deltaTime_ = 0.0f;
+  float unscaledDeltaTime_ = 0.0f;
+  double clock_ = 0.0;
+  double accumulator_ = 0.0;
+  long frameCount_ = 0;
+  bool inFixedStep_ = false;
+};
+
+}  // namespace platform

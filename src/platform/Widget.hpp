@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Component.hpp"
+#include "platform/Vec2.hpp"
+
+namespace platform {
+
+// A screen-space rectangle on the canvas. Positions are in reference pixels
+// of a 540 x 960 canvas, origin bottom left; the canvas is scaled to the
+// window keeping its aspect (letterboxed), see Canvas.
+class Widget : public ComponentBase<Widget> {
+ public:
+  Vec2 center{270.0f, 480.0f};
+  Vec2 size{100.0f, 40.0f};
+  // Higher draws later (on top) and is hit first.
+  int order = 0;
+  // Takes part in pointer routing (buttons, sliders); images do not.
+  bool interactable = false;
+
+  bool contains(Vec2 canvasPoint) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/AudioSource.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Handle.hpp"
+
+namespace game {
+
+// The game-wide record: the fields through which the components talk to each
+// other. One sub-struct per owning component, each member named after that
+// component, so code reads g.Target.warning or g.SceneTransition.money.
+// Components read and write the fields directly; there are no accessors and
+// no change notification. Main thread only; nothing here is locked.
+//
+// Ownership: texts are copies owned by the record. Templates are non-owning
+// pointers into the engine's template store (nullptr = none), which keeps
+// them across scene loads; a test that drops its engine resets the record.
+// The sound source is a checked handle because its object dies with the game
+// scene while the record lives on.
+
+struct SceneTransitionFields {
+  std::int32_t money = 0;                             // coins; mirror of the profile
+  std::int32_t highScore = 0;                         // best score ever; mirror of the profile
+  std::optional<std::string> currBall = "greyBall";   // ball skin key
+  std::optional<std::string> currTheme = "colorful";  // shape theme key
+  bool muted = false;
+  bool gameOver = false;  // a shape touched the danger line; end of run pending
+};
+
+struct UpgradeMenuFields {
+  static constexpr std::int32_t kFireSpeedLevels = 18;
+
+  std::int32_t fireSpeedLevel = 1;  // 1..18 when sane; see clampFireSpeedLevel
+  std::int32_t fireSpeedCost = 20;
+  std::int32_t firePowerLevel = 1;
+  std::int32_t firePowerCost = 25;
+  std::int32_t numberBallsLevel = 6;
+  std::int32_t numberBallsCost = 10;
+  std::int32_t leftNumberBallsLevel = 0;
+  std::int32_t leftFireBallCost = 20;
+  std::int32_t rightNumberBallsLevel = 0;
+  std::int32_t rightFireBallCost = 20;
+  // Seconds between two shots; level n uses entry n - 1. Never changed.
+  std::array<float, kFireSpeedLevels> fireSpeedValues = {0.20f, 0.19f, 0.18f, 0.17f, 0.16f, 0.15f,
+                                                         0.14f, 0.13f, 0.12f, 0.11f, 0.10f, 0.09f,
+                                                         0.08f, 0.07f, 0.06f, 0.05f, 0.04f, 0.03f};
+
+  // The level comes from the save file, which the player can edit, so every
+  // index into fireSpeedValues goes through this clamp to 1..18.
+  static std::int32_t clampFireSpeedLevel(std::int32_t level);
+  // Seconds between two shots at fireSpeedLevel (clamped).
+  float fireInterval() const;
+  // Seconds between two shots at the mirrored level 19 - fireSpeedLevel
+  // (clamped): 0.03 at level 1, 0.20 at level 18.
+  float mirroredFireInterval() const;
+};
+
+struct PlayerControllerFields {
+  std::int32_t firePowerAlgorithm = 1;  // damage of one ball without power ball
+  std::int32_t firePower = 1;           // damage of one hit right now
+  std::int32_t ballsAlgorithm = 6;      // main shooter's balls from its level
+  std::int32_t numberBalls = 6;         // main shooter's balls in this run
+  std::int32_t balls = 6;               // main shooter's balls in hand
+  std::int32_t leftBallsAlgorithm = 0;
+  std::int32_t leftNumberBalls = 0;
+  std::int32_t leftBalls = 0;
+  std::int32_t rightBallsAlgorithm = 0;
+  std::int32_t rightNumberBalls = 0;
+  std::int32_t rightBalls = 0;
+};
+
+struct GameManagerFields {
+  std::int32_t score = 0;                  // score of the current run
+  std::optional<std::string> prevPowerup;  // kind of the last power-up spawned
+  bool playedVideoAD = false;              // revive video rewarded this run
+  bool deactivateSpeed = false;            // speed timer still to be started
+};
+
+struct DeployShapesFields {
+  bool running = true;                        // lines keep spawning; false while frozen
+  std::int32_t nLine = 0;                     // lines spawned so far in this run
+  float exp = 6.0f;                           // growth factor of a line's hit-point budget
+  std::int32_t spawnPositionForBigShape = 0;  // column, 0..11
+  std::int32_t spawnPositionForPowerUp = 0;   // column, 0..11
+};
+
+struct ShapeFields {
+  bool moveDown = true;         // false while frozen
+  bool moveDownEndGame = true;  // false once the run has ended
+};
+
+struct TargetFields {
+  bool warning = false;                    // a shape reached the warning height; flash requested
+  platform::GameObject* bullet = nullptr;  // ball the main shooter fires
+  platform::GameObject* bulletPlaceHolder = nullptr;    // skin's ball, to restore bullet
+  platform::GameObject* powerBall = nullptr;            // skin's power ball
+  platform::Handle<platform::AudioSource> audioSource;  // coin sound on the shooter
+  bool isPower = false;
+  bool spedUp = false;
+  bool runningSpeed = false;  // the timer ending the speed state is pending
+  bool ranSped = false;       // speed flash cool-down running
+  bool frozen = false;
+  // The next three are only touched by Target itself.
+  bool runningFrozen = false;  // the timer ending the freeze state is pending
+  bool ranFrozen = false;      // freeze flash cool-down running
+  bool ranLerp = false;        // power-ball flash cool-down running
+  bool firedFireBall = false;  // raised every frame; nothing depends on it
+};
+
+struct TargetLeftFields {
+  platform::GameObject* bullet = nullptr;  // ball the left side shooter fires
+};
+
+struct TargetRightFields {
+  platform::GameObject* bullet = nullptr;  // ball the right side shooter fires
+};
+
+struct BallMovementFields {
+  float multiplier = 1.5f;  // factor on every ball's speed; 3 while sped up
+};
+
+struct GameState {
+  SceneTransitionFields SceneTransition;
+  UpgradeMenuFields UpgradeMenu;
+  PlayerControllerFields PlayerController;
+  GameManagerFields GameManager;
+  DeployShapesFields DeployShapes;
+  ShapeFields Shape;
+  TargetFields Target;
+  TargetLeftFields TargetLeft;
+  TargetRightFields TargetRight;
+  BallMovementFields BallMovement;
+
+  // Back to the values the process starts with. For tests and the headless
+  // harness; the game itself never resets the record.
+  void reset();
+};
+
+// The one record, created on first use and never destroyed, so it outlives
+// every scene and anything torn down at exit.
+GameState& gameState();
+
+}  // namespace game
