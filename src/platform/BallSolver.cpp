@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "platform/BallSolver.hpp"
 
 #include <box2d/b2_body.h>
@@ -241,50 +239,77 @@ bool BallSolver::pushOut(BallId id, Ball& ball) {
   if (deepest == nullptr) return false;
 
   // Ways out of the deepest fixture: straight away from its closest point,
-  // or, for a polygon, through any face. The shortest way may lead into a
-  // neighbour (a shape spawned onto a ball in a corner by a wall), so take
-  // the shortest that is clear of everything.
+  // or, from a shape that was moved onto the ball, through any face or
+  // round any side. The shortest way may lead into a neighbour or a wall (a
+  // shape spawned onto a ball in a corner), so take the shortest that is
+  // clear of everything; failing that, one clear of static bodies (a ball
+  // must never be pushed through a wall), with the least overlap left.
   struct Exit {
     b2Vec2 normal;
     float push;
   };
-  Exit exits[1 + b2_maxPolygonVertices];
+  constexpr int kCircleExits = 8;
+  Exit exits[1 + std::max(b2_maxPolygonVertices, kCircleExits)];
   int exitCount = 0;
   exits[exitCount++] = {deepestGap.normal, kContactGap - deepestGap.gap};
   const b2Fixture* fixture = deepest->fixture;
-  if (fixture->GetType() == b2Shape::e_polygon) {
-    const auto* poly = static_cast<const b2PolygonShape*>(fixture->GetShape());
-    const b2Transform& xf = fixture->GetBody()->GetTransform();
-    const b2Vec2 local = b2MulT(xf, ball.position);
-    for (int i = 0; i < poly->m_count; ++i) {
-      const float s = b2Dot(poly->m_normals[i], local - poly->m_vertices[i]);
-      exits[exitCount++] = {b2Mul(xf.q, poly->m_normals[i]), ball.radius + kContactGap - s};
+  const b2Transform& xf = fixture->GetBody()->GetTransform();
+  if (fixture->GetBody()->GetType() != b2_staticBody) {
+    if (fixture->GetType() == b2Shape::e_polygon) {
+      const auto* poly = static_cast<const b2PolygonShape*>(fixture->GetShape());
+      const b2Vec2 local = b2MulT(xf, ball.position);
+      for (int i = 0; i < poly->m_count; ++i) {
+        const float s = b2Dot(poly->m_normals[i], local - poly->m_vertices[i]);
+        exits[exitCount++] = {b2Mul(xf.q, poly->m_normals[i]), ball.radius + kContactGap - s};
+      }
+    } else if (fixture->GetType() == b2Shape::e_circle) {
+      const auto* circle = static_cast<const b2CircleShape*>(fixture->GetShape());
+      const b2Vec2 rel = ball.position - b2Mul(xf, circle->m_p);
+      const float reach = circle->m_radius + ball.radius + kContactGap;
+      const float c = rel.LengthSquared() - reach * reach;  // < 0: inside
+      for (int i = 0; i < kCircleExits; ++i) {
+        const float a = 2.0f * b2_pi * static_cast<float>(i) / kCircleExits;
+        const b2Vec2 u(std::cos(a), std::sin(a));
+        const float b = b2Dot(u, rel);
+        exits[exitCount++] = {u, -b + std::sqrt(std::max(0.0f, b * b - c))};
+      }
     }
   }
   std::sort(exits, exits + exitCount, [](const Exit& a, const Exit& b) { return a.push < b.push; });
 
-  // An exit can lead as far as across the fixture: look that far.
+  // An exit can lead as far as across the fixture: look that far, and a
+  // ball's width beyond.
   b2AABB view = fixture->GetAABB(deepest->child);
-  const float margin = ball.radius + 2.0f * kContactGap;
+  const float margin = 2.0f * (ball.radius + kContactGap);
   view.lowerBound -= b2Vec2(margin, margin);
   view.upperBound += b2Vec2(margin, margin);
   view.Combine(box);
   gatherCandidates(ball, view);
 
   const Exit* chosen = &exits[0];
+  bool chosenStaticClear = false;
   float chosenWorst = -b2_maxFloat;
   for (int e = 0; e < exitCount; ++e) {
     const b2Vec2 p = ball.position + exits[e].push * exits[e].normal;
     float worst = b2_maxFloat;
-    for (const Candidate& c : candidates_)
-      if (!c.fixture->IsSensor()) worst = std::min(worst, gap(p, ball.radius, c).gap);
-    if (worst > chosenWorst) {
+    bool staticClear = true;
+    for (const Candidate& c : candidates_) {
+      if (c.fixture->IsSensor()) continue;
+      const float g = gap(p, ball.radius, c).gap;
+      worst = std::min(worst, g);
+      if (g < 0.0f && c.fixture->GetBody()->GetType() == b2_staticBody) staticClear = false;
+    }
+    if (worst >= 0.0f) {
       chosen = &exits[e];
+      break;
+    }
+    if (staticClear > chosenStaticClear ||
+        (staticClear == chosenStaticClear && worst > chosenWorst)) {
+      chosen = &exits[e];
+      chosenStaticClear = staticClear;
       chosenWorst = worst;
     }
-    if (worst >= 0.0f) break;
   }
-  if (getenv("DBG")) fprintf(stderr, "push ball %u from %f %f by %f along %f %f worst %f exits %d\n", id, ball.position.x, ball.position.y, chosen->push, chosen->normal.x, chosen->normal.y, chosenWorst, exitCount);
   ball.position += chosen->push * chosen->normal;
   if (b2Dot(ball.velocity, chosen->normal) < 0.0f) bounce(ball, chosen->normal);
   return true;
