@@ -42,7 +42,6 @@ std::vector<Vec2> circlePoints(float r, int n = 20) {
 std::unique_ptr<GameObject> label(float height) {
   auto o = std::make_unique<GameObject>("ShapeText");
   auto& t = o->addComponent<platform::TextMesh>();
-  t.text = "0";
   t.height = height;
   t.color = Palette::kLabelDark;
   o->setLocalPosition({0.0f, 0.0f, -0.01f});
@@ -156,9 +155,13 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
   largeCircle.removeDelay = game::Shape::kLargeRemoveDelay;
   specs.push_back(largeCircle);
   // Power-ups: a round token with its own colour and effect.
-  for (const char* key : {"powerBall", "freeze", "speed"}) {
-    Spec p{key, "", Sprite::circle(key, h * 0.95f, 0.06f), {}, h * 0.95f};
-    p.tag = std::string_view(key) == "powerBall" ? "powerball" : key;
+  struct PowerUp {
+    const char* key;
+    const char* tag;
+  };
+  for (const PowerUp& u : {PowerUp{"powerBall", "powerball"}, PowerUp{"freeze", "freeze"},
+                           PowerUp{"speed", "speed"}}) {
+    Spec p{u.key, u.tag, Sprite::circle(u.key, h * 0.95f, 0.06f), {}, h * 0.95f};
     p.animated = false;
     specs.push_back(p);
   }
