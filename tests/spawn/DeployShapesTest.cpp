@@ -36,7 +36,9 @@ TEST(DeployShapes, RunStartsWithTwoRowsAndLineZeroInTheSameFrame) {
   EXPECT_EQ(rows.count(4.25f), 1u);  // line 0 (this seed leaves some slot filled)
   const int hp = game::LineBudget::firstRowFromBase();
   for (Shape* s : h.all<Shape>()) {
-    if (s->gameObject().position().y < 4.0f) EXPECT_EQ(s->health, hp);
+    if (s->gameObject().position().y < 4.0f) {
+      EXPECT_EQ(s->health, hp);
+    }
   }
   // Every shape wears a colour of the theme.
   const auto& colors = h.engine.find("DeployShapes")->getComponent<game::DeployShapes>()->colors();
