@@ -16,9 +16,10 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine) {
     std::fprintf(stderr, "shapefall: cannot open log file '%s'\n", options.logFile.c_str());
     return false;
   }
-  platform::Random::seed(options.seed ? *options.seed
-                                      : static_cast<unsigned long long>(
-                                            std::chrono::steady_clock::now().time_since_epoch().count()));
+  platform::Random::seed(options.seed
+                             ? *options.seed
+                             : static_cast<unsigned long long>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count()));
   if (!options.dataDir.empty()) platform::Storage::setDirectory(options.dataDir);
   scenes::SceneRegistry::registerAll(engine);
   return true;

@@ -55,7 +55,8 @@ b2Fixture* PolygonCollider2D::createFixture(b2Body& body, const b2FixtureDef& de
                                             Vec2 scale) const {
   if (points.size() < 3) return nullptr;
   std::vector<b2Vec2> pts;
-  for (const Vec2& p : points) pts.push_back({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y});
+  for (const Vec2& p : points)
+    pts.push_back({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y});
   b2FixtureDef d = def;
   if (pts.size() <= b2_maxPolygonVertices) {
     b2PolygonShape shape;

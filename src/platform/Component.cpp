@@ -19,6 +19,8 @@ Engine& Component::engine() const {
   return *owner_->engine();
 }
 
-void Component::startRoutine(Routine routine) { engine().routines().start(std::move(routine), *this); }
+void Component::startRoutine(Routine routine) {
+  engine().routines().start(std::move(routine), *this);
+}
 
 }  // namespace platform

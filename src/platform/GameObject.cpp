@@ -80,7 +80,8 @@ Vec3 GameObject::position() const {
   if (!parent_) return localPosition_;
   const Vec3 pp = parent_->position();
   const Vec3 ps = parent_->lossyScale();
-  const Vec2 local = rotate({localPosition_.x * ps.x, localPosition_.y * ps.y}, parent_->rotation());
+  const Vec2 local =
+      rotate({localPosition_.x * ps.x, localPosition_.y * ps.y}, parent_->rotation());
   return {pp.x + local.x, pp.y + local.y, pp.z + localPosition_.z * ps.z};
 }
 

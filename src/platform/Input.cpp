@@ -55,10 +55,10 @@ void Input::beginFrame() {
   primaryBegan_ = primaryReleased_ = false;
   // Real fingers: touch index follows the order they went down.
   for (auto& f : fingers_) {
-    TouchPhase phase = f.began ? TouchPhase::Began
+    TouchPhase phase = f.began      ? TouchPhase::Began
                        : f.released ? TouchPhase::Ended
-                       : f.moved  ? TouchPhase::Moved
-                                  : TouchPhase::Stationary;
+                       : f.moved    ? TouchPhase::Moved
+                                    : TouchPhase::Stationary;
     touches_.push_back({f.id, phase, f.position});
     pointer_ = f.position;
   }
@@ -67,9 +67,9 @@ void Input::beginFrame() {
     primaryBegan_ = first.began;
     primaryReleased_ = first.released;
   }
-  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                [](const Finger& f) { return f.released; }),
-                 fingers_.end());
+  fingers_.erase(
+      std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.released; }),
+      fingers_.end());
   for (auto& f : fingers_) f.began = f.moved = false;
 
   // The mouse stands in for touch 0 while no finger is down.

@@ -15,7 +15,8 @@ void ParticleBurst::start() {
   for (int i = 0; i < count; ++i) {
     const float a = 6.2831853f * (i + 0.37f * static_cast<float>((i * 7) % 5) / 5.0f) / count;
     const float v = speed * (0.55f + 0.45f * static_cast<float>((i * 13) % 7) / 6.0f);
-    particles_.push_back({{0, 0}, {v * std::cos(a), v * std::sin(a)},
+    particles_.push_back({{0, 0},
+                          {v * std::cos(a), v * std::sin(a)},
                           size * (0.6f + 0.4f * static_cast<float>((i * 5) % 3) / 2.0f),
                           static_cast<float>(i * 37 % 90)});
   }

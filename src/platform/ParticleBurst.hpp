@@ -22,9 +22,9 @@ class ParticleBurst : public ComponentBase<ParticleBurst> {
 
   Color color{1, 1, 1, 1};
   int count = 14;
-  float speed = 2.2f;      // initial speed, world units per second
-  float size = 0.09f;      // particle edge, world units
-  float lifetime = 0.6f;   // seconds of game time
+  float speed = 2.2f;     // initial speed, world units per second
+  float size = 0.09f;     // particle edge, world units
+  float lifetime = 0.6f;  // seconds of game time
   int sortingOrder = 20;
 
   void start() override;

@@ -46,7 +46,8 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2{0.0f, -9.
 
 PhysicsWorld::~PhysicsWorld() {
   // Components outlive nothing here: the engine clears its scene first.
-  for (Collider2D* c : colliders_) c->world_ = nullptr, c->fixture_ = nullptr, c->ownBody_ = nullptr;
+  for (Collider2D* c : colliders_)
+    c->world_ = nullptr, c->fixture_ = nullptr, c->ownBody_ = nullptr;
   for (Rigidbody2D* b : bodies_) b->world_ = nullptr, b->body_ = nullptr;
   world_->SetContactListener(nullptr);
 }
@@ -161,8 +162,8 @@ void PhysicsWorld::makeBody(Rigidbody2D& rb) {
   b2BodyDef def;
   const bool pin = rb.bodyType == Rigidbody2D::BodyType::Static && hasTrigger(o);
   def.type = pin || rb.bodyType == Rigidbody2D::BodyType::Dynamic ? b2_dynamicBody
-             : rb.bodyType == Rigidbody2D::BodyType::Kinematic   ? b2_kinematicBody
-                                                                 : b2_staticBody;
+             : rb.bodyType == Rigidbody2D::BodyType::Kinematic    ? b2_kinematicBody
+                                                                  : b2_staticBody;
   def.position = {p.x, p.y};
   def.angle = o.rotation() * kDegToRad;
   def.gravityScale = pin ? 0.0f : rb.gravityScale;
@@ -180,7 +181,8 @@ void PhysicsWorld::makeBody(Rigidbody2D& rb) {
 void PhysicsWorld::makeFixture(Collider2D& c) {
   GameObject& o = c.gameObject();
   Rigidbody2D* rb = bodyOf(o);
-  if (rb && rb->sweptCircle && rb->ball_ != BallSolver::kNoBall) return;  // the ball is the collider
+  if (rb && rb->sweptCircle && rb->ball_ != BallSolver::kNoBall)
+    return;  // the ball is the collider
   b2Body* body = rb ? rb->body_ : c.ownBody_;
   if (!body && !rb) {
     b2BodyDef def;
@@ -222,7 +224,8 @@ void PhysicsWorld::sync() {
         o.clearTransformChanged();
       }
     } else if (rb.body_) {
-      if (rb.body_->IsEnabled() != o.activeInHierarchy()) rb.body_->SetEnabled(o.activeInHierarchy());
+      if (rb.body_->IsEnabled() != o.activeInHierarchy())
+        rb.body_->SetEnabled(o.activeInHierarchy());
       if (o.transformChanged()) {
         pushPose(*rb.body_, o);
         o.clearTransformChanged();
@@ -234,7 +237,8 @@ void PhysicsWorld::sync() {
     GameObject& o = c.gameObject();
     if (!c.fixture_ && c.enabled()) makeFixture(c);
     if (c.ownBody_) {
-      if (c.ownBody_->IsEnabled() != o.activeInHierarchy()) c.ownBody_->SetEnabled(o.activeInHierarchy());
+      if (c.ownBody_->IsEnabled() != o.activeInHierarchy())
+        c.ownBody_->SetEnabled(o.activeInHierarchy());
       if (o.transformChanged()) {
         pushPose(*c.ownBody_, o);
         o.clearTransformChanged();

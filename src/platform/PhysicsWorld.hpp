@@ -1,11 +1,11 @@
 #pragma once
 
+#include <box2d/b2_world_callbacks.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include <box2d/b2_world_callbacks.h>
 
 #include "platform/Handle.hpp"
 #include "platform/Vec2.hpp"

@@ -14,7 +14,8 @@ int Random::draw(int lo, int hi) {
   // 64-bit span: hi - lo can exceed INT_MAX.
   const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
   std::uniform_int_distribution<std::uint64_t> dist(0, span - 1);
-  return static_cast<int>(static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(dist(engine())));
+  return static_cast<int>(static_cast<std::int64_t>(lo) +
+                          static_cast<std::int64_t>(dist(engine())));
 }
 
 float Random::unit() {

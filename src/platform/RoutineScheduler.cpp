@@ -70,9 +70,9 @@ void RoutineScheduler::clear() {
 }
 
 void RoutineScheduler::removeFinished() {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [](const Entry& e) { return !e.handle; }),
-                 entries_.end());
+  entries_.erase(
+      std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.handle; }),
+      entries_.end());
 }
 
 }  // namespace platform

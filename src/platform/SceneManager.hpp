@@ -15,7 +15,9 @@ class SceneManager {
  public:
   using Builder = std::function<void(Engine&)>;
 
-  void registerScene(int buildIndex, Builder builder) { builders_[buildIndex] = std::move(builder); }
+  void registerScene(int buildIndex, Builder builder) {
+    builders_[buildIndex] = std::move(builder);
+  }
   bool has(int buildIndex) const { return builders_.count(buildIndex) != 0; }
   // Asks for a load at the end of this frame; a later call in the same frame wins.
   void load(int buildIndex) { pending_ = buildIndex; }

@@ -62,7 +62,8 @@ std::vector<Vec2> Sprite::outline() const {
       std::vector<Vec2> pts;
       const float hx = size.x * 0.5f, hy = size.y * 0.5f;
       const float r = std::fmin(radius, std::fmin(hx, hy));
-      const Vec2 centres[4] = {{hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}, {hx - r, -hy + r}};
+      const Vec2 centres[4] = {
+          {hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}, {hx - r, -hy + r}};
       const int perCorner = 6;
       for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= perCorner; ++i) {

@@ -11,8 +11,8 @@ struct FieldLayout {
   static constexpr float kCollectorY = -4.6f;
   static constexpr float kMuzzleY = -3.9f;
   static constexpr float kSideMuzzleX = 1.3f;
-  static constexpr float kSmallShape = 0.42f;   // across
-  static constexpr float kBigShape = 1.34f;     // across
+  static constexpr float kSmallShape = 0.42f;  // across
+  static constexpr float kBigShape = 1.34f;    // across
   static constexpr float kBallRadius = 0.085f;
   static constexpr float kLabelHeight = 0.15f;  // capital height of a hit-point label
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Animator.hpp"
@@ -132,10 +132,13 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
   const std::vector<Vec2> diamond = {{0, -d}, {d, 0}, {0, d}, {-d, 0}};
 
   std::vector<Spec> specs;
-  specs.push_back({"Square", "shape", Sprite::roundedBox("square", {2 * h, 2 * h}, 0.05f, kBorder), square});
-  specs.push_back({"SquareMoney", "money", Sprite::roundedBox("money", {2 * h, 2 * h}, 0.05f, kBorder), square});
+  specs.push_back(
+      {"Square", "shape", Sprite::roundedBox("square", {2 * h, 2 * h}, 0.05f, kBorder), square});
+  specs.push_back({"SquareMoney", "money",
+                   Sprite::roundedBox("money", {2 * h, 2 * h}, 0.05f, kBorder), square});
   specs.push_back({"Circle", "circle", Sprite::circle("circle", h, kBorder), {}, h});
-  specs.push_back({"normalCircle", "shape", Sprite::circle("normalCircle", h, kBorder), circlePoints(h, 16)});
+  specs.push_back(
+      {"normalCircle", "shape", Sprite::circle("normalCircle", h, kBorder), circlePoints(h, 16)});
   specs.push_back({"Diamond", "shape", Sprite::polygon("diamond", diamond, kBorder), diamond});
   specs.push_back({"Pentagon", "shape", Sprite::regular("pentagon", 5, h * 1.08f, 90.0f, kBorder),
                    Sprite::regular("", 5, h * 1.08f, 90.0f).points});
@@ -146,11 +149,13 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
     const auto pts = ccw(triangle(i));
     specs.push_back({kTriangles[i], "shape", Sprite::polygon(kTriangles[i], pts, kBorder), pts});
   }
-  Spec large{"LargeSquare", "Large", Sprite::roundedBox("largeSquare", {2 * bh, 2 * bh}, 0.1f, 0.05f), bigSquare};
+  Spec large{"LargeSquare", "Large",
+             Sprite::roundedBox("largeSquare", {2 * bh, 2 * bh}, 0.1f, 0.05f), bigSquare};
   large.labelHeight = 0.3f;
   large.removeDelay = game::Shape::kLargeRemoveDelay;
   specs.push_back(large);
-  Spec largeCircle{"LargeCircle", "Large", Sprite::circle("largeCircle", bh, 0.05f), circlePoints(bh, 24)};
+  Spec largeCircle{"LargeCircle", "Large", Sprite::circle("largeCircle", bh, 0.05f),
+                   circlePoints(bh, 24)};
   largeCircle.labelHeight = 0.3f;
   largeCircle.removeDelay = game::Shape::kLargeRemoveDelay;
   specs.push_back(largeCircle);
@@ -191,7 +196,9 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
       o->find("ShapeText")->setLocalPosition({0.0f, 0.07f, -0.01f});
       o->find("ShapeText")->getComponent<platform::TextMesh>()->height = 0.12f;
     } else if (key == "powerBall" || key == "freeze" || key == "speed") {
-      const char* effect = key == "powerBall" ? "explosionPower" : key == "freeze" ? "explosionFreeze" : "explosionSpeed";
+      const char* effect = key == "powerBall" ? "explosionPower"
+                           : key == "freeze"  ? "explosionFreeze"
+                                              : "explosionSpeed";
       shape->explosion = store.find(effect);
       r->color = key == "powerBall" ? platform::Color::rgb255(255, 70, 60)
                  : key == "freeze"  ? platform::Color::rgb255(80, 170, 255)

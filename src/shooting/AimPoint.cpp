@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "platform/Camera.hpp"
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+
 namespace game {
 
 platform::Vec2 AimPoint::clamp(float wx, float wy) {
@@ -14,6 +18,18 @@ platform::Vec2 AimPoint::clamp(float wx, float wy) {
   if (wx < 0.0f) return {-1.0f, kLowest};
   if (wx > 0.0f) return {1.0f, kLowest};
   return {0.0f, kLowest};
+}
+
+bool AimPoint::offsetFromMuzzle(const platform::Component& shooter,
+                                const platform::GameObject& muzzle, platform::Vec2& offset) {
+  const auto* camera = shooter.gameObject().getComponent<platform::Camera>();
+  if (!camera) return false;
+  const platform::Vec2 pointer = shooter.engine().input().pointerPosition();
+  const platform::Vec3 w = camera->screenToWorld({pointer.x, pointer.y, 0.0f});
+  const platform::Vec2 aim = clamp(w.x, w.y);
+  const platform::Vec3 m = muzzle.position();
+  offset = {aim.x - m.x, aim.y - m.y};
+  return true;
 }
 
 platform::Vec2 AimPoint::RotateVector(platform::Vec2 v, float angle) {

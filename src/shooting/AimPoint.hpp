@@ -3,6 +3,11 @@
 #include "platform/Vec2.hpp"
 #include "platform/Vec3.hpp"
 
+namespace platform {
+class Component;
+class GameObject;
+}  // namespace platform
+
 namespace game {
 
 // Where the shooters aim for a pointer at a world point: above the band at
@@ -15,6 +20,10 @@ class AimPoint {
   static constexpr double kSideLimit = 1.6;  // compared in double precision
 
   static platform::Vec2 clamp(float wx, float wy);
+  // From a muzzle to the clamped point under the pointer, seen by the camera
+  // on the shooter's own object; answers false when there is no camera.
+  static bool offsetFromMuzzle(const platform::Component& shooter,
+                               const platform::GameObject& muzzle, platform::Vec2& offset);
   // v turned counter-clockwise by angle degrees (pi/180 taken as 0.017453292).
   static platform::Vec2 RotateVector(platform::Vec2 v, float angle);
 };

@@ -27,8 +27,8 @@ void BallMovement::update() {
   gameObject().setRotation(a);
   rigidBody_ = gameObject().getComponent<platform::Rigidbody2D>();
   if (!rigidBody_) return;
-  const platform::Vec2 v = rigidBody_->velocity().normalized() * kBaseSpeed *
-                           gameState().BallMovement.multiplier;
+  const platform::Vec2 v =
+      rigidBody_->velocity().normalized() * kBaseSpeed * gameState().BallMovement.multiplier;
   rigidBody_->setVelocity(v);
 }
 

@@ -32,7 +32,7 @@ class BallMovement : public platform::ComponentBase<BallMovement> {
 
  private:
   platform::Rigidbody2D* rigidBody_ = nullptr;  // own component, looked up every frame
-  std::int32_t health_ = 1;                      // kept for parity; unused
+  std::int32_t health_ = 1;                     // kept for parity; unused
   // Position at the last physics step, z = 0.
   platform::Vec3 currDir_{};
 };

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/Rigidbody2D.hpp"
@@ -28,13 +27,8 @@ void SideShooter::update() {
     *t.bullet = powerBall;
     startRoutine(powerBallDeactivate());
   }
-  auto* camera = gameObject().getComponent<platform::Camera>();
-  if (!camera || !player) return;
-  const platform::Vec2 pointer = engine().input().pointerPosition();
-  const platform::Vec3 w = camera->screenToWorld({pointer.x, pointer.y, 0.0f});
-  const platform::Vec2 aim = AimPoint::clamp(w.x, w.y);
-  const platform::Vec3 muzzle = player->position();
-  const platform::Vec2 d{aim.x - muzzle.x, aim.y - muzzle.y};
+  platform::Vec2 d;
+  if (!player || !AimPoint::offsetFromMuzzle(*this, *player, d)) return;
   const platform::Vec2 direction = AimPoint::RotateVector(d.normalized(), t.turnDegrees);
   if (*t.stock >= 1 && engine().time().time() > nextFireRight_) {
     nextFireRight_ = engine().time().time() + fireRate_;

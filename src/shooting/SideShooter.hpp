@@ -13,9 +13,9 @@ namespace game {
 
 // What tells the two side shooters apart.
 struct SideShooterTraits {
-  float turnDegrees;             // added to the aim direction (+ turns left)
-  std::int32_t ballType;         // the stock its balls return to
-  std::int32_t* stock;           // its balls in hand (game-wide)
+  float turnDegrees;              // added to the aim direction (+ turns left)
+  std::int32_t ballType;          // the stock its balls return to
+  std::int32_t* stock;            // its balls in hand (game-wide)
   platform::GameObject** bullet;  // its ball template slot (game-wide)
 };
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/AudioSource.hpp"
-#include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/Image.hpp"
@@ -19,10 +18,10 @@ namespace game {
 using platform::Color;
 
 const std::array<const char*, Target::kSkins> Target::kSkinNames = {
-    "greyBall",     "redBall",      "purpleBall",    "yellowBall",    "blueBall",
-    "orangeBall",   "greenBall",    "cyanBall",      "pinkBall",      "whiteBall",
-    "greyDiamond",  "redDiamond",   "purpleDiamond", "yellowDiamond", "blueDiamond",
-    "orangeDiamond", "greenDiamond", "cyanDiamond",  "pinkDiamond",   "whiteDiamond"};
+    "greyBall",      "redBall",      "purpleBall",    "yellowBall",    "blueBall",
+    "orangeBall",    "greenBall",    "cyanBall",      "pinkBall",      "whiteBall",
+    "greyDiamond",   "redDiamond",   "purpleDiamond", "yellowDiamond", "blueDiamond",
+    "orangeDiamond", "greenDiamond", "cyanDiamond",   "pinkDiamond",   "whiteDiamond"};
 
 void Target::awake() {
   GameState& g = gameState();
@@ -88,50 +87,36 @@ void Target::powerUpStates() {
     fade(colourOf(damageImage));
   }
 
-  if (t.isPower && !t.ranLerp) {
-    t.ranLerp = true;
-    startRoutine(ranLerpFunctionFalse());
-    colourOf(redImage) = redFade;
-  } else {
-    fade(colourOf(redImage));
-  }
-  if (t.isPower && !running_) {
-    running_ = true;
-    startRoutine(powerBallDeactivate());
-  }
-  if (t.spedUp && !t.runningSpeed) {
-    t.runningSpeed = true;
-    startRoutine(deactivateSpeed());
-  }
-  if (t.spedUp && !t.ranSped) {
-    t.ranSped = true;
-    startRoutine(ranSpedFunctionFalse());
-    colourOf(yellowImage) = yellowFade;
-  } else {
-    fade(colourOf(yellowImage));
-  }
-  if (t.frozen && !t.runningFrozen) {
-    t.runningFrozen = true;
-    startRoutine(deactivateFreeze());
-  }
-  if (t.frozen && !t.ranFrozen) {
-    t.ranFrozen = true;
-    startRoutine(ranFrozenFunctionFalse());
-    colourOf(blueImage) = blueFade;
-  } else {
-    fade(colourOf(blueImage));
-  }
+  // A state's overlay flashes when its cool-down is over and fades between.
+  auto flash = [&](bool on, bool& coolingDown, platform::Routine (Target::*coolDown)(),
+                   platform::Image* image, Color colour) {
+    if (on && !coolingDown) {
+      coolingDown = true;
+      startRoutine((this->*coolDown)());
+      colourOf(image) = colour;
+    } else {
+      fade(colourOf(image));
+    }
+  };
+  // One end timer per state, however often the state is raised meanwhile.
+  auto timer = [&](bool on, bool& pending, platform::Routine (Target::*end)()) {
+    if (on && !pending) {
+      pending = true;
+      startRoutine((this->*end)());
+    }
+  };
+  flash(t.isPower, t.ranLerp, &Target::ranLerpFunctionFalse, redImage, redFade);
+  timer(t.isPower, running_, &Target::powerBallDeactivate);
+  timer(t.spedUp, t.runningSpeed, &Target::deactivateSpeed);
+  flash(t.spedUp, t.ranSped, &Target::ranSpedFunctionFalse, yellowImage, yellowFade);
+  timer(t.frozen, t.runningFrozen, &Target::deactivateFreeze);
+  flash(t.frozen, t.ranFrozen, &Target::ranFrozenFunctionFalse, blueImage, blueFade);
 }
 
 void Target::aimAndFire() {
   GameState& g = gameState();
-  auto* camera = gameObject().getComponent<platform::Camera>();
-  if (!camera || !player) return;
-  const platform::Vec2 pointer = engine().input().pointerPosition();
-  const platform::Vec3 w = camera->screenToWorld({pointer.x, pointer.y, 0.0f});
-  const platform::Vec2 aim = AimPoint::clamp(w.x, w.y);
-  const platform::Vec3 muzzle = player->position();
-  const platform::Vec2 d{aim.x - muzzle.x, aim.y - muzzle.y};
+  platform::Vec2 d;
+  if (!player || !AimPoint::offsetFromMuzzle(*this, *player, d)) return;
   const float rotationZ = std::atan2(d.y, d.x) * (180.0f / 3.14159265f);
   if (lineRenderer) lineRenderer->setRotation(rotationZ);
   const platform::Vec2 direction = d.normalized();

@@ -124,7 +124,9 @@ GameObject* DeployShapes::place(GameObject* t, int column, float y, std::int32_t
   Shape* s = shape.getComponent<Shape>();
   if (k < static_cast<int>(colors_.size())) {
     if (auto* r = shape.getComponent<platform::SpriteRenderer>()) r->color = colors_[k];
-    if (s) (large ? s->largeExplosion : s->explosion) = (large ? largeExplosionList_ : explosionList_)[k];
+    if (s)
+      (large ? s->largeExplosion : s->explosion) =
+          (large ? largeExplosionList_ : explosionList_)[k];
   }
   shape.setPosition({static_cast<float>(positionsX[column]), y, 0.0f});
   if (s) s->health = h;

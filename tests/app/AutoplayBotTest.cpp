@@ -1,7 +1,6 @@
-#include "app/AutoplayBot.hpp"
-
 #include <gtest/gtest.h>
 
+#include "app/AutoplayBot.hpp"
 #include "platform/Random.hpp"
 #include "support/GameHarness.hpp"
 

@@ -1,10 +1,10 @@
-#include "app/CommandLine.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "app/CommandLine.hpp"
 
 using app::CommandLine;
 

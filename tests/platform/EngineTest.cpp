@@ -1,10 +1,9 @@
-#include "platform/Engine.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/Component.hpp"
+#include "platform/Engine.hpp"
 #include "support/Recorder.hpp"
 
 using platform::Engine;
@@ -58,7 +57,8 @@ TEST(EngineLifecycle, SceneLoadRunsEveryAwakeBeforeAnyStartAndStartOnceBeforeFra
 TEST(EngineLifecycle, UpdatesRunAtTimeScaleZeroButFixedStepsDoNot) {
   std::vector<std::string> j;
   Engine engine;
-  engine.scenes().registerScene(0, [&](Engine& e) { e.createObject("a").addComponent<Recorder>(&j, "a"); });
+  engine.scenes().registerScene(
+      0, [&](Engine& e) { e.createObject("a").addComponent<Recorder>(&j, "a"); });
   engine.loadSceneNow(0);
   engine.time().setTimeScale(0.0f);
   for (int i = 0; i < 10; ++i) engine.frame(0.05f);
@@ -75,7 +75,8 @@ TEST(EngineLifecycle, UpdatesRunAtTimeScaleZeroButFixedStepsDoNot) {
 TEST(EngineLifecycle, ObjectSpawnedInStartActsFromTheNextFrame) {
   std::vector<std::string> j;
   Engine engine;
-  engine.scenes().registerScene(0, [&](Engine& e) { e.createObject("s").addComponent<Spawner>(&j); });
+  engine.scenes().registerScene(0,
+                                [&](Engine& e) { e.createObject("s").addComponent<Spawner>(&j); });
   engine.loadSceneNow(0);
   EXPECT_EQ(j, (std::vector<std::string>{"spawned.awake"}));
   engine.frame(0.01f);
@@ -92,7 +93,7 @@ TEST(EngineLifecycle, DestroyIsDeferredToTheEndOfTheFrameAndTakesChildren) {
   auto parentHandle = parent.handle();
   auto childHandle = child.handle();
   engine.destroy(parent);
-  EXPECT_TRUE(parentHandle);  // still there until the frame ends
+  EXPECT_TRUE(parentHandle);                        // still there until the frame ends
   EXPECT_EQ(engine.find("parent/child"), nullptr);  // pending objects are not found
   engine.frame(0.01f);
   EXPECT_FALSE(parentHandle);
@@ -126,8 +127,10 @@ TEST(EngineLifecycle, InactiveObjectWaitsForActivationAndDisabledComponentForEna
 TEST(EngineLifecycle, SceneLoadHappensAtTheEndOfTheFrameAndEndsTheOldObjects) {
   std::vector<std::string> j;
   Engine engine;
-  engine.scenes().registerScene(0, [&](Engine& e) { e.createObject("old").addComponent<Recorder>(&j, "old"); });
-  engine.scenes().registerScene(1, [&](Engine& e) { e.createObject("new").addComponent<Recorder>(&j, "new"); });
+  engine.scenes().registerScene(
+      0, [&](Engine& e) { e.createObject("old").addComponent<Recorder>(&j, "old"); });
+  engine.scenes().registerScene(
+      1, [&](Engine& e) { e.createObject("new").addComponent<Recorder>(&j, "new"); });
   engine.loadSceneNow(0);
   auto old = engine.find("old")->handle();
   j.clear();

@@ -1,5 +1,3 @@
-#include "platform/PhysicsWorld.hpp"
-
 #include <gtest/gtest.h>
 
 #include "platform/BoxCollider2D.hpp"
@@ -7,6 +5,7 @@
 #include "platform/Collision.hpp"
 #include "platform/Component.hpp"
 #include "platform/Engine.hpp"
+#include "platform/PhysicsWorld.hpp"
 #include "platform/Rigidbody2D.hpp"
 
 using platform::Engine;
@@ -19,7 +18,9 @@ namespace {
 class ContactLog : public platform::ComponentBase<ContactLog> {
  public:
   std::vector<std::string> tags;
-  void onCollisionEnter(const platform::Collision& c) override { tags.push_back(c.gameObject()->tag()); }
+  void onCollisionEnter(const platform::Collision& c) override {
+    tags.push_back(c.gameObject()->tag());
+  }
 };
 
 // Moves its object down by its transform each frame, as shapes do.

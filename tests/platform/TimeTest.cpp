@@ -1,6 +1,6 @@
-#include "platform/Time.hpp"
-
 #include <gtest/gtest.h>
+
+#include "platform/Time.hpp"
 
 using platform::Time;
 
@@ -13,8 +13,7 @@ TEST(Time, FixedStepsComeFromAnAccumulatorAndStallsAreCapped) {
   } cases[] = {
       {1.0f, 1.0f / 60.0f, 60, 50},  // 1 s of 60 Hz frames: 50 steps
       {1.0f, 0.02f, 10, 10},         // one step per frame, no drift
-      {0.5f, 0.02f, 10, 5},
-      {0.0f, 0.02f, 10, 0},
+      {0.5f, 0.02f, 10, 5},         {0.0f, 0.02f, 10, 0},
       {1.0f, 5.0f, 1, 5},  // a 5 s stall counts as 0.1 s
   };
   for (const Case& c : cases) {

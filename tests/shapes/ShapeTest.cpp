@@ -1,5 +1,3 @@
-#include "shapes/Shape.hpp"
-
 #include <gtest/gtest.h>
 
 #include "platform/Collision.hpp"
@@ -8,6 +6,7 @@
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/ShapeTemplates.hpp"
+#include "shapes/Shape.hpp"
 #include "shooting/BallMovement.hpp"
 #include "support/GameHarness.hpp"
 
@@ -180,9 +179,9 @@ TEST_F(ShapeFixture, EachDestructionPaysItsReward) {
   Shape& large = spawn("LargeSquare", 1);
   hit(large);
   EXPECT_FALSE(large.gameObject().destroyPending());  // stays for its animation
-  h.frames(60);   // 1 s
+  h.frames(60);                                       // 1 s
   EXPECT_TRUE(large.gameObject().handle());
-  h.frames(60);   // past 1.9 s
+  h.frames(60);  // past 1.9 s
   EXPECT_EQ(count("LargeSquare"), 0);
 }
 

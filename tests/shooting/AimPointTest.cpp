@@ -1,8 +1,8 @@
-#include "shooting/AimPoint.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "shooting/AimPoint.hpp"
 
 using game::AimPoint;
 
@@ -11,15 +11,15 @@ TEST(AimPoint, ClampsPointsInAndBelowTheBottomBand) {
   struct Case {
     float wx, wy, ax, ay;
   } cases[] = {
-      {-1.7f, -3.3f, -1.0f, -3.4f},         // in the band, beyond the left limit
-      {-1.59f, -3.3f, -1.59f, -3.3f},       // in the band, inside the limits
-      {1.7f, -3.3f, 1.0f, -3.4f},           // beyond the right limit
-      {-nearest16, -3.3f, -1.0f, -3.4f},    // the float nearest -1.6 lies beyond it
+      {-1.7f, -3.3f, -1.0f, -3.4f},       // in the band, beyond the left limit
+      {-1.59f, -3.3f, -1.59f, -3.3f},     // in the band, inside the limits
+      {1.7f, -3.3f, 1.0f, -3.4f},         // beyond the right limit
+      {-nearest16, -3.3f, -1.0f, -3.4f},  // the float nearest -1.6 lies beyond it
       {nearest16, -3.3f, 1.0f, -3.4f},
-      {0.0f, -3.2f, 0.0f, -3.2f},           // -3.2 itself is in the band, unclamped here
-      {-5.0f, -3.19f, -5.0f, -3.19f},       // above the band: never clamped
-      {0.0f, -3.4f, 0.0f, -3.4f},           // at the lowest height, x exactly 0
-      {0.3f, -9.0f, 1.0f, -3.4f},           // below: by the side of x
+      {0.0f, -3.2f, 0.0f, -3.2f},      // -3.2 itself is in the band, unclamped here
+      {-5.0f, -3.19f, -5.0f, -3.19f},  // above the band: never clamped
+      {0.0f, -3.4f, 0.0f, -3.4f},      // at the lowest height, x exactly 0
+      {0.3f, -9.0f, 1.0f, -3.4f},      // below: by the side of x
       {-0.3f, -3.4f, -1.0f, -3.4f},
   };
   for (const Case& c : cases) {

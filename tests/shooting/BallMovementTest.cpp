@@ -1,10 +1,9 @@
-#include "shooting/BallMovement.hpp"
-
 #include <gtest/gtest.h>
 
 #include "platform/Collision.hpp"
 #include "platform/Rigidbody2D.hpp"
 #include "scenes/BallTemplates.hpp"
+#include "shooting/BallMovement.hpp"
 #include "support/GameHarness.hpp"
 #include "support/LogCapture.hpp"
 
@@ -40,7 +39,7 @@ TEST_F(BallFixture, ReachingTheCollectorReturnsTheBallToItsShootersStock) {
     bool removed;
     bool firedFireBallCleared;
   } cases[] = {
-      {0, 1, 0, 0, true, false}, {1, 0, 1, 0, true, false}, {2, 0, 0, 1, true, false},
+      {0, 1, 0, 0, true, false}, {1, 0, 1, 0, true, false},  {2, 0, 0, 1, true, false},
       {3, 0, 0, 0, true, true},  {7, 0, 0, 0, false, false}, {-1, 0, 0, 0, false, false},
   };
   for (const Case& c : cases) {

@@ -31,7 +31,7 @@ TEST(Shooters, SideShootersFireFromTheirOwnStocksTurnedOutward) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(gameState().PlayerController.leftBalls, 2);
   EXPECT_LT(left[0]->gameObject().getComponent<platform::Rigidbody2D>()->velocity().x, 0.0f);
-  EXPECT_TRUE(ballsOfType(h, 1).empty());  // level 0 never fires
+  EXPECT_TRUE(ballsOfType(h, 1).empty());   // level 0 never fires
   EXPECT_EQ(ballsOfType(h, 0).size(), 1u);  // the main shooter's first shot, same frame
   h.frames(60);
   EXPECT_EQ(gameState().PlayerController.leftBalls, 0);

@@ -1,5 +1,3 @@
-#include "spawn/DeployShapes.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +5,7 @@
 #include "platform/Random.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "shapes/Shape.hpp"
+#include "spawn/DeployShapes.hpp"
 #include "spawn/LineBudget.hpp"
 #include "support/GameHarness.hpp"
 #include "support/LogCapture.hpp"
