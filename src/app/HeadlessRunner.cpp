@@ -1,7 +1,9 @@
 #include "app/HeadlessRunner.hpp"
 
+#include <memory>
 #include <ostream>
 
+#include "app/AutoplayBot.hpp"
 #include "app/GameSetup.hpp"
 #include "platform/Engine.hpp"
 #include "state/GameState.hpp"
@@ -13,6 +15,8 @@ int HeadlessRunner::run(std::ostream& out) {
   platform::Engine engine;
   if (!GameSetup::prepare(options_, engine)) return 2;
   engine.loadSceneNow(options_.scene);
+  std::unique_ptr<AutoplayBot> bot;
+  if (options_.autoplay) bot = std::make_unique<AutoplayBot>(engine);
   const float refHeight = 960.0f;
   for (long f = 0; f < options_.frames; ++f) {
     for (const ScriptedTap& tap : options_.taps) {
@@ -21,8 +25,11 @@ int HeadlessRunner::run(std::ostream& out) {
       if (tap.frame == f) engine.input().fingerDown(0, p);
       if (tap.frame + 1 == f) engine.input().fingerUp(0, p);
     }
+    if (bot) bot->beforeFrame();
     engine.frame(options_.dt);
+    if (bot) bot->afterFrame();
   }
+  if (bot) out << bot->summary(options_.frames) << "\n";
   if (options_.printState) game::StatePrinter::print(game::gameState(), out);
   return 0;
 }

@@ -150,6 +150,7 @@ void Engine::runUpdates() {
 }
 
 void Engine::destroyNow(std::unique_ptr<GameObject> object) {
+  if (destroyObserver_) destroyObserver_(*object);
   forEachInTree(*object, [&](GameObject& o) {
     routines_.endRoutinesOf(o);
     o.life_->alive = false;

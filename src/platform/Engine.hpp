@@ -72,6 +72,11 @@ class Engine {
   // Every object of the scene (active or not), depth first.
   void forEachObject(const std::function<void(GameObject&)>& visit) const;
 
+  // Called for each object about to be removed at the end of a frame (and at
+  // a scene load), before it dies; diagnostics and bots watch with it.
+  using DestroyObserver = std::function<void(const GameObject&)>;
+  void setDestroyObserver(DestroyObserver observer) { destroyObserver_ = std::move(observer); }
+
   // Loads the scene now (before the first frame) instead of at a frame's end.
   void loadSceneNow(int buildIndex);
   // One frame of the given real duration in seconds.
@@ -105,6 +110,7 @@ class Engine {
   Audio audio_;
   std::unique_ptr<EventSystem> eventSystem_;
   Vec2 screenSize_{540.0f, 960.0f};
+  DestroyObserver destroyObserver_;
   double lastFixedStepSeconds_ = 0.0;
 
   std::vector<std::unique_ptr<GameObject>> roots_;

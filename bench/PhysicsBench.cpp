@@ -1,0 +1,278 @@
+// Step time of the ball physics in a full field, for our layer (Box2D for
+// the shapes, BallSolver for the balls) and, beside it, for a bare b2World
+// that moves the same balls as dynamic bullet bodies.
+//
+//   build/PhysicsBench --benchmark_counters_tabular=true
+//
+// Each benchmark runs a fixed number of 0.02 s steps and reports the mean,
+// median and 99th percentile of one step (ms), and, counted over the run
+// outside the timing, ball-steps with a ball outside the field ("escaped")
+// or more than 0.01 deep in a shape ("inside").
+#include <benchmark/benchmark.h>
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/BallSolver.hpp"
+
+namespace {
+
+constexpr float kDt = 0.02f;
+constexpr float kBallRadius = 0.09f;
+constexpr float kWallX = 2.8f;
+constexpr float kCeilingY = 4.7f;
+constexpr float kCollectorY = -4.6f;
+constexpr int kSteps = 2000;  // 40 s of game time per benchmark
+// Deeper than two Box2D linear slops counts as inside.
+constexpr float kInsideTolerance = 0.01f;
+
+// Walls, ceiling, collector and 12 x 16 kinematic shapes (boxes, diamonds,
+// triangles, circles, about 0.42 across) descending at 0.2 u/s. The field
+// climbs back after each 0.45 (one line) so that it stays in place however
+// long a benchmark runs.
+class Field {
+ public:
+  b2World world{b2Vec2(0.0f, 0.0f)};
+
+  Field() {
+    wall({-kWallX - 0.5f, 0.0f}, {0.5f, 6.0f});
+    wall({kWallX + 0.5f, 0.0f}, {0.5f, 6.0f});
+    wall({0.0f, kCeilingY + 0.5f}, {3.5f, 0.5f});
+    wall({0.0f, kCollectorY - 0.5f}, {3.5f, 0.5f});
+    for (int row = 0; row < 16; ++row)
+      for (int col = 0; col < 12; ++col) shape(row, col);
+  }
+
+  void beforeStep() {
+    // 112 steps of 0.004 is one line.
+    if (steps_++ % 112 == 0) {
+      descending_ = !descending_;
+      for (b2Body* b : shapes_) b->SetLinearVelocity({0.0f, descending_ ? -0.2f : 0.2f});
+    }
+  }
+
+  // Surface gap of a ball at p to the nearest shape or wall (negative inside).
+  float clearance(b2Vec2 p) const {
+    struct Query : b2QueryCallback {
+      b2Vec2 p;
+      float best = b2_maxFloat;
+      bool ReportFixture(b2Fixture* f) override {
+        if (f->GetBody()->GetType() == b2_dynamicBody) return true;  // a ball
+        b2DistanceInput in;
+        in.proxyA.Set(f->GetShape(), 0);
+        in.proxyB.Set(&p, 1, 0.0f);
+        in.transformA = f->GetBody()->GetTransform();
+        in.transformB.SetIdentity();
+        in.useRadii = false;
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput out;
+        b2Distance(&out, &cache, &in);
+        float d = out.distance;
+        if (f->GetType() == b2Shape::e_circle) d -= f->GetShape()->m_radius;
+        if (out.distance == 0.0f) d = -1.0f;
+        best = std::min(best, d);
+        return true;
+      }
+    } q;
+    q.p = p;
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(0.5f, 0.5f);
+    box.upperBound = p + b2Vec2(0.5f, 0.5f);
+    world.QueryAABB(&q, box);
+    return q.best - kBallRadius;
+  }
+
+  static bool escaped(b2Vec2 p) {
+    const float tol = kInsideTolerance;
+    return std::fabs(p.x) > kWallX - kBallRadius + tol || p.y > kCeilingY - kBallRadius + tol ||
+           p.y < kCollectorY + kBallRadius - tol;
+  }
+
+ private:
+  void wall(b2Vec2 centre, b2Vec2 half) {
+    b2BodyDef bd;
+    bd.position = centre;
+    b2PolygonShape s;
+    s.SetAsBox(half.x, half.y);
+    fixture(world.CreateBody(&bd), s);
+  }
+
+  void shape(int row, int col) {
+    b2BodyDef bd;
+    bd.type = b2_kinematicBody;
+    bd.position.Set(-2.53f + 0.46f * static_cast<float>(col),
+                    4.25f - 0.45f * static_cast<float>(row));
+    b2Body* body = world.CreateBody(&bd);
+    shapes_.push_back(body);
+    switch ((row * 12 + col) % 4) {
+      case 0: {
+        b2PolygonShape s;
+        s.SetAsBox(0.21f, 0.21f);
+        fixture(body, s);
+        break;
+      }
+      case 1: {
+        b2PolygonShape s;
+        s.SetAsBox(0.15f, 0.15f, b2Vec2(0.0f, 0.0f), 0.25f * b2_pi);
+        fixture(body, s);
+        break;
+      }
+      case 2: {
+        b2PolygonShape s;
+        const b2Vec2 v[3] = {{-0.21f, -0.18f}, {0.21f, -0.18f}, {0.0f, 0.2f}};
+        s.Set(v, 3);
+        fixture(body, s);
+        break;
+      }
+      default: {
+        b2CircleShape s;
+        s.m_radius = 0.21f;
+        fixture(body, s);
+      }
+    }
+  }
+
+  static void fixture(b2Body* body, const b2Shape& s) {
+    b2FixtureDef fd;
+    fd.shape = &s;
+    fd.friction = 0.0f;
+    fd.restitution = 1.0f;
+    fd.restitutionThreshold = 0.0f;
+    body->CreateFixture(&fd);
+  }
+
+  std::vector<b2Body*> shapes_;
+  int steps_ = 0;
+  bool descending_ = false;
+};
+
+// Balls start spread over the open space under the field, in random
+// directions, all at the same speed.
+template <typename AddBall>
+void spawnBalls(int count, float speed, AddBall add) {
+  std::mt19937 rng(1234);
+  std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-4.4f, -3.0f), a(0.0f, 2.0f * b2_pi);
+  for (int i = 0; i < count; ++i) {
+    const float angle = a(rng);
+    add(b2Vec2(x(rng), y(rng)), b2Vec2(speed * std::cos(angle), speed * std::sin(angle)));
+  }
+}
+
+// Times each step, and reports the distribution and the fault counts.
+class StepTimer {
+ public:
+  explicit StepTimer(benchmark::State& state) : state_(state) { times_.reserve(kSteps); }
+
+  template <typename Step>
+  void time(Step step) {
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    const auto t1 = std::chrono::steady_clock::now();
+    const double s = std::chrono::duration<double>(t1 - t0).count();
+    state_.SetIterationTime(s);
+    times_.push_back(s * 1e3);
+  }
+
+  void check(const Field& field, b2Vec2 p) {
+    escaped_ += Field::escaped(p);
+    inside_ += field.clearance(p) < -kInsideTolerance;
+  }
+
+  ~StepTimer() {
+    std::vector<double> t = times_;
+    std::sort(t.begin(), t.end());
+    double sum = 0.0;
+    for (double v : t) sum += v;
+    state_.counters["mean_ms"] = sum / static_cast<double>(t.size());
+    state_.counters["median_ms"] = t[t.size() / 2];
+    state_.counters["p99_ms"] = t[std::min(t.size() - 1, t.size() * 99 / 100)];
+    state_.counters["escaped"] = static_cast<double>(escaped_);
+    state_.counters["inside"] = static_cast<double>(inside_);
+  }
+
+ private:
+  benchmark::State& state_;
+  std::vector<double> times_;
+  long escaped_ = 0;
+  long inside_ = 0;
+};
+
+// Args: ball count, speed in tenths of a unit per second.
+void OurLayer(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const float speed = static_cast<float>(state.range(1)) / 10.0f;
+  Field field;
+  platform::BallSolver solver(field.world);
+  spawnBalls(count, speed, [&](b2Vec2 p, b2Vec2 v) { solver.add(p, v, kBallRadius); });
+  StepTimer timer(state);
+  for (auto _ : state) {
+    field.beforeStep();
+    timer.time([&] {
+      field.world.Step(kDt, 8, 3);
+      solver.step(kDt);
+    });
+    for (platform::BallSolver::BallId id = 0; id < static_cast<platform::BallSolver::BallId>(count);
+         ++id)
+      timer.check(field, solver.position(id));
+  }
+}
+
+void BareBox2D(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const float speed = static_cast<float>(state.range(1)) / 10.0f;
+  Field field;
+  std::vector<b2Body*> balls;
+  spawnBalls(count, speed, [&](b2Vec2 p, b2Vec2 v) {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.bullet = true;
+    bd.fixedRotation = true;
+    bd.position = p;
+    bd.linearVelocity = v;
+    b2Body* b = field.world.CreateBody(&bd);
+    b2CircleShape s;
+    s.m_radius = kBallRadius;
+    b2FixtureDef fd;
+    fd.shape = &s;
+    fd.density = 1.0f;
+    fd.friction = 0.0f;
+    fd.restitution = 1.0f;
+    fd.restitutionThreshold = 0.0f;
+    fd.filter.groupIndex = -1;  // balls ignore each other
+    b->CreateFixture(&fd);
+    balls.push_back(b);
+  });
+  StepTimer timer(state);
+  for (auto _ : state) {
+    field.beforeStep();
+    timer.time([&] { field.world.Step(kDt, 8, 3); });
+    for (b2Body* b : balls) {
+      // The game forces the speed every frame; do the same, untimed.
+      b2Vec2 v = b->GetLinearVelocity();
+      const float len = v.Length();
+      if (len > 0.0f) b->SetLinearVelocity((speed / len) * v);
+      timer.check(field, b->GetPosition());
+    }
+  }
+}
+
+void fieldArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"balls", "speed_x10"});
+  for (int balls : {50, 200, 500})
+    for (int speed : {75, 150}) b->Args({balls, speed});
+  b->Iterations(kSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(OurLayer)->Apply(fieldArgs);
+BENCHMARK(BareBox2D)->Apply(fieldArgs);
+
+}  // namespace
+
+BENCHMARK_MAIN();

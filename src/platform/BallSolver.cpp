@@ -1,0 +1,459 @@
+#include "platform/BallSolver.hpp"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_distance.h>
+#include <box2d/b2_edge_shape.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_world.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Newton stops this close above the contact gap.
+constexpr float kTolerance = 0.25f * BallSolver::kContactGap;
+// A ball within this gap of a solid at the end of a step still touches it.
+constexpr float kTouchingGap = 2.0f * BallSolver::kContactGap;
+// Newton steps per fixture; it converges in one or two on flat faces.
+constexpr int kMaxNewtonSteps = 16;
+
+bool shouldCollide(const b2Filter& a, const b2Filter& b) {
+  if (a.groupIndex == b.groupIndex && a.groupIndex != 0) return a.groupIndex > 0;
+  return (a.maskBits & b.categoryBits) != 0 && (a.categoryBits & b.maskBits) != 0;
+}
+
+b2AABB around(b2Vec2 p, float r) {
+  b2AABB box;
+  box.lowerBound = p - b2Vec2(r, r);
+  box.upperBound = p + b2Vec2(r, r);
+  return box;
+}
+
+// Normal of the face of a convex polygon (local frame) that the point is
+// least deep behind, and how far in front of that face it is (<= 0 inside).
+float deepestFace(const b2PolygonShape& poly, b2Vec2 local, b2Vec2& normal) {
+  float best = -b2_maxFloat;
+  for (int i = 0; i < poly.m_count; ++i) {
+    const float s = b2Dot(poly.m_normals[i], local - poly.m_vertices[i]);
+    if (s > best) {
+      best = s;
+      normal = poly.m_normals[i];
+    }
+  }
+  return best;
+}
+
+b2Vec2 edgeNormal(b2Vec2 a, b2Vec2 b, b2Vec2 towards) {
+  b2Vec2 n(b.y - a.y, a.x - b.x);
+  n.Normalize();
+  return b2Dot(n, towards) >= 0.0f ? n : -n;
+}
+
+}  // namespace
+
+BallSolver::BallSolver(b2World& world) : BallSolver(world, Settings{}) {}
+
+BallSolver::BallSolver(b2World& world, Settings settings) : world_(world), settings_(settings) {}
+
+BallSolver::BallId BallSolver::add(b2Vec2 position, b2Vec2 velocity, float radius, b2Filter filter,
+                                   std::uintptr_t userData) {
+  assert(radius > 0.0f && "BallSolver::add: radius must be positive");
+  BallId id;
+  if (!free_.empty()) {
+    id = free_.back();
+    free_.pop_back();
+  } else {
+    id = static_cast<BallId>(balls_.size());
+    balls_.emplace_back();
+  }
+  Ball& b = balls_[id];
+  b = Ball{};
+  b.position = position;
+  b.velocity = velocity;
+  b.radius = radius;
+  b.filter = filter;
+  b.userData = userData;
+  b.alive = true;
+  ++count_;
+  return id;
+}
+
+void BallSolver::remove(BallId id) {
+  Ball& b = at(id);
+  b.alive = false;
+  free_.push_back(id);
+  --count_;
+}
+
+bool BallSolver::contains(BallId id) const { return id < balls_.size() && balls_[id].alive; }
+
+BallSolver::Ball& BallSolver::at(BallId id) {
+  assert(contains(id) && "BallSolver: unknown or removed ball id");
+  return balls_[id];
+}
+
+const BallSolver::Ball& BallSolver::at(BallId id) const {
+  assert(contains(id) && "BallSolver: unknown or removed ball id");
+  return balls_[id];
+}
+
+void BallSolver::setPosition(BallId id, b2Vec2 p) {
+  Ball& b = at(id);
+  b.position = p;
+  // A teleported ball starts touching afresh.
+  b.touchingCount = 0;
+}
+
+void BallSolver::setRadius(BallId id, float r) {
+  assert(r > 0.0f && "BallSolver::setRadius: radius must be positive");
+  at(id).radius = r;
+}
+
+void BallSolver::setEnabled(BallId id, bool on) {
+  Ball& b = at(id);
+  b.enabled = on;
+  if (!on) b.touchingCount = 0;
+}
+
+void BallSolver::forgetFixture(const b2Fixture* fixture) {
+  for (Ball& b : balls_) {
+    int kept = 0;
+    for (int i = 0; i < b.touchingCount; ++i)
+      if (b.touching[i] != fixture) b.touching[kept++] = b.touching[i];
+    b.touchingCount = kept;
+  }
+  std::erase_if(contacts_, [fixture](const Contact& c) { return c.fixture == fixture; });
+}
+
+void BallSolver::step(float dt) {
+  assert(!world_.IsLocked() && "BallSolver::step: not inside a Box2D callback");
+  contacts_.clear();
+  if (dt <= 0.0f) return;
+  for (BallId id = 0; id < balls_.size(); ++id) {
+    Ball& b = balls_[id];
+    if (b.alive && b.enabled) stepBall(id, b, dt);
+  }
+}
+
+void BallSolver::stepBall(BallId id, Ball& ball, float dt) {
+  touchedThisStep_.clear();
+
+  // One broad-phase query per step: whatever the bounces, the ball stays
+  // within speed * dt of where it starts.
+  const float reach = ball.velocity.Length() * dt + ball.radius + 2.0f * kContactGap;
+  gatherCandidates(ball, around(ball.position, reach));
+  if (candidates_.empty()) {
+    ball.position += dt * ball.velocity;
+    ball.touchingCount = 0;
+    return;
+  }
+
+  // Squeezed between fixtures, a push may land in another; a few rounds.
+  bool pushed = false;
+  for (int round = 0; round < 3 && pushOut(id, ball); ++round) pushed = true;
+  if (pushed) gatherCandidates(ball, around(ball.position, reach));
+
+  float timeLeft = dt;
+  for (int impact = 0; impact < settings_.maxImpacts && timeLeft > 0.0f; ++impact) {
+    const b2Vec2 d = timeLeft * ball.velocity;
+    b2AABB path;
+    path.lowerBound = b2Min(ball.position, ball.position + d);
+    path.upperBound = b2Max(ball.position, ball.position + d);
+    const float margin = ball.radius + 2.0f * kContactGap;
+    path.lowerBound -= b2Vec2(margin, margin);
+    path.upperBound += b2Vec2(margin, margin);
+
+    float first = 1.0f;
+    const Candidate* hit = nullptr;
+    b2Vec2 hitNormal(0.0f, 0.0f);
+    for (const Candidate& c : candidates_) {
+      if (c.fixture->IsSensor() || !b2TestOverlap(c.fixture->GetAABB(c.child), path)) continue;
+      float fraction;
+      b2Vec2 normal;
+      if (timeOfImpact(ball, d, c, first, fraction, normal)) {
+        first = fraction;
+        hit = &c;
+        hitNormal = normal;
+      }
+    }
+    // Sensors touched on the part of the path actually travelled.
+    for (const Candidate& c : candidates_) {
+      if (!c.fixture->IsSensor() || !b2TestOverlap(c.fixture->GetAABB(c.child), path)) continue;
+      float fraction;
+      b2Vec2 normal;
+      if (gap(ball.position, ball.radius, c).gap <= 0.0f ||
+          timeOfImpact(ball, d, c, first, fraction, normal))
+        touch(id, ball, c.fixture);
+    }
+
+    ball.position += first * d;
+    if (hit == nullptr) {
+      timeLeft = 0.0f;
+      break;
+    }
+    bounce(ball, hitNormal);
+    touch(id, ball, hit->fixture);
+    timeLeft *= 1.0f - first;
+  }
+  keepTouching(ball);
+}
+
+void BallSolver::gatherCandidates(const Ball& ball, const b2AABB& box) {
+  struct Query {
+    const b2BroadPhase* broadPhase;
+    const b2Filter* filter;
+    std::vector<Candidate>* out;
+    bool QueryCallback(int32 proxyId) {
+      auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+      if (shouldCollide(*filter, proxy->fixture->GetFilterData()))
+        out->push_back({proxy->fixture, proxy->childIndex});
+      return true;
+    }
+  };
+  candidates_.clear();
+  const b2BroadPhase& bp = world_.GetContactManager().m_broadPhase;
+  Query q{&bp, &ball.filter, &candidates_};
+  bp.Query(&q, box);
+}
+
+bool BallSolver::pushOut(BallId id, Ball& ball) {
+  const b2AABB box = around(ball.position, ball.radius);
+  const Candidate* deepest = nullptr;
+  Gap deepestGap{0.0f, b2Vec2(0.0f, 1.0f)};
+  for (const Candidate& c : candidates_) {
+    if (c.fixture->IsSensor() || !b2TestOverlap(c.fixture->GetAABB(c.child), box)) continue;
+    const Gap g = gap(ball.position, ball.radius, c);
+    if (g.gap >= 0.0f) continue;
+    touch(id, ball, c.fixture);
+    if (g.gap < deepestGap.gap) {
+      deepestGap = g;
+      deepest = &c;
+    }
+  }
+  if (deepest == nullptr) return false;
+
+  // Ways out of the deepest fixture: straight away from its closest point,
+  // or, from a shape that was moved onto the ball, through any face or
+  // round any side. The shortest way may lead into a neighbour or a wall (a
+  // shape spawned onto a ball in a corner), so take the shortest that is
+  // clear of everything; failing that, one clear of static bodies (a ball
+  // must never be pushed through a wall), with the least overlap left.
+  struct Exit {
+    b2Vec2 normal;
+    float push;
+  };
+  constexpr int kCircleExits = 8;
+  Exit exits[1 + std::max(b2_maxPolygonVertices, kCircleExits)];
+  int exitCount = 0;
+  exits[exitCount++] = {deepestGap.normal, kContactGap - deepestGap.gap};
+  const b2Fixture* fixture = deepest->fixture;
+  const b2Transform& xf = fixture->GetBody()->GetTransform();
+  if (fixture->GetBody()->GetType() != b2_staticBody) {
+    if (fixture->GetType() == b2Shape::e_polygon) {
+      const auto* poly = static_cast<const b2PolygonShape*>(fixture->GetShape());
+      const b2Vec2 local = b2MulT(xf, ball.position);
+      for (int i = 0; i < poly->m_count; ++i) {
+        const float s = b2Dot(poly->m_normals[i], local - poly->m_vertices[i]);
+        exits[exitCount++] = {b2Mul(xf.q, poly->m_normals[i]), ball.radius + kContactGap - s};
+      }
+    } else if (fixture->GetType() == b2Shape::e_circle) {
+      const auto* circle = static_cast<const b2CircleShape*>(fixture->GetShape());
+      const b2Vec2 rel = ball.position - b2Mul(xf, circle->m_p);
+      const float reach = circle->m_radius + ball.radius + kContactGap;
+      const float c = rel.LengthSquared() - reach * reach;  // < 0: inside
+      for (int i = 0; i < kCircleExits; ++i) {
+        const float a = 2.0f * b2_pi * static_cast<float>(i) / kCircleExits;
+        const b2Vec2 u(std::cos(a), std::sin(a));
+        const float b = b2Dot(u, rel);
+        exits[exitCount++] = {u, -b + std::sqrt(std::max(0.0f, b * b - c))};
+      }
+    }
+  }
+  std::sort(exits, exits + exitCount, [](const Exit& a, const Exit& b) { return a.push < b.push; });
+
+  // An exit can lead as far as across the fixture: look that far, and a
+  // ball's width beyond.
+  b2AABB view = fixture->GetAABB(deepest->child);
+  const float margin = 2.0f * (ball.radius + kContactGap);
+  view.lowerBound -= b2Vec2(margin, margin);
+  view.upperBound += b2Vec2(margin, margin);
+  view.Combine(box);
+  gatherCandidates(ball, view);
+
+  const Exit* chosen = &exits[0];
+  bool chosenStaticClear = false;
+  float chosenWorst = -b2_maxFloat;
+  for (int e = 0; e < exitCount; ++e) {
+    const b2Vec2 p = ball.position + exits[e].push * exits[e].normal;
+    float worst = b2_maxFloat;
+    bool staticClear = true;
+    for (const Candidate& c : candidates_) {
+      if (c.fixture->IsSensor()) continue;
+      const float g = gap(p, ball.radius, c).gap;
+      worst = std::min(worst, g);
+      if (g < 0.0f && c.fixture->GetBody()->GetType() == b2_staticBody) staticClear = false;
+    }
+    if (worst >= 0.0f) {
+      chosen = &exits[e];
+      break;
+    }
+    if (staticClear > chosenStaticClear ||
+        (staticClear == chosenStaticClear && worst > chosenWorst)) {
+      chosen = &exits[e];
+      chosenStaticClear = staticClear;
+      chosenWorst = worst;
+    }
+  }
+  ball.position += chosen->push * chosen->normal;
+  if (b2Dot(ball.velocity, chosen->normal) < 0.0f) bounce(ball, chosen->normal);
+  return true;
+}
+
+bool BallSolver::timeOfImpact(const Ball& ball, b2Vec2 d, const Candidate& c, float maxFraction,
+                              float& fraction, b2Vec2& normal) const {
+  // The distance from a point moving on a line to a convex shape is convex in
+  // time, so a Newton step from before the first root never passes it: the
+  // ball is never moved into the surface.
+  float t = 0.0f;
+  for (int i = 0; i < kMaxNewtonSteps; ++i) {
+    const Gap g = gap(ball.position + t * d, ball.radius, c);
+    const float rate = b2Dot(d, g.normal);  // d(gap)/dt
+    if (g.gap <= kContactGap + kTolerance) {
+      if (rate >= 0.0f) return false;  // touching but leaving
+      fraction = t;
+      normal = g.normal;
+      return true;
+    }
+    if (rate >= 0.0f) return false;
+    t += (g.gap - kContactGap) / -rate;
+    if (t > maxFraction) return false;
+  }
+  // Not converged (a path almost tangent to a corner): stop here, still
+  // outside; the bounce is a tiny one.
+  fraction = t;
+  normal = gap(ball.position + t * d, ball.radius, c).normal;
+  return true;
+}
+
+BallSolver::Gap BallSolver::gap(b2Vec2 centre, float radius, const Candidate& c) const {
+  const b2Shape* shape = c.fixture->GetShape();
+  const b2Transform& xf = c.fixture->GetBody()->GetTransform();
+  Gap out{0.0f, b2Vec2(0.0f, 1.0f)};
+
+  switch (shape->GetType()) {
+    case b2Shape::e_circle: {
+      const auto* circle = static_cast<const b2CircleShape*>(shape);
+      const b2Vec2 delta = centre - b2Mul(xf, circle->m_p);
+      const float len = delta.Length();
+      if (len > b2_epsilon) out.normal = (1.0f / len) * delta;
+      out.gap = len - circle->m_radius - radius;
+      return out;
+    }
+    case b2Shape::e_polygon: {
+      const auto* poly = static_cast<const b2PolygonShape*>(shape);
+      const b2Vec2 local = b2MulT(xf, centre);
+      b2Vec2 faceNormal(0.0f, 1.0f);
+      const float separation = deepestFace(*poly, local, faceNormal);
+      if (separation <= 0.0f) {
+        // Centre inside: the way out is through the nearest face.
+        out.gap = separation - radius;
+        out.normal = b2Mul(xf.q, faceNormal);
+        return out;
+      }
+      break;  // outside: closest point by GJK below
+    }
+    case b2Shape::e_edge:
+    case b2Shape::e_chain:
+      break;
+    default:
+      assert(false && "BallSolver: unsupported shape type");
+      return out;
+  }
+
+  // Polygon core (its skin radius is ignored: the ball touches what is drawn),
+  // edge or chain link: closest point to the centre.
+  b2DistanceInput in;
+  in.proxyA.Set(shape, c.child);
+  in.proxyB.Set(&centre, 1, 0.0f);
+  in.transformA = xf;
+  in.transformB.SetIdentity();
+  in.useRadii = false;
+  b2SimplexCache cache;
+  cache.count = 0;
+  b2DistanceOutput d;
+  b2Distance(&d, &cache, &in);
+  if (d.distance > b2_epsilon) {
+    out.normal = (1.0f / d.distance) * (centre - d.pointA);
+  } else if (in.proxyA.m_count == 2) {
+    // Centre on a segment: either side will do; take the one facing up.
+    out.normal = edgeNormal(b2Mul(xf, in.proxyA.m_vertices[0]), b2Mul(xf, in.proxyA.m_vertices[1]),
+                            b2Vec2(0.0f, 1.0f));
+  }
+  out.gap = d.distance - radius;
+  return out;
+}
+
+void BallSolver::bounce(Ball& ball, b2Vec2 n) const {
+  b2Vec2 v = ball.velocity;
+  const float speed = v.Length();
+  if (speed <= b2_epsilon) return;
+  const float vn = b2Dot(v, n);
+  if (vn < 0.0f) v -= 2.0f * vn * n;
+  // Reflection keeps the length up to rounding; keep it exactly.
+  v *= speed / v.Length();
+
+  const float minVy = settings_.minVerticalFraction * speed;
+  if (std::fabs(v.y) < minVy) {
+    const float vx = std::copysign(std::sqrt(speed * speed - minVy * minVy), v.x);
+    b2Vec2 steep(vx, v.y > 0.0f ? minVy : -minVy);
+    // Keep leaving the surface: the other vertical sign always does when
+    // this one does not.
+    if (b2Dot(steep, n) <= 0.0f) steep.y = -steep.y;
+    if (b2Dot(steep, n) > 0.0f) v = steep;
+  }
+  ball.velocity = v;
+}
+
+void BallSolver::touch(BallId id, Ball& ball, b2Fixture* fixture) {
+  if (std::find(touchedThisStep_.begin(), touchedThisStep_.end(), fixture) !=
+      touchedThisStep_.end())
+    return;
+  touchedThisStep_.push_back(fixture);
+  if (!wasTouching(ball, fixture)) contacts_.push_back({id, fixture});
+}
+
+bool BallSolver::wasTouching(const Ball& ball, const b2Fixture* f) const {
+  return std::find(ball.touching, ball.touching + ball.touchingCount, f) !=
+         ball.touching + ball.touchingCount;
+}
+
+void BallSolver::keepTouching(Ball& ball) {
+  // Still touching at the end of the step: fixtures touched in it, or touched
+  // before and not yet left, that are within reach now.
+  const b2Fixture* next[kMaxTouching];
+  int n = 0;
+  auto consider = [&](const b2Fixture* f) {
+    if (n == kMaxTouching || std::find(next, next + n, f) != next + n) return;
+    const b2Shape* shape = f->GetShape();
+    const float limit = f->IsSensor() ? 0.0f : kTouchingGap;
+    for (int child = 0; child < shape->GetChildCount(); ++child) {
+      const Candidate c{const_cast<b2Fixture*>(f), child};
+      if (gap(ball.position, ball.radius, c).gap <= limit) {
+        next[n++] = f;
+        return;
+      }
+    }
+  };
+  for (const b2Fixture* f : touchedThisStep_) consider(f);
+  for (int i = 0; i < ball.touchingCount; ++i) consider(ball.touching[i]);
+  std::copy(next, next + n, ball.touching);
+  ball.touchingCount = n;
+}
+
+}  // namespace platform

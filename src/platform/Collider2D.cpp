@@ -1,0 +1,72 @@
+#include "platform/Collider2D.hpp"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/BoxCollider2D.hpp"
+#include "platform/CircleCollider2D.hpp"
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/PhysicsWorld.hpp"
+#include "platform/PolygonCollider2D.hpp"
+
+namespace platform {
+
+Collider2D::~Collider2D() {
+  if (world_) world_->remove(*this);
+}
+
+void Collider2D::awake() {
+  if (!world_) engine().physics().add(*this);
+}
+
+void Collider2D::onEnabledChanged() {
+  // Switched on again: the next step makes the fixture anew.
+  if (world_ && !enabled()) world_->disable(*this);
+}
+
+b2Fixture* CircleCollider2D::createFixture(b2Body& body, const b2FixtureDef& def,
+                                           Vec2 scale) const {
+  b2CircleShape shape;
+  shape.m_radius = radius * std::max(std::abs(scale.x), std::abs(scale.y));
+  shape.m_p = {offset.x * scale.x, offset.y * scale.y};
+  b2FixtureDef d = def;
+  d.shape = &shape;
+  return body.CreateFixture(&d);
+}
+
+b2Fixture* BoxCollider2D::createFixture(b2Body& body, const b2FixtureDef& def, Vec2 scale) const {
+  b2PolygonShape shape;
+  const float hx = std::max(0.005f, std::abs(size.x * scale.x) * 0.5f);
+  const float hy = std::max(0.005f, std::abs(size.y * scale.y) * 0.5f);
+  shape.SetAsBox(hx, hy, {offset.x * scale.x, offset.y * scale.y}, 0.0f);
+  b2FixtureDef d = def;
+  d.shape = &shape;
+  return body.CreateFixture(&d);
+}
+
+b2Fixture* PolygonCollider2D::createFixture(b2Body& body, const b2FixtureDef& def,
+                                            Vec2 scale) const {
+  if (points.size() < 3) return nullptr;
+  std::vector<b2Vec2> pts;
+  for (const Vec2& p : points) pts.push_back({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y});
+  b2FixtureDef d = def;
+  if (pts.size() <= b2_maxPolygonVertices) {
+    b2PolygonShape shape;
+    shape.Set(pts.data(), static_cast<int32>(pts.size()));
+    d.shape = &shape;
+    return body.CreateFixture(&d);
+  }
+  b2ChainShape chain;
+  chain.CreateLoop(pts.data(), static_cast<int32>(pts.size()));
+  d.shape = &chain;
+  return body.CreateFixture(&d);
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Component.hpp"
+#include "platform/PhysicsMaterial2D.hpp"
+#include "platform/Vec2.hpp"
+
+class b2Body;
+class b2Fixture;
+struct b2FixtureDef;
+
+namespace platform {
+
+class PhysicsWorld;
+
+// A collision outline on its object's Rigidbody2D, or on a static body of its
+// own when the object has none. The enabled switch takes it out of the world
+// and puts it back. A trigger reports contacts but does not push.
+class Collider2D : public Component {
+ public:
+  bool isTrigger = false;
+  PhysicsMaterial2D material;
+  Vec2 offset{};
+
+  ~Collider2D() override;
+  void awake() override;
+  void onEnabledChanged() override;
+
+ protected:
+  Collider2D() = default;
+  Collider2D(const Collider2D& o)
+      : Component(o), isTrigger(o.isTrigger), material(o.material), offset(o.offset) {}
+  // Adds this collider's fixture(s) to the body, scaled by scale.
+  virtual b2Fixture* createFixture(b2Body& body, const b2FixtureDef& def, Vec2 scale) const = 0;
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsWorld* world_ = nullptr;  // not owned; set while registered
+  b2Fixture* fixture_ = nullptr;   // owned by the body
+  b2Body* ownBody_ = nullptr;      // static body for a collider without Rigidbody2D
+};
+
+}  // namespace platform

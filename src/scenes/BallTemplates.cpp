@@ -1,0 +1,80 @@
+#include "scenes/BallTemplates.hpp"
+
+#include <memory>
+#include <string>
+
+#include "platform/CircleCollider2D.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Rigidbody2D.hpp"
+#include "platform/SpriteRenderer.hpp"
+#include "platform/TemplateStore.hpp"
+#include "scenes/FieldLayout.hpp"
+#include "scenes/Palette.hpp"
+#include "shooting/BallMovement.hpp"
+#include "shooting/Target.hpp"
+
+namespace scenes {
+
+using platform::GameObject;
+using platform::Sprite;
+
+namespace {
+
+Sprite skinSprite(bool diamond, float r) {
+  if (!diamond) return Sprite::circle("ball", r, r * 0.22f);
+  const float d = r * 1.25f;
+  return Sprite::polygon("diamond", {{0, -d}, {d, 0}, {0, d}, {-d, 0}}, r * 0.22f);
+}
+
+std::unique_ptr<GameObject> makeBall(const std::string& name, int skin, bool power) {
+  const bool diamond = skin >= 10;
+  const platform::Color color = Palette::ballColors()[skin % 10];
+  const float r = FieldLayout::kBallRadius * (power ? 1.3f : 1.0f);
+  auto o = std::make_unique<GameObject>(name);
+  o->setTag("ball");
+  o->setLayer(FieldLayout::kBallLayer);
+  auto& body = o->addComponent<platform::Rigidbody2D>();
+  body.bodyType = platform::Rigidbody2D::BodyType::Dynamic;
+  body.gravityScale = 0.0f;
+  body.sweptCircle = true;
+  o->addComponent<platform::CircleCollider2D>().radius = r;
+  auto& look = o->addComponent<platform::SpriteRenderer>();
+  look.sprite = skinSprite(diamond, r);
+  look.color = color;
+  look.sortingOrder = 6;
+  o->addComponent<game::BallMovement>().type = 0;
+  if (power) {
+    // A hot ring around the skin's colour: clearly not a normal ball.
+    auto glow = std::make_unique<GameObject>("glow");
+    auto& g = glow->addComponent<platform::SpriteRenderer>();
+    g.sprite = Sprite::circle("glow", r * 1.75f, r * 0.35f);
+    g.color = platform::Color::rgb255(255, 120, 30, 200);
+    g.sortingOrder = 5;
+    glow->setLocalPosition({0, 0, 0.01f});
+    o->addChild(std::move(glow));
+  }
+  return o;
+}
+
+}  // namespace
+
+void BallTemplates::ensure(platform::TemplateStore& store) {
+  if (store.find(game::Target::kSkinNames[0])) return;
+  for (int i = 0; i < kSkins; ++i) {
+    const std::string name = game::Target::kSkinNames[i];
+    store.add(makeBall(name, i, false));
+    store.add(makeBall("power_" + name, i, true));
+  }
+}
+
+platform::GameObject* BallTemplates::ball(platform::TemplateStore& store, int skin) {
+  ensure(store);
+  return store.find(game::Target::kSkinNames[skin]);
+}
+
+platform::GameObject* BallTemplates::powerBall(platform::TemplateStore& store, int skin) {
+  ensure(store);
+  return store.find(std::string("power_") + game::Target::kSkinNames[skin]);
+}
+
+}  // namespace scenes

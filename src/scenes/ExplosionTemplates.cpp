@@ -1,0 +1,51 @@
+#include "scenes/ExplosionTemplates.hpp"
+
+#include <memory>
+#include <string>
+
+#include "platform/GameObject.hpp"
+#include "platform/ParticleBurst.hpp"
+#include "platform/TemplateStore.hpp"
+#include "scenes/Palette.hpp"
+
+namespace scenes {
+
+using platform::GameObject;
+
+namespace {
+
+std::unique_ptr<GameObject> burst(const std::string& name, platform::Color color, bool large) {
+  auto o = std::make_unique<GameObject>(name);
+  auto& b = o->addComponent<platform::ParticleBurst>();
+  b.color = color;
+  b.count = large ? 28 : 14;
+  b.speed = large ? 3.4f : 2.2f;
+  b.size = large ? 0.13f : 0.085f;
+  b.lifetime = large ? 0.8f : 0.55f;
+  return o;
+}
+
+}  // namespace
+
+void ExplosionTemplates::ensure(platform::TemplateStore& store) {
+  if (store.find("explosion0")) return;
+  for (int i = 0; i < kCount; ++i) {
+    store.add(burst("explosion" + std::to_string(i), Palette::explosionColor(i), false));
+    store.add(burst("largeExplosion" + std::to_string(i), Palette::explosionColor(i), true));
+  }
+  store.add(burst("explosionPower", platform::Color::rgb255(255, 80, 60), true));
+  store.add(burst("explosionFreeze", platform::Color::rgb255(90, 180, 255), true));
+  store.add(burst("explosionSpeed", platform::Color::rgb255(255, 225, 50), true));
+}
+
+platform::GameObject* ExplosionTemplates::small(platform::TemplateStore& store, int index) {
+  ensure(store);
+  return store.find("explosion" + std::to_string(index));
+}
+
+platform::GameObject* ExplosionTemplates::large(platform::TemplateStore& store, int index) {
+  ensure(store);
+  return store.find("largeExplosion" + std::to_string(index));
+}
+
+}  // namespace scenes

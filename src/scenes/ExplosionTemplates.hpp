@@ -1,0 +1,21 @@
+#pragma once
+
+namespace platform {
+class GameObject;
+class TemplateStore;
+}  // namespace platform
+
+namespace scenes {
+
+// Particle bursts: 22 small and 22 large ones in theme order (index i has the
+// colour the themes pair with i), plus one for each power-up. They remove
+// themselves when done.
+class ExplosionTemplates {
+ public:
+  static constexpr int kCount = 22;
+  static void ensure(platform::TemplateStore& store);
+  static platform::GameObject* small(platform::TemplateStore& store, int index);
+  static platform::GameObject* large(platform::TemplateStore& store, int index);
+};
+
+}  // namespace scenes

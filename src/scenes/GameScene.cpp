@@ -1,0 +1,189 @@
+#include "scenes/GameScene.hpp"
+
+#include "platform/AudioSource.hpp"
+#include "platform/BoxCollider2D.hpp"
+#include "platform/Camera.hpp"
+#include "platform/ClipSynth.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Image.hpp"
+#include "platform/LineRenderer.hpp"
+#include "platform/Rigidbody2D.hpp"
+#include "platform/SpriteRenderer.hpp"
+#include "platform/Widget.hpp"
+#include "scenes/BallTemplates.hpp"
+#include "scenes/ExplosionTemplates.hpp"
+#include "scenes/FieldLayout.hpp"
+#include "scenes/Palette.hpp"
+#include "scenes/ShapeTemplates.hpp"
+#include "shooting/PlayerController.hpp"
+#include "shooting/Target.hpp"
+#include "shooting/TargetLeft.hpp"
+#include "shooting/TargetRight.hpp"
+#include "spawn/DeployShapes.hpp"
+
+namespace scenes {
+
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::Sprite;
+using L = FieldLayout;
+
+namespace {
+
+// A static box collider with a picture of the same size.
+GameObject& box(Engine& e, const char* name, const char* tag, int layer, platform::Vec2 centre,
+                platform::Vec2 size, Color color, int order = 0) {
+  GameObject& o = e.createObject(name);
+  o.setTag(tag);
+  o.setLayer(layer);
+  o.setPosition({centre.x, centre.y, 0.0f});
+  o.addComponent<platform::Rigidbody2D>().bodyType = platform::Rigidbody2D::BodyType::Static;
+  o.addComponent<platform::BoxCollider2D>().size = size;
+  auto& r = o.addComponent<platform::SpriteRenderer>();
+  r.sprite = Sprite::roundedBox(name, size, 0.0f);
+  r.color = color;
+  r.sortingOrder = order;
+  return o;
+}
+
+GameObject& muzzle(Engine& e, const char* name, float x, float radius, Color color) {
+  GameObject& o = e.createObject(name);
+  o.setPosition({x, L::kMuzzleY, 0.0f});
+  auto& r = o.addComponent<platform::SpriteRenderer>();
+  r.sprite = Sprite::circle(name, radius, radius * 0.3f);
+  r.color = color;
+  r.sortingOrder = 7;
+  return o;
+}
+
+platform::Image* overlay(Engine& e, const char* name, int order) {
+  GameObject& o = e.createObject(name);
+  auto& w = o.addComponent<platform::Widget>();
+  w.center = {270.0f, 480.0f};
+  w.size = {540.0f, 960.0f};
+  w.order = order;
+  auto& image = o.addComponent<platform::Image>();
+  image.color = Color::transparent();
+  return &image;
+}
+
+}  // namespace
+
+void GameScene::build(Engine& e) {
+  platform::TemplateStore& store = e.templates();
+  ShapeTemplates::ensure(store);
+  BallTemplates::ensure(store);
+
+  // The field: its floor tint, walls, ceiling, the collector and the danger line.
+  GameObject& field = e.createObject("field");
+  auto& fr = field.addComponent<platform::SpriteRenderer>();
+  fr.sprite = Sprite::roundedBox("field", {2 * L::kWallX, L::kCeilingY - L::kCollectorY}, 0.0f);
+  fr.color = Palette::kField;
+  fr.sortingOrder = -10;
+  field.setPosition({0.0f, (L::kCeilingY + L::kCollectorY) * 0.5f, 1.0f});
+
+  const float wallH = L::kCeilingY - L::kCollectorY + 1.0f;
+  const float wallY = (L::kCeilingY + L::kCollectorY) * 0.5f;
+  box(e, "wallLeft", "wall", 0, {-L::kWallX - 0.25f, wallY}, {0.5f, wallH}, Palette::kWall);
+  box(e, "wallRight", "wall", 0, {L::kWallX + 0.25f, wallY}, {0.5f, wallH}, Palette::kWall);
+  box(e, "ceiling", "wall", 0, {0.0f, L::kCeilingY + 0.25f}, {2 * L::kWallX + 1.0f, 0.5f},
+      Palette::kWall);
+  box(e, "collector", "brick", L::kCollectorLayer, {0.0f, L::kCollectorY - 0.25f},
+      {2 * L::kWallX + 1.0f, 0.5f}, Palette::kWall);
+  GameObject& danger = box(e, "dangerLine", "redLine", L::kDangerLayer, {0.0f, L::kDangerY},
+                           {2 * L::kWallX, 0.04f}, Color{1.0f, 0.25f, 0.3f, 0.35f}, 2);
+  // A trigger: shapes moved by their transforms must still touch it.
+  danger.getComponent<platform::BoxCollider2D>()->isTrigger = true;
+  // The bright copy that flashes when shapes come low.
+  GameObject& glow = e.createObject("dangerGlow", &danger);
+  auto& gr = glow.addComponent<platform::SpriteRenderer>();
+  gr.sprite = Sprite::roundedBox("dangerGlow", {2 * L::kWallX, 0.1f}, 0.05f);
+  gr.color = Color::transparent();
+  gr.sortingOrder = 3;
+  e.physics().ignoreLayerCollision(L::kDangerLayer, L::kBallLayer, true);
+  e.physics().ignoreLayerCollision(L::kCollectorLayer, L::kShapeLayer, true);
+
+  // Shooters.
+  GameObject& player = muzzle(e, "player", 0.0f, 0.16f, Palette::kShooter);
+  GameObject& left = muzzle(e, "playerLeft", -L::kSideMuzzleX, 0.11f, Palette::kShooter);
+  GameObject& right = muzzle(e, "playerRight", L::kSideMuzzleX, 0.11f, Palette::kShooter);
+  GameObject& aim = e.createObject("aimLine");
+  aim.setPosition(player.position());
+  auto& line = aim.addComponent<platform::LineRenderer>();
+  line.points = {{0.25f, 0.0f}, {3.6f, 0.0f}};
+  line.width = 0.035f;
+  line.dash = 0.12f;
+  line.startColor = Color{1, 1, 1, 0.7f};
+  line.endColor = Color{1, 1, 1, 0.0f};
+
+  // Overlays above the field.
+  platform::Image* damage = overlay(e, "damageImage", 50);
+  platform::Image* red = overlay(e, "redImage", 51);
+  platform::Image* yellow = overlay(e, "yellowImage", 52);
+  platform::Image* blue = overlay(e, "blueImage", 53);
+
+  // The camera object carries the three shooters and the coin sound.
+  GameObject& cam = e.createObject("Main Camera");
+  cam.setPosition({0.0f, 0.0f, -10.0f});
+  auto& camera = cam.addComponent<platform::Camera>();
+  camera.orthographicSize = 5.0f;
+  camera.clearColor = Palette::kBackground;
+  auto& coin = cam.addComponent<platform::AudioSource>();
+  coin.clip = platform::ClipSynth::coin();
+  auto& target = cam.addComponent<game::Target>();
+  target.player = &player;
+  target.lineRenderer = &aim;
+  target.damageImage = damage;
+  target.redImage = red;
+  target.yellowImage = yellow;
+  target.blueImage = blue;
+  target.line = &gr;
+  target.flashColour = Color{1.0f, 0.0f, 0.0f, 0.1f};
+  target.lineColour = Color{1.0f, 0.3f, 0.35f, 1.0f};
+  for (int i = 0; i < BallTemplates::kSkins; ++i) {
+    target.ballsColours[i] = BallTemplates::ball(store, i);
+    target.powerBalls[i] = BallTemplates::powerBall(store, i);
+  }
+  target.fireBall = BallTemplates::powerBall(store, 1);
+  auto& tl = cam.addComponent<game::TargetLeft>();
+  tl.player = &left;
+  tl.ball = target.ballsColours[0];
+  auto& tr = cam.addComponent<game::TargetRight>();
+  tr.player = &right;
+  tr.ball = target.ballsColours[0];
+
+  GameObject& stats = e.createObject("PlayerController");
+  stats.addComponent<game::PlayerController>();
+
+  GameObject& spawner = e.createObject("DeployShapes");
+  auto& d = spawner.addComponent<game::DeployShapes>();
+  d.Square = ShapeTemplates::get(store, "Square");
+  d.SquareMoney = ShapeTemplates::get(store, "SquareMoney");
+  d.Circle = ShapeTemplates::get(store, "Circle");
+  d.Diamond = ShapeTemplates::get(store, "Diamond");
+  d.Triangle1 = ShapeTemplates::get(store, "Triangle1");
+  d.Triangle2 = ShapeTemplates::get(store, "Triangle2");
+  d.Triangle3 = ShapeTemplates::get(store, "Triangle3");
+  d.Triangle4 = ShapeTemplates::get(store, "Triangle4");
+  d.LargeCircle = ShapeTemplates::get(store, "LargeCircle");
+  d.LargeSquare = ShapeTemplates::get(store, "LargeSquare");
+  d.Hexagon = ShapeTemplates::get(store, "Hexagon");
+  d.Pentagon = ShapeTemplates::get(store, "Pentagon");
+  d.powerBall = ShapeTemplates::get(store, "powerBall");
+  d.freeze = ShapeTemplates::get(store, "freeze");
+  d.speed = ShapeTemplates::get(store, "speed");
+  d.normalCircle = ShapeTemplates::get(store, "normalCircle");
+  for (int i = 0; i < ExplosionTemplates::kCount; ++i) {
+    d.explosions[i] = ExplosionTemplates::small(store, i);
+    d.largeExplosions[i] = ExplosionTemplates::large(store, i);
+  }
+  // Lines arrive 0.45 apart (2.25 s at 0.2 units per second); the opening
+  // rows sit one and two spacings below the spawn height.
+  d.respawnTime = 2.25f;
+  d.spawnHeight = 4.25f;
+  d.height1 = 3.8f;
+  d.height2 = 3.35f;
+}
+
+}  // namespace scenes

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+
+#include "platform/Color.hpp"
+
+namespace scenes {
+
+// The colours of the game's look, in one place.
+class Palette {
+ public:
+  static constexpr platform::Color kBackground = platform::Color::rgb255(16, 18, 32);
+  static constexpr platform::Color kField = platform::Color::rgb255(24, 27, 46);
+  static constexpr platform::Color kWall = platform::Color::rgb255(44, 48, 78);
+  static constexpr platform::Color kDanger = platform::Color::rgb255(255, 64, 80);
+  static constexpr platform::Color kShooter = platform::Color::rgb255(236, 240, 255);
+  static constexpr platform::Color kLabel = platform::Color::rgb255(255, 255, 255);
+  static constexpr platform::Color kLabelDark = platform::Color::rgb255(20, 22, 36);
+
+  // Colour of explosion effect index 0..21, the same that the shape themes
+  // pair with each index.
+  static platform::Color explosionColor(int index);
+  // The ten ball colours, in skin order (the round and the diamond skins
+  // share them).
+  static const std::array<platform::Color, 10>& ballColors();
+};
+
+}  // namespace scenes

@@ -1,0 +1,214 @@
+#include "shooting/Target.hpp"
+
+#include <cmath>
+
+#include "platform/AudioSource.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Image.hpp"
+#include "platform/Log.hpp"
+#include "platform/Rigidbody2D.hpp"
+#include "platform/SpriteRenderer.hpp"
+#include "shooting/AimPoint.hpp"
+#include "shooting/BallMovement.hpp"
+#include "state/GameState.hpp"
+
+namespace game {
+
+using platform::Color;
+
+const std::array<const char*, Target::kSkins> Target::kSkinNames = {
+    "greyBall",     "redBall",      "purpleBall",    "yellowBall",    "blueBall",
+    "orangeBall",   "greenBall",    "cyanBall",      "pinkBall",      "whiteBall",
+    "greyDiamond",  "redDiamond",   "purpleDiamond", "yellowDiamond", "blueDiamond",
+    "orangeDiamond", "greenDiamond", "cyanDiamond",  "pinkDiamond",   "whiteDiamond"};
+
+void Target::awake() {
+  GameState& g = gameState();
+  fireRate_ = g.UpgradeMenu.fireSpeedValues[0];
+  const std::string current = g.SceneTransition.currBall.value_or("none");
+  platform::Log::info("selected ball is " + current);
+  bool found = false;
+  for (int i = 0; i < kSkins; ++i)
+    if (g.SceneTransition.currBall && current == kSkinNames[i]) {
+      g.Target.bullet = ballsColours[i];
+      g.Target.powerBall = powerBalls[i];
+      found = true;
+      break;
+    }
+  // An unknown key keeps the last run's templates; on the first run there
+  // are none, and the shooter would have nothing to fire all run: take the
+  // first skin instead.
+  if (!found && !g.Target.bullet) {
+    g.Target.bullet = ballsColours[0];
+    g.Target.powerBall = powerBalls[0];
+  }
+  g.Target.bulletPlaceHolder = g.Target.bullet;
+}
+
+void Target::start() {
+  setEnabled(true);
+  GameState& g = gameState();
+  auto& t = g.Target;
+  t.isPower = t.warning = t.firedFireBall = t.spedUp = t.runningSpeed = t.ranSped = t.ranLerp =
+      t.frozen = t.runningFrozen = t.ranFrozen = false;
+  auto& pc = g.PlayerController;
+  pc.balls = pc.numberBalls = pc.ballsAlgorithm;
+  pc.rightBalls = pc.rightNumberBalls = pc.rightBallsAlgorithm;
+  pc.leftBalls = pc.leftNumberBalls = pc.leftBallsAlgorithm;
+  fireRate_ = g.UpgradeMenu.fireInterval();
+  if (auto* source = gameObject().getComponent<platform::AudioSource>())
+    t.audioSource = gameObject().handleOf(source);
+  engine().audio().setPaused(g.SceneTransition.muted);
+}
+
+void Target::update() {
+  powerUpStates();
+  aimAndFire();
+}
+
+void Target::powerUpStates() {
+  GameState& g = gameState();
+  auto& t = g.Target;
+  const float f = flashSpeed * engine().time().deltaTime();
+  auto fade = [f](Color& c) { c = Color::lerp(c, Color::transparent(), f); };
+  auto colourOf = [this](platform::Image* image) -> Color& {
+    return image ? image->color : missingOverlay_;
+  };
+
+  if (t.warning && !ranWarningFunction_) {
+    ranWarningFunction_ = true;
+    startRoutine(ranWarningFunctionFalse());
+    colourOf(damageImage) = flashColour;
+    if (line) line->color = lineColour;
+    t.warning = false;
+  } else {
+    if (line) fade(line->color);
+    fade(colourOf(damageImage));
+  }
+
+  if (t.isPower && !t.ranLerp) {
+    t.ranLerp = true;
+    startRoutine(ranLerpFunctionFalse());
+    colourOf(redImage) = redFade;
+  } else {
+    fade(colourOf(redImage));
+  }
+  if (t.isPower && !running_) {
+    running_ = true;
+    startRoutine(powerBallDeactivate());
+  }
+  if (t.spedUp && !t.runningSpeed) {
+    t.runningSpeed = true;
+    startRoutine(deactivateSpeed());
+  }
+  if (t.spedUp && !t.ranSped) {
+    t.ranSped = true;
+    startRoutine(ranSpedFunctionFalse());
+    colourOf(yellowImage) = yellowFade;
+  } else {
+    fade(colourOf(yellowImage));
+  }
+  if (t.frozen && !t.runningFrozen) {
+    t.runningFrozen = true;
+    startRoutine(deactivateFreeze());
+  }
+  if (t.frozen && !t.ranFrozen) {
+    t.ranFrozen = true;
+    startRoutine(ranFrozenFunctionFalse());
+    colourOf(blueImage) = blueFade;
+  } else {
+    fade(colourOf(blueImage));
+  }
+}
+
+void Target::aimAndFire() {
+  GameState& g = gameState();
+  auto* camera = gameObject().getComponent<platform::Camera>();
+  if (!camera || !player) return;
+  const platform::Vec2 pointer = engine().input().pointerPosition();
+  const platform::Vec3 w = camera->screenToWorld({pointer.x, pointer.y, 0.0f});
+  const platform::Vec2 aim = AimPoint::clamp(w.x, w.y);
+  const platform::Vec3 muzzle = player->position();
+  const platform::Vec2 d{aim.x - muzzle.x, aim.y - muzzle.y};
+  const float rotationZ = std::atan2(d.y, d.x) * (180.0f / 3.14159265f);
+  if (lineRenderer) lineRenderer->setRotation(rotationZ);
+  const platform::Vec2 direction = d.normalized();
+  if (!g.Target.firedFireBall) g.Target.firedFireBall = true;
+  if (g.PlayerController.balls >= 1 && engine().time().time() > nextFire_) {
+    nextFire_ = engine().time().time() + fireRate_;
+    fireBullet(direction, rotationZ);
+  }
+}
+
+void Target::fireBullet(platform::Vec2 direction, float rotationZ) {
+  GameState& g = gameState();
+  // Without a template nothing is fired and the stock stays as it is.
+  if (!g.Target.bullet) return;
+  platform::GameObject& ball = engine().instantiate(*g.Target.bullet);
+  if (auto* movement = ball.getComponent<BallMovement>()) movement->type = 0;
+  const platform::Vec3 p = player->position();
+  ball.setPosition({p.x, p.y, p.z + kShotDepthOffset});
+  ball.setRotation(rotationZ);
+  if (auto* rb = ball.getComponent<platform::Rigidbody2D>()) rb->setVelocity(direction);
+  g.PlayerController.balls -= 1;
+}
+
+// Nothing in the game launches a fire ball; kept so the type-3 path of the
+// balls has its source.
+void Target::fireFireBall(platform::Vec2 direction, float rotationZ) {
+  if (!fireBall) return;
+  platform::GameObject& ball = engine().instantiate(*fireBall);
+  if (auto* movement = ball.getComponent<BallMovement>()) movement->type = 3;
+  const platform::Vec3 p = player->position();
+  ball.setPosition({p.x, p.y + 1.0f, p.z});
+  ball.setRotation(rotationZ);
+  if (auto* rb = ball.getComponent<platform::Rigidbody2D>()) rb->setVelocity(direction);
+}
+
+platform::Routine Target::ranWarningFunctionFalse() {
+  co_await platform::wait(0.5f);
+  ranWarningFunction_ = false;
+}
+
+platform::Routine Target::ranLerpFunctionFalse() {
+  co_await platform::wait(1.2f);
+  gameState().Target.ranLerp = false;
+}
+
+platform::Routine Target::powerBallDeactivate() {
+  platform::Log::info("entered");
+  co_await platform::wait(11.0f);
+  GameState& g = gameState();
+  platform::Log::info("deacivating powerball");
+  platform::Log::info(platform::objectName(g.Target.bulletPlaceHolder) + "bullet place holder is ");
+  g.PlayerController.firePower = g.PlayerController.firePowerAlgorithm;
+  g.Target.bullet = g.Target.bulletPlaceHolder;
+  g.Target.isPower = false;
+  running_ = false;
+}
+
+platform::Routine Target::deactivateSpeed() {
+  co_await platform::wait(17.0f);
+  gameState().Target.spedUp = false;
+  gameState().Target.runningSpeed = false;
+}
+
+platform::Routine Target::ranSpedFunctionFalse() {
+  co_await platform::wait(1.2f);
+  gameState().Target.ranSped = false;
+}
+
+platform::Routine Target::deactivateFreeze() {
+  co_await platform::wait(10.0f);
+  gameState().Target.frozen = false;
+  gameState().Target.runningFrozen = false;
+}
+
+platform::Routine Target::ranFrozenFunctionFalse() {
+  co_await platform::wait(1.2f);
+  gameState().Target.ranFrozen = false;
+}
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shooting/SideShooter.hpp"
+
+namespace game {
+
+// The right side shooter: turns its shots 2.25 degrees clockwise and fires
+// from the right stock (ball type 1).
+class TargetRight : public SideShooter {
+ public:
+  std::unique_ptr<platform::Component> clone() const override {
+    return std::make_unique<TargetRight>(*this);
+  }
+
+ protected:
+  SideShooterTraits traits() const override;
+};
+
+}  // namespace game

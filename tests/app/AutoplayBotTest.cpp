@@ -1,0 +1,34 @@
+#include "app/AutoplayBot.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/Random.hpp"
+#include "support/GameHarness.hpp"
+
+using game::gameState;
+
+// A seeded bot run plays a real game: lines come, shapes die, balls are won,
+// the balls add up at every moment, and the run ends at the danger line.
+TEST(AutoplayBot, SeededRunPlaysUntilTheDangerLineWithBallsAddingUp) {
+  testing_support::GameHarness h;
+  platform::Random::seed(2);
+  h.load(1);
+  app::AutoplayBot bot(h.engine);
+  const auto& pc = gameState().PlayerController;
+  for (int f = 0; f < 90 * 60 && !bot.ended(); ++f) {
+    bot.beforeFrame();
+    h.engine.frame(1.0f / 60.0f);
+    bot.afterFrame();
+    if (f % 30 == 0) {
+      ASSERT_EQ(pc.numberBalls + pc.leftNumberBalls + pc.rightNumberBalls,
+                pc.balls + pc.leftBalls + pc.rightBalls + bot.ballsInFlight())
+          << "frame " << f;
+    }
+  }
+  EXPECT_TRUE(bot.ended());
+  EXPECT_GT(gameState().DeployShapes.nLine, 10);
+  EXPECT_GT(bot.destroyed(), 20);
+  EXPECT_GT(pc.numberBalls, 6);
+  EXPECT_GT(gameState().GameManager.score, 100);
+  EXPECT_EQ(h.engine.time().timeScale(), 0.0f);
+}

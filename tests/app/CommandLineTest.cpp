@@ -1,0 +1,74 @@
+#include "app/CommandLine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using app::CommandLine;
+
+namespace {
+
+std::optional<CommandLine> parse(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "shapefall");
+  return CommandLine::parse(static_cast<int>(args.size()), args.data(), error);
+}
+
+}  // namespace
+
+TEST(CommandLine, ReadsEveryFlag) {
+  std::string error;
+  auto cl = parse({"--headless", "--frames", "10", "--dt", "0.02", "--scene", "1", "--seed", "42",
+                   "--data-dir", "/tmp/x", "--print-state", "--log", "/tmp/l", "--autoplay",
+                   "--tap", "270,480@5", "--ads", "none"},
+                  error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->mode, CommandLine::Mode::Headless);
+  EXPECT_EQ(cl->frames, 10);
+  EXPECT_FLOAT_EQ(cl->dt, 0.02f);
+  EXPECT_EQ(cl->scene, 1);
+  EXPECT_EQ(*cl->seed, 42u);
+  EXPECT_EQ(cl->dataDir, "/tmp/x");
+  EXPECT_TRUE(cl->printState && cl->autoplay);
+  ASSERT_EQ(cl->taps.size(), 1u);
+  EXPECT_EQ(cl->taps[0].frame, 5);
+  EXPECT_EQ(cl->ads, "none");
+}
+
+TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--bogus"},
+      {"--headless"},  // no frame count
+      {"--headless", "--frames"},
+      {"--headless", "--frames", "-3"},
+      {"--headless", "--frames", "ten"},
+      {"--headless", "--frames", "1", "--dt", "0"},
+      {"--headless", "--frames", "1", "--dt", "nan"},
+      {"--headless", "--frames", "1", "--scene", "5"},
+      {"--headless", "--frames", "1", "--seed", "-1"},
+      {"--headless", "--frames", "1", "--tap", "1,2"},
+      {"--headless", "--frames", "1", "--tap", "a,b@3"},
+      {"--headless", "--frames", "1", "--ads", "real"},
+      {"--screenshot", "a.png"},
+  };
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(args, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(CommandLine, BinaryExitsWithTwoOnABadFlagAndPrintsTheInitialRecord) {
+  EXPECT_EQ(std::system(SHAPEFALL_BINARY " --frames nope 2>/dev/null") >> 8, 2);
+  FILE* p = popen(SHAPEFALL_BINARY " --headless --frames 10 --print-state 2>/dev/null", "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(out.rfind("SceneTransition.money=0\n", 0), 0u);
+  EXPECT_NE(out.find("\nUpgradeMenu.numberBallsLevel=6\n"), std::string::npos);
+  EXPECT_NE(out.find("\nBallMovement.multiplier=1.5\n"), std::string::npos);
+}

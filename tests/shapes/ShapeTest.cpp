@@ -1,0 +1,195 @@
+#include "shapes/Shape.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/Collision.hpp"
+#include "platform/PolygonCollider2D.hpp"
+#include "platform/TextMesh.hpp"
+#include "scenes/BallTemplates.hpp"
+#include "scenes/ExplosionTemplates.hpp"
+#include "scenes/ShapeTemplates.hpp"
+#include "shooting/BallMovement.hpp"
+#include "support/GameHarness.hpp"
+
+using game::gameState;
+using game::Shape;
+using platform::GameObject;
+using testing_support::GameHarness;
+
+namespace {
+
+struct ShapeFixture : ::testing::Test {
+  GameHarness h;
+  GameObject* ballObject = nullptr;
+  GameObject* redLine = nullptr;
+  void SetUp() override {
+    h.engine.scenes().registerScene(9, [](platform::Engine&) {});
+    h.load(9);
+    ballObject = &h.engine.createObject("ball");
+    ballObject->setTag("ball");
+    redLine = &h.engine.createObject("line");
+    redLine->setTag("redLine");
+    gameState().Target.bullet = scenes::BallTemplates::ball(h.engine.templates(), 0);
+  }
+  Shape& spawn(const char* key, int health, platform::Vec3 at = {0, 4, 0}) {
+    GameObject& o = h.engine.instantiate(*scenes::ShapeTemplates::get(h.engine.templates(), key));
+    o.setPosition(at);
+    Shape& s = *o.getComponent<Shape>();
+    s.health = health;
+    s.explosion = scenes::ExplosionTemplates::small(h.engine.templates(), 0);
+    s.largeExplosion = scenes::ExplosionTemplates::large(h.engine.templates(), 0);
+    return s;
+  }
+  void hit(Shape& s) { s.onCollisionEnter(platform::Collision{ballObject->handle(), nullptr}); }
+  std::string label(Shape& s) {
+    return s.gameObject().find("ShapeText")->getComponent<platform::TextMesh>()->text;
+  }
+  int count(const char* name) {
+    int n = 0;
+    h.engine.forEachObject([&](GameObject& o) { n += o.name() == name && !o.destroyPending(); });
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(ShapeFixture, DescendsAtTwoTenthsPerSecondAndWarnsFromMinusOnePointFive) {
+  Shape& s = spawn("Square", 5, {0.23f, 4.0f, 0});
+  h.frames(1, 0.01f);  // start
+  const float startY = s.gameObject().position().y;
+  h.frames(2750, 0.01f);  // 27.5 s
+  EXPECT_NEAR(s.gameObject().position().y, startY - 5.5f, 1e-3f);
+  EXPECT_EQ(s.gameObject().position().z, 0.0f);
+  h.frames(5, 0.01f);
+  // Warning every frame while low, also when the descent stops.
+  gameState().Shape.moveDown = false;
+  for (int i = 0; i < 3; ++i) {
+    gameState().Target.warning = false;
+    const float y = s.gameObject().position().y;
+    h.frames(1);
+    EXPECT_TRUE(gameState().Target.warning);
+    EXPECT_EQ(s.gameObject().position().y, y);
+  }
+}
+
+TEST_F(ShapeFixture, EitherFlagStopsTheDescentAndANewShapeSwitchesItBackOn) {
+  Shape& s = spawn("Square", 5);
+  h.frames(1);
+  for (auto flags : {std::pair{false, true}, std::pair{true, false}}) {
+    gameState().Shape.moveDown = flags.first;
+    gameState().Shape.moveDownEndGame = flags.second;
+    const float y = s.gameObject().position().y;
+    h.frames(30);
+    EXPECT_EQ(s.gameObject().position().y, y);
+  }
+  gameState().Shape.moveDown = false;  // a freeze
+  gameState().Shape.moveDownEndGame = true;
+  spawn("Diamond", 5, {1, 4, 0});
+  h.frames(1);  // its start step
+  EXPECT_TRUE(gameState().Shape.moveDown);
+}
+
+TEST_F(ShapeFixture, HitsTakeFirePowerAddScoreAndFlashOnce) {
+  gameState().PlayerController.firePower = 5;
+  Shape& s = spawn("Square", 12);
+  h.frames(1);
+  hit(s);
+  EXPECT_EQ(s.health, 7);
+  EXPECT_EQ(label(s), "7");
+  EXPECT_EQ(gameState().GameManager.score, 5);
+  EXPECT_FALSE(s.waiting);
+  hit(s);  // inside the flash: no new flash
+  EXPECT_EQ(s.health, 2);
+  EXPECT_EQ(gameState().GameManager.score, 10);
+  h.frames(25);  // > 0.35 s: the flash ends
+  EXPECT_TRUE(s.waiting);
+  EXPECT_EQ(s.gameObject().find("onHitAnimation")->localScale(), (platform::Vec3{0, 0, 0}));
+  hit(s);
+  EXPECT_EQ(s.health, -3);
+  EXPECT_EQ(gameState().GameManager.score, 12);  // only the 2 it had left
+  EXPECT_FALSE(s.gameObject().find("ShapeText")->getComponent<platform::TextMesh>()->enabled());
+  EXPECT_FALSE(s.gameObject().getComponent<platform::PolygonCollider2D>()->enabled());
+  // Another ball in the same step pays nothing more.
+  hit(s);
+  EXPECT_EQ(s.health, -3);
+  EXPECT_EQ(gameState().GameManager.score, 12);
+}
+
+TEST_F(ShapeFixture, ExactKillOneLeftAndAbbreviatedLabels) {
+  struct Case {
+    int health, power;
+    int after;
+    const char* label;
+    bool destroyed;
+  } cases[] = {
+      {5, 5, 0, "0", true},
+      {6, 5, 1, "1", false},
+      {15305, 5, 15300, "15K", false},
+      {10004, 4, 10000, "10K", false},
+      {10003, 4, 9999, "9999", false},
+  };
+  for (const Case& c : cases) {
+    gameState().PlayerController.firePower = c.power;
+    gameState().GameManager.score = 0;
+    Shape& s = spawn("Square", c.health);
+    hit(s);
+    EXPECT_EQ(s.health, c.after);
+    EXPECT_EQ(label(s), c.label);
+    EXPECT_EQ(s.destroyed(), c.destroyed);
+    EXPECT_EQ(gameState().GameManager.score, c.power);
+  }
+}
+
+TEST_F(ShapeFixture, EachDestructionPaysItsReward) {
+  auto& g = gameState();
+  g.PlayerController.firePower = g.PlayerController.firePowerAlgorithm = 3;
+  g.Target.powerBall = scenes::BallTemplates::powerBall(h.engine.templates(), 0);
+
+  Shape& circle = spawn("Circle", 1);
+  hit(circle);
+  EXPECT_EQ(g.PlayerController.numberBalls, 7);
+  EXPECT_EQ(count("greyBall"), 1);  // released straight down
+
+  Shape& money = spawn("SquareMoney", 1);
+  hit(money);
+  EXPECT_EQ(g.SceneTransition.money, 1);
+
+  Shape& power = spawn("powerBall", 1);
+  hit(power);
+  EXPECT_TRUE(g.Target.isPower);
+  EXPECT_EQ(g.PlayerController.firePower, 6);
+  EXPECT_EQ(g.Target.bullet, g.Target.powerBall);
+  EXPECT_EQ(g.TargetLeft.bullet, g.Target.powerBall);
+  EXPECT_TRUE(power.gameObject().destroyPending());
+  // A second power ball doubles from the base, not again.
+  Shape& power2 = spawn("powerBall", 1);
+  hit(power2);
+  EXPECT_EQ(g.PlayerController.firePower, 6);
+
+  Shape& freeze = spawn("freeze", 1);
+  hit(freeze);
+  EXPECT_FALSE(g.Shape.moveDown);
+  EXPECT_FALSE(g.DeployShapes.running);
+  EXPECT_TRUE(g.Target.frozen);
+
+  Shape& speed = spawn("speed", 1);
+  hit(speed);
+  EXPECT_TRUE(g.GameManager.deactivateSpeed);
+  EXPECT_TRUE(g.Target.spedUp);
+
+  Shape& large = spawn("LargeSquare", 1);
+  hit(large);
+  EXPECT_FALSE(large.gameObject().destroyPending());  // stays for its animation
+  h.frames(60);   // 1 s
+  EXPECT_TRUE(large.gameObject().handle());
+  h.frames(60);   // past 1.9 s
+  EXPECT_EQ(count("LargeSquare"), 0);
+}
+
+TEST_F(ShapeFixture, TouchingTheDangerLineEndsTheRunAtOnce) {
+  Shape& s = spawn("Hexagon", 50);
+  s.onCollisionEnter(platform::Collision{redLine->handle(), nullptr});
+  EXPECT_TRUE(gameState().SceneTransition.gameOver);
+  EXPECT_EQ(h.engine.time().timeScale(), 0.0f);
+  EXPECT_EQ(s.health, 50);
+}

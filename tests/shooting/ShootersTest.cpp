@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "platform/Rigidbody2D.hpp"
+#include "shooting/BallMovement.hpp"
+#include "support/GameHarness.hpp"
+
+using game::BallMovement;
+using game::gameState;
+using testing_support::GameHarness;
+
+namespace {
+
+std::vector<BallMovement*> ballsOfType(GameHarness& h, int type) {
+  std::vector<BallMovement*> out;
+  for (BallMovement* b : h.all<BallMovement>())
+    if (b->type == type) out.push_back(b);
+  return out;
+}
+
+}  // namespace
+
+TEST(Shooters, SideShootersFireFromTheirOwnStocksTurnedOutward) {
+  GameHarness h;
+  gameState().UpgradeMenu.leftNumberBallsLevel = 3;
+  gameState().UpgradeMenu.rightNumberBallsLevel = 0;
+  h.load(1);
+  // Pointer straight above the left muzzle.
+  h.engine.input().mouseMove({270.0f - 1.3f * 96.0f, 900.0f});
+  h.frames(1);
+  auto left = ballsOfType(h, 2);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(gameState().PlayerController.leftBalls, 2);
+  EXPECT_LT(left[0]->gameObject().getComponent<platform::Rigidbody2D>()->velocity().x, 0.0f);
+  EXPECT_TRUE(ballsOfType(h, 1).empty());  // level 0 never fires
+  EXPECT_EQ(ballsOfType(h, 0).size(), 1u);  // the main shooter's first shot, same frame
+  h.frames(60);
+  EXPECT_EQ(gameState().PlayerController.leftBalls, 0);
+  EXPECT_EQ(gameState().PlayerController.rightBalls, 0);
+  EXPECT_EQ(gameState().PlayerController.balls + static_cast<int>(ballsOfType(h, 0).size()), 6);
+}
+
+TEST(Shooters, PowerBallEndsAfterElevenSecondsOfGameTimeOnly) {
+  GameHarness h;
+  h.load(1);
+  h.frames(1);
+  auto& g = gameState();
+  g.Target.isPower = true;
+  g.PlayerController.firePower = 2;
+  g.Target.bullet = g.TargetLeft.bullet = g.TargetRight.bullet = g.Target.powerBall;
+  h.frames(5 * 60);
+  g.Shape.moveDownEndGame = false;  // keep the shapes off the danger line
+  h.engine.time().setTimeScale(0.0f);
+  h.frames(20 * 60);  // no game time passes
+  EXPECT_TRUE(g.Target.isPower);
+  h.engine.time().setTimeScale(1.0f);
+  h.frames(7 * 60);
+  EXPECT_FALSE(g.Target.isPower);
+  EXPECT_EQ(g.PlayerController.firePower, 1);
+  EXPECT_EQ(g.Target.bullet, g.Target.bulletPlaceHolder);
+  EXPECT_EQ(g.TargetLeft.bullet, g.Target.bulletPlaceHolder);
+}
+
+TEST(Shooters, UnknownSkinOnTheFirstRunFallsBackToTheFirstBall) {
+  GameHarness h;
+  gameState().SceneTransition.currBall = "goldBall";
+  h.load(1);
+  ASSERT_NE(gameState().Target.bullet, nullptr);
+  EXPECT_EQ(gameState().Target.bullet->name(), "greyBall");
+}

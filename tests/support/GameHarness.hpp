@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+#include "scenes/SceneRegistry.hpp"
+#include "state/GameState.hpp"
+
+namespace testing_support {
+
+// A headless engine with the game's scenes and a freshly reset game-wide
+// record; the record is reset again on the way out, since it points at
+// templates that die with the engine.
+class GameHarness {
+ public:
+  GameHarness() {
+    game::gameState().reset();
+    scenes::SceneRegistry::registerAll(engine);
+  }
+  ~GameHarness() {
+    engine.scenes().load(-1);
+    game::gameState().reset();
+  }
+  GameHarness(const GameHarness&) = delete;
+  GameHarness& operator=(const GameHarness&) = delete;
+
+  void load(int scene) { engine.loadSceneNow(scene); }
+  void frames(int n, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < n; ++i) engine.frame(dt);
+  }
+  template <typename T>
+  std::vector<T*> all() {
+    std::vector<T*> found;
+    engine.forEachObject([&](platform::GameObject& o) {
+      if (o.destroyPending()) return;
+      if (T* c = o.getComponent<T>()) found.push_back(c);
+    });
+    return found;
+  }
+
+  platform::Engine engine;
+};
+
+}  // namespace testing_support
