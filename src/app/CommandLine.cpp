@@ -31,7 +31,7 @@ bool parseTap(std::string_view text, ScriptedTap& tap) {
 const char* CommandLine::usage() {
   return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S] [--scene K]\n"
          "                 [--seed N] [--data-dir DIR] [--autoplay] [--tap X,Y@FRAME ...]\n"
-         "                 [--print-state] [--log FILE] [--ads none|demo] [--stats]";
+         "                 [--print-state] [--log FILE] [--ads none|demo] [--stats] [--font FILE]";
 }
 
 std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
@@ -94,6 +94,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       if (v.empty()) return bad(v);
       cl.mode = Mode::Screenshot;
       cl.screenshot = v;
+    } else if (flag == "--font") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) return bad(v);
+      cl.font = v;
     } else if (flag == "--ads") {
       if (!value(v)) return std::nullopt;
       if (v != "none" && v != "demo") return bad(v);

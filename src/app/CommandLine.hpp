@@ -31,6 +31,8 @@ struct CommandLine {
   std::string screenshot;
   std::string ads = "demo";
   bool stats = false;
+  // The window's font; empty for the DejaVu Sans Bold of fonts-dejavu-core.
+  std::string font;
 
   // Parses argv; on a bad flag or value answers nullopt and sets error to one line.
   static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

@@ -4,6 +4,9 @@
 
 #include "app/CommandLine.hpp"
 #include "app/HeadlessRunner.hpp"
+#ifdef SHAPEFALL_HAS_SDL
+#include "app/WindowRunner.hpp"
+#endif
 
 int main(int argc, char** argv) {
   std::string error;
@@ -15,6 +18,10 @@ int main(int argc, char** argv) {
   if (options->mode == app::CommandLine::Mode::Headless) {
     return app::HeadlessRunner(*options).run(std::cout);
   }
+#ifdef SHAPEFALL_HAS_SDL
+  return app::WindowRunner(*options, {}).run(std::cout, std::cerr);
+#else
   std::fprintf(stderr, "no display: run with --headless, or under xvfb-run\n");
   return 1;
+#endif
 }

@@ -1,0 +1,134 @@
+#include "app/WindowRunner.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "app/FrameStats.hpp"
+#include "app/GameSetup.hpp"
+#include "platform/CanvasScaler.hpp"
+#include "platform/Engine.hpp"
+#include "platform/sdl/PngFile.hpp"
+#include "platform/sdl/SdlWindow.hpp"
+#include "state/GameState.hpp"
+#include "state/StatePrinter.hpp"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Scripted taps are given in pixels of the 540 x 960 reference window, top
+// left origin; the window may be any size, so they go through the canvas.
+void applyTaps(const CommandLine& options, platform::Engine& engine, long frame) {
+  for (const ScriptedTap& tap : options.taps) {
+    const platform::Vec2 canvas{tap.x, platform::CanvasScaler::kReference.y - tap.y};
+    const platform::Vec2 p = platform::CanvasScaler::canvasToWindow(canvas, engine.screenSize());
+    if (tap.frame == frame) engine.input().fingerDown(0, p);
+    if (tap.frame + 1 == frame) engine.input().fingerUp(0, p);
+  }
+}
+
+void printStats(std::ostream& out, const FrameStats& stats,
+                const platform::sdl::SdlWindow& window) {
+  // The last minute of play: a long autoplay run is busiest at its end.
+  constexpr std::size_t kWindow = 3600;
+  const platform::Vec2 size = window.outputSize();
+  const auto r = window.stats();
+  out << "stats: renderer " << window.rendererName() << ", " << static_cast<int>(size.x) << "x"
+      << static_cast<int>(size.y) << " pixels, " << stats.frames() << " frames (the last "
+      << std::min<long>(stats.frames(), kWindow) << " below)\n";
+  stats.print(out, kWindow);
+  const long lookups = r.textHits + r.textMisses;
+  char line[200];
+  std::snprintf(
+      line, sizeof line,
+      "text cache: hit rate %.2f %% (%ld hits, %ld misses); %.1f draw calls and %.0f "
+      "triangles a frame\n",
+      lookups ? 100.0 * static_cast<double>(r.textHits) / static_cast<double>(lookups) : 100.0,
+      r.textHits, r.textMisses,
+      r.frames ? static_cast<double>(r.drawCalls) / static_cast<double>(r.frames) : 0.0,
+      r.frames ? static_cast<double>(r.triangles) / static_cast<double>(r.frames) : 0.0);
+  out << line;
+}
+
+}  // namespace
+
+int WindowRunner::run(std::ostream& out, std::ostream& err) {
+  using platform::sdl::SdlWindow;
+  const bool screenshot = options_.mode == CommandLine::Mode::Screenshot;
+
+  SdlWindow::Config config;
+  config.vsync = !screenshot;  // a screenshot run is not paced by the display
+  if (!options_.font.empty()) config.fontPath = options_.font;
+  SdlWindow::Failure failure = SdlWindow::Failure::None;
+  std::string error;
+  auto window = SdlWindow::open(config, failure, error);
+  if (!window) {
+    if (failure == SdlWindow::Failure::NoDisplay)
+      err << kNoDisplay << '\n';
+    else
+      err << "shapefall: " << error << '\n';
+    return 1;
+  }
+
+  // Declared after the window so it goes first: its audio output must close
+  // before SDL shuts down.
+  platform::Engine engine;
+  if (!GameSetup::prepare(options_, engine)) return 2;
+  engine.audio().setOutput(SdlWindow::openAudio());
+  engine.setScreenSize(window->outputSize());
+  engine.loadSceneNow(options_.scene);
+
+  FrameStats stats;
+  long frame = 0;
+  bool saved = false;
+  window->frameSeconds();  // starts the clock
+  while (options_.frames < 0 || frame < options_.frames) {
+    const Clock::time_point begin = Clock::now();
+    if (!window->pollEvents(engine.input())) break;
+    engine.setScreenSize(window->outputSize());
+    applyTaps(options_, engine, frame);
+    if (hooks_.beforeFrame) hooks_.beforeFrame(engine, frame);
+    const double real = window->frameSeconds();
+
+    const Clock::time_point update = Clock::now();
+    engine.frame(screenshot ? options_.dt : static_cast<float>(real));
+    const Clock::time_point draw = Clock::now();
+    window->draw(engine);
+    const Clock::time_point present = Clock::now();
+    if (screenshot && frame + 1 == options_.frames) {
+      // Read before presenting: after it the back buffer is undefined.
+      if (!platform::sdl::PngFile::save(window->readPixels(), options_.screenshot, error)) {
+        err << "shapefall: " << error << '\n';
+        return 1;
+      }
+      saved = true;
+    }
+    window->present();
+    const Clock::time_point end = Clock::now();
+
+    const double fixed = engine.lastFixedStepSeconds();
+    const double frameTime = seconds(update, draw);
+    stats.add({seconds(begin, end), frameTime > fixed ? frameTime - fixed : 0.0, fixed,
+               seconds(draw, present), seconds(present, end)});
+    if (!screenshot && !window->vsynced()) window->waitForFrameEnd(1.0 / 120.0);
+    ++frame;
+  }
+
+  if (screenshot && !saved) {
+    err << "shapefall: the window closed after " << frame << " of " << options_.frames
+        << " frames; no screenshot written\n";
+    return 1;
+  }
+  if (options_.printState) game::StatePrinter::print(game::gameState(), out);
+  if (options_.stats) printStats(out, stats, *window);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,429 @@
+#include "platform/sdl/SdlRenderer.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.hpp"
+#include "platform/CanvasScaler.hpp"
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Image.hpp"
+#include "platform/Label.hpp"
+#include "platform/LineRenderer.hpp"
+#include "platform/ParticleBurst.hpp"
+#include "platform/Slider.hpp"
+#include "platform/SpriteRenderer.hpp"
+#include "platform/TextMesh.hpp"
+#include "platform/Widget.hpp"
+#include "platform/sdl/ConvexOutline.hpp"
+#include "platform/sdl/SdlTextCache.hpp"
+#include "platform/sdl/SdlVertexBatch.hpp"
+
+namespace platform::sdl {
+namespace {
+
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+// Border rings are this much darker than the fill: a dark rim hides the
+// stair-steps of an edge drawn without anti-aliasing.
+constexpr float kBorderShade = 0.55f;
+enum Align { kLeft = 0, kCenter = 1, kRight = 2 };
+
+Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+Vec2 rotate(Vec2 p, float cosA, float sinA) {
+  return {p.x * cosA - p.y * sinA, p.x * sinA + p.y * cosA};
+}
+
+// A rectangle in renderer pixels (top left origin), from a canvas rectangle.
+struct PixelRect {
+  Vec2 centre;
+  Vec2 half;
+};
+
+PixelRect canvasRect(const Widget& w, Vec2 screen) {
+  const float s = CanvasScaler::scale(screen);
+  const Vec2 c = CanvasScaler::canvasToWindow(w.center, screen);
+  return {{c.x, screen.y - c.y}, {w.size.x * 0.5f * s, w.size.y * 0.5f * s}};
+}
+
+void roundedRect(const PixelRect& r, float radius, std::vector<Vec2>& out) {
+  out.clear();
+  if (radius < 0.5f) {
+    out = {{r.centre.x - r.half.x, r.centre.y - r.half.y},
+           {r.centre.x + r.half.x, r.centre.y - r.half.y},
+           {r.centre.x + r.half.x, r.centre.y + r.half.y},
+           {r.centre.x - r.half.x, r.centre.y + r.half.y}};
+    return;
+  }
+  for (Vec2 p : Sprite::roundedBox("", r.half * 2.0f, radius).outline())
+    out.push_back(r.centre + p);
+}
+
+}  // namespace
+
+// One drawable of the frame, with the keys it sorts by.
+struct SdlRenderer::Item {
+  enum Kind { kSprite, kLine, kParticles, kText, kWidget } kind;
+  int order;
+  float z;
+  int sequence;  // scene order
+  int layer;
+  const Component* component;
+};
+
+// A camera's mapping from world units to renderer pixels.
+struct SdlRenderer::View {
+  Vec2 origin;  // pixels (bottom left origin) of the camera's position
+  Vec2 camera;  // the camera's world position
+  float pixelsPerUnit;
+  float screenHeight;
+  Vec2 toPixels(float x, float y) const {
+    return {origin.x + (x - camera.x) * pixelsPerUnit,
+            screenHeight - (origin.y + (y - camera.y) * pixelsPerUnit)};
+  }
+};
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Renderer* renderer,
+                                                 const std::string& fontPath, std::string& error) {
+  auto text = SdlTextCache::create(renderer, fontPath, error);
+  if (!text) return nullptr;
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, std::move(text)));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextCache> text)
+    : renderer_(renderer), text_(std::move(text)), batch_(std::make_unique<SdlVertexBatch>()) {}
+
+SdlRenderer::~SdlRenderer() = default;
+
+SdlRenderer::Stats SdlRenderer::stats() const {
+  Stats s = stats_;
+  s.textHits = text_->hits();
+  s.textMisses = text_->misses();
+  return s;
+}
+
+void SdlRenderer::collect(const Engine& engine) {
+  items_.clear();
+  widgets_.clear();
+  cameras_.clear();
+  int sequence = 0;
+  engine.forEachObject([&](GameObject& o) {
+    if (o.destroyPending() || !o.activeInHierarchy()) return;
+    const float z = o.position().z;
+    for (const auto& c : o.components()) {
+      const Component* comp = c.get();
+      if (auto* s = dynamic_cast<const SpriteRenderer*>(comp)) {
+        if (s->enabled())
+          items_.push_back({Item::kSprite, s->sortingOrder, z, sequence, o.layer(), s});
+      } else if (auto* t = dynamic_cast<const TextMesh*>(comp)) {
+        if (t->enabled())
+          items_.push_back({Item::kText, t->sortingOrder, z, sequence, o.layer(), t});
+      } else if (auto* l = dynamic_cast<const LineRenderer*>(comp)) {
+        if (l->enabled())
+          items_.push_back({Item::kLine, l->sortingOrder, z, sequence, o.layer(), l});
+      } else if (auto* p = dynamic_cast<const ParticleBurst*>(comp)) {
+        if (p->enabled())
+          items_.push_back({Item::kParticles, p->sortingOrder, z, sequence, o.layer(), p});
+      } else if (auto* w = dynamic_cast<const Widget*>(comp)) {
+        // The widget's own switch only takes it out of pointer routing; what
+        // shows is up to its image, slider and label switches.
+        widgets_.push_back({Item::kWidget, w->order, 0.0f, sequence, o.layer(), w});
+      } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
+        if (cam->enabled()) cameras_.push_back(cam);
+      }
+    }
+    ++sequence;
+  });
+  std::stable_sort(cameras_.begin(), cameras_.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(widgets_.begin(), widgets_.end(),
+                   [](const Item& a, const Item& b) { return a.order < b.order; });
+}
+
+void SdlRenderer::draw(const Engine& engine) {
+  const Vec2 screen = engine.screenSize();
+  collect(engine);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  for (const Camera* camera : cameras_) drawCamera(*camera, screen);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  drawCanvas(screen);
+  flush();
+  text_->endFrame();
+  ++stats_.frames;
+}
+
+void SdlRenderer::flush() {
+  stats_.triangles += static_cast<long>(batch_->triangles());
+  stats_.drawCalls += batch_->flush(renderer_);
+}
+
+void SdlRenderer::drawCamera(const Camera& camera, Vec2 screen) {
+  const ViewRect& r = camera.rect;
+  const float vx = r.x * screen.x, vy = r.y * screen.y;
+  const float vw = r.width * screen.x, vh = r.height * screen.y;
+  const SDL_Rect clip{static_cast<int>(std::lround(vx)),
+                      static_cast<int>(std::lround(screen.y - (vy + vh))),
+                      static_cast<int>(std::lround(vw)), static_cast<int>(std::lround(vh))};
+  if (clip.w <= 0 || clip.h <= 0 || camera.orthographicSize <= 0.0f) return;
+  SDL_RenderSetClipRect(renderer_, &clip);
+  if (camera.clearsColor) {
+    // SDL_RenderClear would ignore the clip rectangle; a fill honours it.
+    const SDL_Color c = SdlVertexBatch::toSdl(camera.clearColor);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, &clip);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  const Vec3 at = camera.gameObject().position();
+  const Vec2 origin = camera.worldToScreen(at);
+  const Vec2 unit = camera.worldToScreen({at.x + 1.0f, at.y, at.z});
+  const View view{origin, at.xy(), unit.x - origin.x, screen.y};
+
+  sorted_.clear();
+  for (const Item& it : items_)
+    if (it.layer >= 0 && it.layer < 32 && (camera.cullingMask >> it.layer) & 1u)
+      sorted_.push_back(it);
+  std::stable_sort(sorted_.begin(), sorted_.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.z != b.z) return a.z > b.z;
+    return a.sequence < b.sequence;
+  });
+  for (const Item& it : sorted_) {
+    switch (it.kind) {
+      case Item::kSprite:
+        drawSprite(view, static_cast<const SpriteRenderer&>(*it.component));
+        break;
+      case Item::kLine:
+        drawLine(view, static_cast<const LineRenderer&>(*it.component));
+        break;
+      case Item::kParticles:
+        drawParticles(view, static_cast<const ParticleBurst&>(*it.component));
+        break;
+      case Item::kText:
+        drawWorldText(view, static_cast<const TextMesh&>(*it.component));
+        break;
+      case Item::kWidget:
+        break;
+    }
+  }
+  flush();
+}
+
+void SdlRenderer::drawSprite(const View& view, const SpriteRenderer& s) {
+  if (s.color.a <= 0.0f) return;
+  const GameObject& o = s.gameObject();
+  const Vec3 pos = o.position();
+  const Vec3 scale = o.lossyScale();
+  const float a = o.rotation() * kDegrees;
+  const float cosA = std::cos(a), sinA = std::sin(a);
+  const float radiusPixels =
+      s.sprite.radius * std::max(std::fabs(scale.x), std::fabs(scale.y)) * view.pixelsPerUnit;
+
+  outline_.clear();
+  for (Vec2 p : ConvexOutline::of(s.sprite, radiusPixels)) {
+    const Vec2 w = rotate({p.x * scale.x, p.y * scale.y}, cosA, sinA);
+    outline_.push_back(view.toPixels(pos.x + w.x, pos.y + w.y));
+  }
+  const float borderPixels =
+      s.sprite.border * std::sqrt(std::fabs(scale.x * scale.y)) * view.pixelsPerUnit;
+  if (borderPixels >= 0.75f) {
+    inner_ = ConvexOutline::inset(outline_, borderPixels);
+    batch_->ring(outline_, inner_, SdlVertexBatch::toSdl(shade(s.color, kBorderShade)));
+    batch_->polygon(inner_, SdlVertexBatch::toSdl(s.color));
+  } else {
+    batch_->polygon(outline_, SdlVertexBatch::toSdl(s.color));
+  }
+}
+
+void SdlRenderer::drawLine(const View& view, const LineRenderer& line) {
+  if (line.points.size() < 2) return;
+  const GameObject& o = line.gameObject();
+  const Vec3 pos = o.position();
+  const Vec3 scale = o.lossyScale();
+  const float a = o.rotation() * kDegrees;
+  const float cosA = std::cos(a), sinA = std::sin(a);
+  outline_.clear();
+  for (Vec2 p : line.points) {
+    const Vec2 w = rotate({p.x * scale.x, p.y * scale.y}, cosA, sinA);
+    outline_.push_back(view.toPixels(pos.x + w.x, pos.y + w.y));
+  }
+  float total = 0.0f;
+  for (std::size_t i = 1; i < outline_.size(); ++i)
+    total += (outline_[i] - outline_[i - 1]).length();
+  if (total <= 0.0f) return;
+  // Thinner than a pixel flickers in and out; keep a hairline.
+  const float half = std::max(0.5f, line.width * view.pixelsPerUnit * 0.5f);
+  const float dash = line.dash * view.pixelsPerUnit;
+
+  auto piece = [&](Vec2 from, Vec2 dir, Vec2 normal, float s0, float s1, float segStart) {
+    const Vec2 p0 = from + dir * (s0 - segStart), p1 = from + dir * (s1 - segStart);
+    const SDL_Color c0 =
+        SdlVertexBatch::toSdl(Color::lerp(line.startColor, line.endColor, s0 / total));
+    const SDL_Color c1 =
+        SdlVertexBatch::toSdl(Color::lerp(line.startColor, line.endColor, s1 / total));
+    batch_->quad(p0 + normal, p1 + normal, p1 - normal, p0 - normal, c0, c1, c1, c0);
+  };
+  float walked = 0.0f;
+  for (std::size_t i = 1; i < outline_.size(); ++i) {
+    const Vec2 from = outline_[i - 1];
+    const Vec2 d = outline_[i] - from;
+    const float len = d.length();
+    if (len <= 0.0f) continue;
+    const Vec2 dir = d * (1.0f / len);
+    const Vec2 normal{-dir.y * half, dir.x * half};
+    const float end = walked + len;
+    if (dash <= 0.5f) {
+      piece(from, dir, normal, walked, end, walked);
+    } else {
+      // Dashes continue across corners: the pattern runs along the whole line.
+      float t = walked;
+      while (t < end) {
+        const float phase = std::fmod(t, 2.0f * dash);
+        if (phase < dash) {
+          const float stop = std::min(end, t + (dash - phase));
+          piece(from, dir, normal, t, stop, walked);
+          t = stop;
+        } else {
+          t += 2.0f * dash - phase;
+        }
+      }
+    }
+    walked = end;
+  }
+}
+
+void SdlRenderer::drawParticles(const View& view, const ParticleBurst& burst) {
+  const float left = burst.remaining();
+  if (left <= 0.0f) return;
+  Color c = burst.color;
+  c.a *= left;
+  const SDL_Color sc = SdlVertexBatch::toSdl(c);
+  const Vec3 pos = burst.gameObject().position();
+  for (const ParticleBurst::Particle& p : burst.particles()) {
+    // Shrink a little as they fade, so a burst ends in sparks, not squares.
+    const float h = p.size * (0.55f + 0.45f * left) * 0.5f;
+    const float a = p.spin * kDegrees;
+    const Vec2 u = Vec2{std::cos(a), std::sin(a)} * h, v{-u.y, u.x};
+    const float cx = pos.x + p.offset.x, cy = pos.y + p.offset.y;
+    batch_->quad(view.toPixels(cx + u.x + v.x, cy + u.y + v.y),
+                 view.toPixels(cx - u.x + v.x, cy - u.y + v.y),
+                 view.toPixels(cx - u.x - v.x, cy - u.y - v.y),
+                 view.toPixels(cx + u.x - v.x, cy + u.y - v.y), sc, sc, sc, sc);
+  }
+}
+
+void SdlRenderer::drawWorldText(const View& view, const TextMesh& t) {
+  if (t.text.empty() || t.color.a <= 0.0f) return;
+  const GameObject& o = t.gameObject();
+  const Vec3 pos = o.position();
+  const float cap = t.height * std::fabs(o.lossyScale().y) * view.pixelsPerUnit;
+  drawText(t.text, cap, view.toPixels(pos.x, pos.y), -o.rotation(), kCenter, t.color);
+}
+
+void SdlRenderer::drawText(const std::string& text, float capPixels, Vec2 anchor,
+                           float angleDegrees, int align, const Color& color) {
+  if (color.a <= 0.0f) return;
+  const SdlTextCache::Glyphs* g = text_->get(text, capPixels);
+  if (!g) return;
+  flush();  // keep the order with the geometry drawn before
+  const float k = capPixels / g->capHeight;
+  const float w = g->width * k, h = g->height * k;
+  const float left = align == kLeft    ? anchor.x
+                     : align == kRight ? anchor.x - w
+                                       : anchor.x - w * 0.5f;
+  const SDL_FRect dst{left, anchor.y - g->capCentre * k, w, h};
+  const SDL_FPoint pivot{anchor.x - dst.x, anchor.y - dst.y};
+  const SDL_Color c = SdlVertexBatch::toSdl(color);
+  SDL_SetTextureColorMod(g->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(g->texture, c.a);
+  SDL_RenderCopyExF(renderer_, g->texture, nullptr, &dst, angleDegrees, &pivot, SDL_FLIP_NONE);
+  ++stats_.drawCalls;
+}
+
+void SdlRenderer::drawCanvas(Vec2 screen) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const Item& it : widgets_) {
+    const auto& w = static_cast<const Widget&>(*it.component);
+    for (const auto& c : w.gameObject().components()) {
+      if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->enabled())
+        drawImage(w, *image, screen);
+      else if (auto* slider = dynamic_cast<const Slider*>(c.get()); slider && slider->enabled())
+        drawSlider(w, *slider, screen);
+    }
+    if (auto* label = w.gameObject().getComponent<Label>(); label && label->enabled())
+      drawLabel(w, *label, screen);
+  }
+  flush();
+}
+
+void SdlRenderer::drawImage(const Widget& w, const Image& image, Vec2 screen) {
+  const PixelRect r = canvasRect(w, screen);
+  if (!image.hasSprite) {
+    roundedRect(r, image.cornerRadius * CanvasScaler::scale(screen), outline_);
+    batch_->polygon(outline_, SdlVertexBatch::toSdl(image.color));
+    return;
+  }
+  // The picture fitted into the rectangle, keeping its proportions.
+  const std::vector<Vec2> local = ConvexOutline::of(image.sprite, std::min(r.half.x, r.half.y));
+  if (local.size() < 3) return;
+  Vec2 lo = local[0], hi = local[0];
+  for (Vec2 p : local) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  const Vec2 extent = hi - lo;
+  if (extent.x <= 0.0f || extent.y <= 0.0f) return;
+  const float k = std::min(2.0f * r.half.x / extent.x, 2.0f * r.half.y / extent.y);
+  const Vec2 mid = (lo + hi) * 0.5f;
+  outline_.clear();
+  for (Vec2 p : local)
+    outline_.push_back({r.centre.x + (p.x - mid.x) * k, r.centre.y - (p.y - mid.y) * k});
+  const float border = image.sprite.border * k;
+  if (border >= 0.75f) {
+    inner_ = ConvexOutline::inset(outline_, border);
+    batch_->ring(outline_, inner_, SdlVertexBatch::toSdl(shade(image.spriteColor, kBorderShade)));
+    batch_->polygon(inner_, SdlVertexBatch::toSdl(image.spriteColor));
+  } else {
+    batch_->polygon(outline_, SdlVertexBatch::toSdl(image.spriteColor));
+  }
+}
+
+void SdlRenderer::drawSlider(const Widget& w, const Slider& slider, Vec2 screen) {
+  const PixelRect r = canvasRect(w, screen);
+  const float radius = std::min(r.half.x, r.half.y);
+  roundedRect(r, radius, outline_);
+  batch_->polygon(outline_, SdlVertexBatch::toSdl(slider.background));
+  const float filled = 2.0f * r.half.x * slider.normalized();
+  if (filled <= 0.0f) return;
+  // The full rounded bar in the fill colour, clipped at the value: the fill
+  // keeps the bar's round ends at any value.
+  flush();
+  const SDL_Rect clip{static_cast<int>(std::floor(r.centre.x - r.half.x)),
+                      static_cast<int>(std::floor(r.centre.y - r.half.y)),
+                      static_cast<int>(std::ceil(filled)),
+                      static_cast<int>(std::ceil(2.0f * r.half.y)) + 1};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  batch_->polygon(outline_, SdlVertexBatch::toSdl(slider.fill));
+  flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::drawLabel(const Widget& w, const Label& label, Vec2 screen) {
+  if (label.text.empty()) return;
+  const PixelRect r = canvasRect(w, screen);
+  const int align = label.align == Label::Align::Left    ? kLeft
+                    : label.align == Label::Align::Right ? kRight
+                                                         : kCenter;
+  const float x = align == kLeft    ? r.centre.x - r.half.x
+                  : align == kRight ? r.centre.x + r.half.x
+                                    : r.centre.x;
+  drawText(label.text, label.size * CanvasScaler::scale(screen), {x, r.centre.y}, 0.0f, align,
+           label.color);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Vec2.hpp"
+
+struct SDL_Renderer;
+
+namespace platform {
+struct Color;
+class Camera;
+class Engine;
+class GameObject;
+class Image;
+class Label;
+class LineRenderer;
+class ParticleBurst;
+class Slider;
+class SpriteRenderer;
+class TextMesh;
+class Widget;
+}  // namespace platform
+
+namespace platform::sdl {
+
+class SdlTextCache;
+class SdlVertexBatch;
+
+// Draws the engine's scene with an SDL renderer, once a frame after
+// Engine::frame. Knows the drawing components only, nothing of the game.
+//
+// Order: the whole target is cleared black (what no camera covers stays
+// black); then each enabled camera of an active object in ascending depth
+// clears its viewport when it clears and draws the objects of the layers in
+// its culling mask: sprites, lines, particle bursts and world text, sorted by
+// sortingOrder, then by z with larger z first (the camera sits at negative z
+// looking along +z, so larger z is farther), then scene order. Last, the
+// screen-space widgets by order, then scene order: image, slider, label.
+//
+// Coordinates: the engine's screen size is the renderer's output in pixels;
+// cameras and widgets work with the origin at the bottom left, SDL at the top
+// left, so every point is flipped once here.
+class SdlRenderer {
+ public:
+  struct Stats {
+    long frames = 0;
+    long drawCalls = 0;  // geometry batches and text copies
+    long triangles = 0;
+    long textHits = 0, textMisses = 0;
+  };
+
+  // Answers nullptr and sets error (one line naming the font path) when the
+  // font cannot be loaded. The renderer must outlive this object.
+  static std::unique_ptr<SdlRenderer> create(SDL_Renderer* renderer, const std::string& fontPath,
+                                             std::string& error);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void draw(const Engine& engine);
+  Stats stats() const;
+
+ private:
+  struct Item;
+  struct View;
+  SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextCache> text);
+  void collect(const Engine& engine);
+  void drawCamera(const Camera& camera, Vec2 screen);
+  void drawSprite(const View& view, const SpriteRenderer& sprite);
+  void drawLine(const View& view, const LineRenderer& line);
+  void drawParticles(const View& view, const ParticleBurst& burst);
+  void drawWorldText(const View& view, const TextMesh& text);
+  void drawCanvas(Vec2 screen);
+  void drawImage(const Widget& widget, const Image& image, Vec2 screen);
+  void drawSlider(const Widget& widget, const Slider& slider, Vec2 screen);
+  void drawLabel(const Widget& widget, const Label& label, Vec2 screen);
+  // Text with the middle of its capitals at centre (renderer pixels).
+  void drawText(const std::string& text, float capPixels, Vec2 centre, float angleDegrees,
+                int align, const Color& color);
+  void flush();
+
+  SDL_Renderer* renderer_;  // not owned
+  std::unique_ptr<SdlTextCache> text_;
+  std::unique_ptr<SdlVertexBatch> batch_;
+  std::vector<Item> items_;    // world drawables of the frame, in scene order
+  std::vector<Item> sorted_;   // one camera's share, sorted
+  std::vector<Item> widgets_;  // canvas drawables
+  std::vector<const Camera*> cameras_;
+  std::vector<Vec2> outline_, inner_;
+  Stats stats_;
+};
+
+}  // namespace platform::sdl

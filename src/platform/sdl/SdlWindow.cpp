@@ -1,0 +1,126 @@
+#include "platform/sdl/SdlWindow.hpp"
+
+#include <SDL.h>
+
+#include "platform/Input.hpp"
+#include "platform/sdl/SdlAudioOutput.hpp"
+#include "platform/sdl/SdlContext.hpp"
+#include "platform/sdl/SdlEventTranslator.hpp"
+#include "platform/sdl/SdlFrameClock.hpp"
+
+namespace platform::sdl {
+
+SdlWindow::SdlWindow() = default;
+SdlWindow::~SdlWindow() = default;
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, Failure& failure,
+                                           std::string& error) {
+  failure = Failure::None;
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  SdlContext::Failure why = SdlContext::Failure::None;
+  w->context_ = SdlContext::open(why, error);
+  if (!w->context_) {
+    failure = Failure::NoDisplay;
+    return nullptr;
+  }
+  // Both hints must be set before the renderer exists.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Touches arrive as fingers; the mouse must not pose as one.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+  w->window_.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, config.width, config.height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!w->window_) {
+    failure = Failure::Error;
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_.get(), 180, 320);
+  const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+  if (!w->renderer_)
+    w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!w->renderer_) {
+    failure = Failure::Error;
+    error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(w->renderer_.get(), &info) == 0)
+    w->vsynced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  w->scene_ = SdlRenderer::create(w->renderer_.get(), config.fontPath, error);
+  if (!w->scene_) {
+    failure = Failure::Error;
+    return nullptr;
+  }
+  w->events_ = std::make_unique<SdlEventTranslator>();
+  w->clock_ = std::make_unique<SdlFrameClock>();
+  return w;
+}
+
+std::string SdlWindow::rendererName() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer_.get(), &info) == 0 ? info.name : "unknown";
+}
+
+Vec2 SdlWindow::outputSize() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool SdlWindow::pollEvents(Input& input) {
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    const PointerMapping mapping({static_cast<float>(ww), static_cast<float>(wh)}, outputSize());
+    switch (events_->handle(e, input, mapping)) {
+      case SdlEventTranslator::Action::Quit:
+        open = false;
+        break;
+      case SdlEventTranslator::Action::ToggleFullscreen:
+        toggleFullscreen();
+        break;
+      case SdlEventTranslator::Action::None:
+        break;
+    }
+  }
+  return open;
+}
+
+void SdlWindow::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+double SdlWindow::frameSeconds() { return clock_->tick(); }
+
+void SdlWindow::waitForFrameEnd(double frameSeconds) const {
+  const double left = frameSeconds - clock_->peek();
+  if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
+
+void SdlWindow::draw(const Engine& engine) { scene_->draw(engine); }
+
+PixelImage SdlWindow::readPixels() const {
+  PixelImage image;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0 || w <= 0 || h <= 0) return image;
+  image.width = w;
+  image.height = h;
+  image.bytes.resize(static_cast<std::size_t>(w) * h * 4);
+  if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.bytes.data(),
+                           w * 4) != 0)
+    return {};
+  return image;
+}
+
+void SdlWindow::present() { SDL_RenderPresent(renderer_.get()); }
+
+std::unique_ptr<AudioOutput> SdlWindow::openAudio() { return SdlAudioOutput::open(); }
+
+}  // namespace platform::sdl

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Vec2.hpp"
+#include "platform/sdl/PixelImage.hpp"
+#include "platform/sdl/SdlPtr.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
+
+namespace platform {
+class Engine;
+class Input;
+class AudioOutput;
+}  // namespace platform
+
+namespace platform::sdl {
+
+class SdlContext;
+class SdlEventTranslator;
+class SdlFrameClock;
+
+// The game's window: SDL video, a resizable high-DPI window with its
+// renderer, the scene renderer, input translation and the frame clock.
+// Main thread only. Everything it made is released before SDL quits.
+class SdlWindow {
+ public:
+  struct Config {
+    std::string title = "Shapefall";
+    int width = 540, height = 960;  // window points
+    bool vsync = true;
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  };
+  enum class Failure { None, NoDisplay, Error };
+
+  // nullptr and failure/error (one line) when it cannot be opened.
+  static std::unique_ptr<SdlWindow> open(const Config& config, Failure& failure,
+                                         std::string& error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Feeds pending events into input and handles F11 (full screen). Answers
+  // false once the window was asked to close.
+  bool pollEvents(Input& input);
+  // Drawable size in pixels: the engine's screen size. Larger than the
+  // window's size in points on a high-DPI screen.
+  Vec2 outputSize() const;
+  // Real seconds since the previous call.
+  double frameSeconds();
+  // Whether present() waits for the display's refresh.
+  bool vsynced() const { return vsynced_; }
+  // SDL's name of the renderer in use ("opengl", "software", ...).
+  std::string rendererName() const;
+
+  void draw(const Engine& engine);
+  // The drawn frame, before present().
+  PixelImage readPixels() const;
+  void present();
+  void toggleFullscreen();
+  // Sleeps out the rest of a frame of this many seconds, counted from the
+  // last frameSeconds(). For a renderer without vsync, which would otherwise
+  // spin a core at hundreds of frames a second.
+  void waitForFrameEnd(double frameSeconds) const;
+  SdlRenderer::Stats stats() const { return scene_->stats(); }
+
+  // The mixer, or nullptr (logged) without an audio device. Destroy it before
+  // the window: the window's end shuts SDL down.
+  static std::unique_ptr<AudioOutput> openAudio();
+
+ private:
+  SdlWindow();
+  // Declared in the order of creation; destroyed in reverse.
+  std::unique_ptr<SdlContext> context_;
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  std::unique_ptr<SdlRenderer> scene_;
+  std::unique_ptr<SdlEventTranslator> events_;
+  std::unique_ptr<SdlFrameClock> clock_;
+  bool vsynced_ = false;
+};
+
+}  // namespace platform::sdl

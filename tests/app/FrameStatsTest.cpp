@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/FrameStats.hpp"
+
+using app::FrameStats;
+
+TEST(FrameStats, NearestRankPercentilesOverTheLatestFrames) {
+  FrameStats stats;
+  EXPECT_EQ(stats.percentile(FrameStats::kFrame, 50.0, 10), 0.0) << "no frames yet";
+  // Frames of 1..100 ms, given out of order.
+  for (int i = 100; i >= 1; --i) stats.add({i / 1000.0, 0, 0, 0, 0});
+  struct Case {
+    double p;
+    std::size_t window;
+    double want;
+  };
+  const Case cases[] = {
+      {50.0, 1000, 0.050},
+      {99.0, 1000, 0.099},
+      {100.0, 1000, 0.100},
+      {0.0, 1000, 0.001},
+      // The last ten frames added were 10..1 ms.
+      {50.0, 10, 0.005},
+      {99.0, 10, 0.010},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(stats.percentile(FrameStats::kFrame, c.p, c.window), c.want)
+        << "p" << c.p << " of the last " << c.window;
+  std::ostringstream out;
+  stats.print(out, 1000);
+  EXPECT_NE(out.str().find("frame    median  50.000 ms   p99  99.000 ms"), std::string::npos)
+      << out.str();
+}
