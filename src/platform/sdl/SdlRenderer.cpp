@@ -281,16 +281,13 @@ void SdlRenderer::drawLine(const View& view, const LineRenderer& line) {
       piece(from, dir, normal, walked, end, walked);
     } else {
       // Dashes continue across corners: the pattern runs along the whole line.
-      float t = walked;
-      while (t < end) {
-        const float phase = std::fmod(t, 2.0f * dash);
-        if (phase < dash) {
-          const float stop = std::min(end, t + (dash - phase));
-          piece(from, dir, normal, t, stop, walked);
-          t = stop;
-        } else {
-          t += 2.0f * dash - phase;
-        }
+      // Stepping by dash index, not by accumulated length, so rounding can
+      // never stall the walk.
+      const float period = 2.0f * dash;
+      for (float k = std::floor(walked / period);; k += 1.0f) {
+        const float on = std::max(walked, k * period), off = std::min(end, k * period + dash);
+        if (k * period >= end) break;
+        if (off > on) piece(from, dir, normal, on, off, walked);
       }
     }
     walked = end;
