@@ -1,7 +1,9 @@
 #include "app/AutoplayBot.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
+#include <string>
 
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
@@ -19,34 +21,66 @@ AutoplayBot::AutoplayBot(platform::Engine& engine) : engine_(engine) {
 
 AutoplayBot::~AutoplayBot() { engine_.setDestroyObserver({}); }
 
+namespace {
+
+constexpr float kDefendBelowY = -0.5f;  // world units
+constexpr float kSweep = 0.5f;          // world units either side of the target
+
+bool isPrize(const std::string& tag) {
+  return tag == "powerball" || tag == "freeze" || tag == "speed" || tag == "circle";
+}
+
+}  // namespace
+
 void AutoplayBot::beforeFrame() {
   platform::Camera* camera = nullptr;
   const game::Shape* lowest = nullptr;
-  float lowestY = 1e9f;
+  const game::Shape* prize = nullptr;
+  float lowestY = 1e9f, prizeY = 1e9f;
   engine_.forEachObject([&](platform::GameObject& o) {
     if (!camera) camera = o.getComponent<platform::Camera>();
-    if (auto* s = o.getComponent<game::Shape>(); s && !s->destroyed() && !o.destroyPending()) {
-      const float y = o.position().y;
-      if (y < lowestY) {
-        lowestY = y;
-        lowest = s;
-      }
+    auto* s = o.getComponent<game::Shape>();
+    if (!s || s->destroyed() || o.destroyPending()) return;
+    const float y = o.position().y;
+    if (y < lowestY) {
+      lowestY = y;
+      lowest = s;
+    }
+    if (isPrize(o.tag()) && y < prizeY) {
+      prizeY = y;
+      prize = s;
     }
   });
   if (!camera) return;
   // A slow sweep around the target spreads the balls over the field.
   const float t = static_cast<float>(frame_) / 60.0f;
   platform::Vec3 aim{std::sin(t * 0.9f) * 2.0f, 1.5f, 0.0f};
-  if (lowest) {
-    const platform::Vec3 p = lowest->gameObject().position();
-    aim = {p.x + std::sin(t * 2.3f) * 0.5f, p.y, 0.0f};
+  // Prizes (power-ups, ball holders) are worth chasing until a shape comes
+  // close to the danger line; then the bot defends.
+  const game::Shape* target = prize && lowestY > kDefendBelowY ? prize : lowest;
+  if (target) {
+    const platform::Vec3 p = target->gameObject().position();
+    aim = {p.x + std::sin(t * 2.3f) * kSweep, p.y, 0.0f};
   }
   engine_.input().mouseMove(camera->worldToScreen(aim));
   ++frame_;
 }
 
 void AutoplayBot::afterFrame() {
-  if (game::gameState().SceneTransition.gameOver) ended_ = true;
+  const game::GameState& g = game::gameState();
+  if (g.SceneTransition.gameOver) ended_ = true;
+  const bool now[3] = {g.Target.isPower, g.Target.spedUp, g.Target.frozen};
+  for (int i = 0; i < 3; ++i) {
+    if (now[i] && !powerUpOn_[i]) ++powerUpsStarted_;
+    if (!now[i] && powerUpOn_[i]) ++powerUpsEnded_;
+    powerUpOn_[i] = now[i];
+  }
+}
+
+std::string AutoplayBot::powerUps() const {
+  return "bot: power_ups_started=" + std::to_string(powerUpsStarted_) +
+         " power_ups_ended=" + std::to_string(powerUpsEnded_) +
+         " coins=" + std::to_string(game::gameState().SceneTransition.money);
 }
 
 int AutoplayBot::ballsInFlight() const {

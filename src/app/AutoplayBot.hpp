@@ -9,8 +9,10 @@ class Engine;
 namespace app {
 
 // A simple player for long headless runs: before each frame it puts the
-// pointer on the lowest shape of the field, swept a little from side to side
-// so balls spread, and it counts the shapes that die from hits.
+// pointer on the lowest shape of the field, or on a power-up or ball holder
+// while nothing is close to the danger line, swept a little from side to side
+// so balls spread. It counts the shapes that die from hits and the power-up
+// states that start and end.
 class AutoplayBot {
  public:
   explicit AutoplayBot(platform::Engine& engine);
@@ -22,6 +24,9 @@ class AutoplayBot {
   void afterFrame();
   int destroyed() const { return destroyed_; }
   bool ended() const { return ended_; }
+  // "bot: power_ups_started=.. power_ups_ended=.. coins=..": power-ball,
+  // speed and freeze states seen to begin and to end, and the money held.
+  std::string powerUps() const;
   // Balls of the three shooters in the field right now.
   int ballsInFlight() const;
   // "summary: frames=.. score=.. lines=.. destroyed=.. balls_owned=..
@@ -33,6 +38,9 @@ class AutoplayBot {
   int destroyed_ = 0;
   bool ended_ = false;
   long frame_ = 0;
+  bool powerUpOn_[3] = {false, false, false};
+  int powerUpsStarted_ = 0;
+  int powerUpsEnded_ = 0;
 };
 
 }  // namespace app

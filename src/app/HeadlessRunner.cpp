@@ -29,7 +29,7 @@ int HeadlessRunner::run(std::ostream& out) {
     engine.frame(options_.dt);
     if (bot) bot->afterFrame();
   }
-  if (bot) out << bot->summary(options_.frames) << "\n";
+  if (bot) out << bot->powerUps() << "\n" << bot->summary(options_.frames) << "\n";
   if (options_.printState) game::StatePrinter::print(game::gameState(), out);
   return 0;
 }
