@@ -19,6 +19,10 @@ struct Color {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
   }
+  // The same colour with another alpha.
+  constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
+  // The colour darkened (k < 1) or brightened (k > 1); alpha kept.
+  constexpr Color scaled(float k) const { return {r * k, g * k, b * k, a}; }
   bool operator==(const Color&) const = default;
 };
 

@@ -9,7 +9,8 @@
 namespace platform {
 
 // A polyline through points in the object's local space (its rotation and
-// scale apply), width in world units. Dashed when dash > 0 (dash length).
+// scale apply), or in world space when worldSpace is set; width in world
+// units. Dashed when dash > 0 (dash length, world units).
 class LineRenderer : public ComponentBase<LineRenderer> {
  public:
   std::vector<Vec2> points;
@@ -18,6 +19,7 @@ class LineRenderer : public ComponentBase<LineRenderer> {
   Color endColor{1, 1, 1, 0.0f};
   float dash = 0.0f;
   int sortingOrder = 5;
+  bool worldSpace = false;
 };
 
 }  // namespace platform

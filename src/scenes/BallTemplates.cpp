@@ -5,9 +5,11 @@
 
 #include "platform/CircleCollider2D.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/LineRenderer.hpp"
 #include "platform/Rigidbody2D.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "platform/TemplateStore.hpp"
+#include "platform/Trail.hpp"
 #include "scenes/FieldLayout.hpp"
 #include "scenes/Palette.hpp"
 #include "shooting/BallMovement.hpp"
@@ -43,6 +45,13 @@ std::unique_ptr<GameObject> makeBall(const std::string& name, int skin, bool pow
   look.color = color;
   look.sortingOrder = 6;
   o->addComponent<game::BallMovement>().type = 0;
+  // A short fading streak behind the ball sells its speed.
+  auto& streak = o->addComponent<platform::LineRenderer>();
+  streak.width = r * 1.4f;
+  streak.startColor = platform::Color{color.r, color.g, color.b, 0.45f};
+  streak.endColor = platform::Color{color.r, color.g, color.b, 0.0f};
+  streak.sortingOrder = 4;
+  o->addComponent<platform::Trail>();
   if (power) {
     // A hot ring around the skin's colour: clearly not a normal ball.
     auto glow = std::make_unique<GameObject>("glow");

@@ -10,9 +10,11 @@
 #include "platform/Rigidbody2D.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "platform/Widget.hpp"
+#include "run/GameManager.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
+#include "scenes/GameHud.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/ShapeTemplates.hpp"
 #include "shooting/PlayerController.hpp"
@@ -125,9 +127,11 @@ void GameScene::build(Engine& e) {
 
   // The camera object carries the three shooters and the coin sound.
   GameObject& cam = e.createObject("Main Camera");
-  cam.setPosition({0.0f, 0.0f, -10.0f});
+  // Raised and widened a little from the field's centre so that the top strip
+  // of the window is free for the head-up display.
+  cam.setPosition({0.0f, L::kCameraY, -10.0f});
   auto& camera = cam.addComponent<platform::Camera>();
-  camera.orthographicSize = 5.0f;
+  camera.orthographicSize = L::kCameraHalfHeight;
   camera.clearColor = Palette::kBackground;
   auto& coin = cam.addComponent<platform::AudioSource>();
   coin.clip = platform::ClipSynth::coin();
@@ -152,6 +156,12 @@ void GameScene::build(Engine& e) {
   auto& tr = cam.addComponent<game::TargetRight>();
   tr.player = &right;
   tr.ball = target.ballsColours[0];
+
+  const GameHud::Parts hud = GameHud::build(e, cam);
+  GameObject& manager = e.createObject("GameManager");
+  auto& gm = manager.addComponent<game::GameManager>();
+  gm.canvas = hud.canvas;
+  gm.fadecanvas = hud.fadeCanvas;
 
   GameObject& stats = e.createObject("PlayerController");
   stats.addComponent<game::PlayerController>();

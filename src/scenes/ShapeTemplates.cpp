@@ -39,12 +39,12 @@ std::vector<Vec2> circlePoints(float r, int n = 20) {
   return pts;
 }
 
-std::unique_ptr<GameObject> label(float height) {
+std::unique_ptr<GameObject> label(float height, Vec2 at) {
   auto o = std::make_unique<GameObject>("ShapeText");
   auto& t = o->addComponent<platform::TextMesh>();
   t.height = height;
   t.color = Palette::kLabelDark;
-  o->setLocalPosition({0.0f, 0.0f, -0.01f});
+  o->setLocalPosition({at.x, at.y, -0.01f});
   return o;
 }
 
@@ -72,6 +72,7 @@ struct Spec {
   std::vector<Vec2> polygon;
   float circleRadius = 0.0f;
   float labelHeight = FieldLayout::kLabelHeight;
+  Vec2 labelAt{0.0f, 0.0f};  // local position of the hit-point label
   float removeDelay = game::Shape::kRemoveDelay;
   bool animated = true;
 };
@@ -98,7 +99,7 @@ std::unique_ptr<GameObject> build(const Spec& s) {
     a.setEnabled(false);
   }
   o->addComponent<game::Shape>();
-  o->addChild(label(s.labelHeight));
+  o->addChild(label(s.labelHeight, s.labelAt));
   o->addChild(hitFlash(s.sprite));
   return o;
 }
@@ -147,7 +148,11 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
   static const char* const kTriangles[4] = {"Triangle1", "Triangle2", "Triangle3", "Triangle4"};
   for (int i = 0; i < 4; ++i) {
     const auto pts = ccw(triangle(i));
-    specs.push_back({kTriangles[i], "shape", Sprite::polygon(kTriangles[i], pts, kBorder), pts});
+    Spec t{kTriangles[i], "shape", Sprite::polygon(kTriangles[i], pts, kBorder), pts};
+    // The label sits at the centroid, where a triangle has room for it.
+    t.labelAt = (pts[0] + pts[1] + pts[2]) * (1.0f / 3.0f);
+    t.labelHeight = FieldLayout::kLabelHeight * 0.8f;
+    specs.push_back(t);
   }
   Spec large{"LargeSquare", "Large",
              Sprite::roundedBox("largeSquare", {2 * bh, 2 * bh}, 0.1f, 0.05f), bigSquare};

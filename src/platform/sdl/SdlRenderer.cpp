@@ -249,6 +249,10 @@ void SdlRenderer::drawLine(const View& view, const LineRenderer& line) {
   const float cosA = std::cos(a), sinA = std::sin(a);
   outline_.clear();
   for (Vec2 p : line.points) {
+    if (line.worldSpace) {
+      outline_.push_back(view.toPixels(p.x, p.y));
+      continue;
+    }
     const Vec2 w = rotate({p.x * scale.x, p.y * scale.y}, cosA, sinA);
     outline_.push_back(view.toPixels(pos.x + w.x, pos.y + w.y));
   }

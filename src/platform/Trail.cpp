@@ -1,0 +1,33 @@
+#include "platform/Trail.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/LineRenderer.hpp"
+
+namespace platform {
+
+void Trail::start() {
+  samples_.clear();
+  if (auto* line = gameObject().getComponent<LineRenderer>()) {
+    line->worldSpace = true;
+    line->points.clear();
+  }
+}
+
+void Trail::update() {
+  auto* line = gameObject().getComponent<LineRenderer>();
+  if (!line) return;
+  const float now = engine().time().time();
+  // A frozen clock (pause) keeps the trail as it is.
+  if (samples_.empty() || samples_.front().time < now)
+    samples_.push_front({gameObject().position().xy(), now});
+  else
+    samples_.front().at = gameObject().position().xy();
+  while (samples_.size() > 2 &&
+         (static_cast<int>(samples_.size()) > maxPoints || now - samples_.back().time > seconds))
+    samples_.pop_back();
+  line->points.clear();
+  for (const Sample& s : samples_) line->points.push_back(s.at);
+}
+
+}  // namespace platform

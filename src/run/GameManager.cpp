@@ -1,0 +1,78 @@
+#include "run/GameManager.hpp"
+
+#include <string>
+
+#include "platform/GameObject.hpp"
+#include "platform/Label.hpp"
+#include "platform/Log.hpp"
+#include "platform/TextMesh.hpp"
+#include "state/GameState.hpp"
+
+namespace game {
+
+void GameManager::start() {
+  GameState& g = gameState();
+  g.GameManager.deactivateSpeed = false;
+  g.GameManager.score = 0;
+  child = fadecanvas ? fadecanvas->find("panelFadeTransition") : nullptr;
+  if (child) child->setActive(true);
+  startRoutine(turnOffCanvas(kFadeSeconds));
+  g.GameManager.playedVideoAD = false;
+}
+
+platform::Routine GameManager::turnOffCanvas(float seconds) {
+  co_await platform::wait(seconds);
+  child = fadecanvas ? fadecanvas->find("panelFadeTransition") : nullptr;
+  if (child) child->setActive(false);
+}
+
+void GameManager::update() {
+  GameState& g = gameState();
+  setLabel("score", std::to_string(g.GameManager.score));
+  if (g.GameManager.score > g.SceneTransition.highScore) {
+    g.SceneTransition.highScore = g.GameManager.score;
+    savePlayerHighScore();
+  }
+  const auto& pc = g.PlayerController;
+  setLabel("ballCount",
+           "x" + std::to_string(pc.numberBalls + pc.leftNumberBalls + pc.rightNumberBalls));
+  if (!g.Shape.moveDown && !running) {
+    running = true;
+    startRoutine(moveDownDeactivate());
+  }
+  if (g.GameManager.deactivateSpeed) {
+    g.GameManager.deactivateSpeed = false;
+    g.BallMovement.multiplier = kSpeedUpMultiplier;
+    startRoutine(speedDeactivate());
+  }
+  childMoney = canvas ? canvas->find("moneyScore") : nullptr;
+  setLabel("moneyScore", std::to_string(g.SceneTransition.money));
+  savePlayerMoney();
+}
+
+void GameManager::setLabel(const char* name, const std::string& text) {
+  child = canvas ? canvas->find(name) : nullptr;
+  if (!child) return;
+  if (auto* label = child->getComponent<platform::Label>()) label->text = text;
+  if (auto* mesh = child->getComponent<platform::TextMesh>()) mesh->text = text;
+}
+
+void GameManager::savePlayerHighScore() {}
+
+void GameManager::savePlayerMoney() {}
+
+platform::Routine GameManager::speedDeactivate() {
+  co_await platform::wait(kSpeedUpSeconds);
+  platform::Log::info("Slowed");
+  gameState().BallMovement.multiplier = kNormalMultiplier;
+}
+
+platform::Routine GameManager::moveDownDeactivate() {
+  co_await platform::wait(kFreezeSeconds);
+  GameState& g = gameState();
+  g.Shape.moveDown = true;
+  g.DeployShapes.running = true;
+  running = false;
+}
+
+}  // namespace game

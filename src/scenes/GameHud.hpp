@@ -1,0 +1,26 @@
+#pragma once
+
+namespace platform {
+class Engine;
+class GameObject;
+}  // namespace platform
+
+namespace scenes {
+
+// The game scene's screen furniture: the head-up display (score, money,
+// balls owned, the pause button), the pause menu and the fade-in cover.
+// Positions are reference pixels of the 540 x 960 canvas; the top strip sits
+// above the field, which the game camera leaves free for it.
+class GameHud {
+ public:
+  struct Parts {
+    platform::GameObject* canvas;      // children "score", "ballCount", "moneyScore"
+    platform::GameObject* fadeCanvas;  // child "panelFadeTransition"
+    platform::GameObject* pauseRoot;   // carries pauseParent; child "PauseMenu"
+  };
+
+  // camera: the object carrying the main shooter, which pausing switches off.
+  static Parts build(platform::Engine& e, platform::GameObject& camera);
+};
+
+}  // namespace scenes
