@@ -79,6 +79,9 @@ class Engine {
 
   // Loads the scene now (before the first frame) instead of at a frame's end.
   void loadSceneNow(int buildIndex);
+  // Ends every object and routine of the scene now, loading nothing (tests
+  // and shutdown: destructors that save run while their storage is there).
+  void unloadScene() { clearScene(); }
   // One frame of the given real duration in seconds.
   void frame(float realDeltaTime);
   // Wall-clock seconds the last frame spent in its fixed steps (physics and

@@ -6,6 +6,7 @@
 #include "platform/Label.hpp"
 #include "platform/Log.hpp"
 #include "platform/TextMesh.hpp"
+#include "profile/Player.hpp"
 #include "state/GameState.hpp"
 
 namespace game {
@@ -57,9 +58,19 @@ void GameManager::setLabel(const char* name, const std::string& text) {
   if (auto* mesh = child->getComponent<platform::TextMesh>()) mesh->text = text;
 }
 
-void GameManager::savePlayerHighScore() {}
+// The game scene saves on every frame: the fast form, which the profile syncs
+// when the scene is left.
+void GameManager::savePlayerHighScore() {
+  if (!player) return;
+  player->highscore = gameState().SceneTransition.highScore;
+  player->SavePlayer(platform::Durability::Fast);
+}
 
-void GameManager::savePlayerMoney() {}
+void GameManager::savePlayerMoney() {
+  if (!player) return;
+  player->money = gameState().SceneTransition.money;
+  player->SavePlayer(platform::Durability::Fast);
+}
 
 platform::Routine GameManager::speedDeactivate() {
   co_await platform::wait(kSpeedUpSeconds);

@@ -10,6 +10,7 @@
 #include "platform/Rigidbody2D.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "platform/Widget.hpp"
+#include "profile/Player.hpp"
 #include "run/GameManager.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
@@ -157,9 +158,15 @@ void GameScene::build(Engine& e) {
   tr.player = &right;
   tr.ball = target.ballsColours[0];
 
+  // The profile loads in its creation step, before any start step: the
+  // shooters' stats and the skins come from it.
+  GameObject& profile = e.createObject("Player");
+  auto& profilePlayer = profile.addComponent<game::Player>();
+
   const GameHud::Parts hud = GameHud::build(e, cam);
   GameObject& manager = e.createObject("GameManager");
   auto& gm = manager.addComponent<game::GameManager>();
+  gm.player = &profilePlayer;
   gm.canvas = hud.canvas;
   gm.fadecanvas = hud.fadeCanvas;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Rigidbody2D.hpp"
+#include "profile/Player.hpp"
+#include "profile/SaveSystem.hpp"
 #include "shooting/BallMovement.hpp"
 #include "support/GameHarness.hpp"
 
@@ -21,8 +23,11 @@ std::vector<BallMovement*> ballsOfType(GameHarness& h, int type) {
 
 TEST(Shooters, SideShootersFireFromTheirOwnStocksTurnedOutward) {
   GameHarness h;
-  gameState().UpgradeMenu.leftNumberBallsLevel = 3;
-  gameState().UpgradeMenu.rightNumberBallsLevel = 0;
+  // The game scene's profile brings the levels in from the save file.
+  game::Player saved;
+  saved.leftFireBall = 3;
+  saved.rightFireBall = 0;
+  game::SaveSystem::SavePlayer(saved);
   h.load(1);
   // Pointer straight above the left muzzle.
   h.engine.input().mouseMove({270.0f - 1.3f * 96.0f, 900.0f});
