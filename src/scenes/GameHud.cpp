@@ -49,8 +49,8 @@ platform::Label& label(GameObject& o, const char* text, float size, Color color,
   return l;
 }
 
-GameObject& buildCanvas(Engine& e) {
-  GameObject& canvas = panel(e, "gameCanvas", nullptr, {270.0f, kTopY}, {540.0f, 96.0f}, 20);
+GameObject& buildCanvas(Engine& e, GameObject& root) {
+  GameObject& canvas = panel(e, "Game", &root, {270.0f, kTopY}, {540.0f, 96.0f}, 20);
   image(canvas, Palette::kWall.withAlpha(0.55f));
   label(panel(e, "score", &canvas, {270.0f, kTopY + 6.0f}, {220.0f, 60.0f}, 22), "0", 34.0f,
         Palette::kLabel);
@@ -89,7 +89,8 @@ GameObject& buildPauseMenu(Engine& e, GameObject& root, GameObject& camera) {
 }  // namespace
 
 GameHud::Parts GameHud::build(Engine& e, GameObject& camera) {
-  GameObject& canvas = buildCanvas(e);
+  GameObject& root = e.createObject("Canvas");
+  GameObject& canvas = buildCanvas(e, root);
 
   GameObject& pauseRoot = e.createObject("pauseParent");
   pauseRoot.addComponent<game::pauseParent>().camera = &camera;
@@ -106,7 +107,7 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera) {
   GameObject& cover =
       panel(e, "panelFadeTransition", &fade, {270.0f, 480.0f}, {540.0f, 960.0f}, 200);
   image(cover, Palette::kBackground);
-  return {&canvas, &fade, &pauseRoot};
+  return {&root, &canvas, &fade, &pauseRoot};
 }
 
 }  // namespace scenes

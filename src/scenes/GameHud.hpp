@@ -14,7 +14,8 @@ namespace scenes {
 class GameHud {
  public:
   struct Parts {
-    platform::GameObject* canvas;      // children "score", "ballCount", "moneyScore"
+    platform::GameObject* root;        // "Canvas"; its child "Game" is the display
+    platform::GameObject* canvas;      // "Game": children "score", "ballCount", "moneyScore"
     platform::GameObject* fadeCanvas;  // child "panelFadeTransition"
     platform::GameObject* pauseRoot;   // carries pauseParent; child "PauseMenu"
   };

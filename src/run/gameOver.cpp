@@ -1,0 +1,34 @@
+#include "run/gameOver.hpp"
+
+#include <string>
+
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Input.hpp"
+#include "platform/Label.hpp"
+#include "profile/Player.hpp"
+#include "profile/SaveSystem.hpp"
+#include "state/GameState.hpp"
+
+namespace game {
+
+void gameOver::start() {
+  if (platform::GameObject* score = gameObject().find("score"))
+    if (auto* label = score->getComponent<platform::Label>())
+      label->text = std::to_string(gameState().GameManager.score);
+}
+
+void gameOver::update() {
+  if (!engine().input().primaryPressBeganThisFrame()) return;
+  GameState& g = gameState();
+  if (g.GameManager.score > g.SceneTransition.highScore) {
+    g.SceneTransition.highScore = g.GameManager.score;
+    if (player) {
+      player->highscore = g.SceneTransition.highScore;
+      SaveSystem::SavePlayer(*player);
+    }
+  }
+  engine().scenes().load(0);
+}
+
+}  // namespace game

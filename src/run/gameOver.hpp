@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Component.hpp"
+
+namespace game {
+
+class Player;
+
+// The game-over panel: shows the run's score; the next press anywhere
+// records a beaten high score in the profile and returns to the start menu.
+class gameOver : public platform::ComponentBase<gameOver> {
+ public:
+  Player* player = nullptr;  // the scene's profile; not owned
+
+  void start() override;
+  void update() override;
+};
+
+}  // namespace game
