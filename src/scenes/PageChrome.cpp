@@ -59,9 +59,8 @@ GameObject& PageChrome::image(Engine& e, const std::string& name, GameObject* pa
   return o;
 }
 
-GameObject& PageChrome::picture(Engine& e, const std::string& name, GameObject* parent,
-                                Vec2 center, Vec2 size, const platform::Sprite& sprite, Color color,
-                                int order) {
+GameObject& PageChrome::picture(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
+                                Vec2 size, const platform::Sprite& sprite, Color color, int order) {
   GameObject& o = e.createObject(name, parent);
   widget(o, center, size, order);
   auto& i = o.addComponent<platform::Image>();
@@ -84,8 +83,8 @@ GameObject& PageChrome::label(Engine& e, const std::string& name, GameObject* pa
   return o;
 }
 
-GameObject& PageChrome::hitArea(Engine& e, const std::string& name, GameObject* parent,
-                                Vec2 center, Vec2 size, std::function<void()> onClick, int order) {
+GameObject& PageChrome::hitArea(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
+                                Vec2 size, std::function<void()> onClick, int order) {
   GameObject& o = e.createObject(name, parent);
   widget(o, center, size, order).interactable = true;
   o.addComponent<platform::Button>().onClick = std::move(onClick);
@@ -126,23 +125,23 @@ GameObject* PageChrome::header(Engine& e, const std::string& title, const char* 
   image(e, "disc", &back, {56.0f, y}, {64.0f, 64.0f}, kCardRaised, 32.0f, 20);
   label(e, "backArrow", &back, {55.0f, y}, {64.0f, 64.0f}, "\xE2\x86\x90", 26.0f, kText,
         Align::Center, 21);
-  label(e, "title", &bar, {270.0f, y}, {300.0f, 60.0f}, title, 30.0f, kText, Align::Center, 20);
+  label(e, "title", &bar, {270.0f, y}, {300.0f, 60.0f}, title, 24.0f, kText, Align::Center, 20);
 
   if (!moneyHolder) return nullptr;
   // The coin chip: a world pill so that the world-space amount shows on it.
-  GameObject& chip = card(e, moneyHolder, &bar, {446.0f, y}, {156.0f, 56.0f}, kCardRaised, 28.0f,
-                          0);
-  picture(e, "coin", &chip, {397.0f, y}, {34.0f, 34.0f}, platform::Sprite::circle("coin", 1.0f, 0.16f),
-          kGold, 21);
-  worldText(e, "moneyScore", &chip, {462.0f, y}, "0", 20.0f, kGold, 2);
+  GameObject& chip =
+      card(e, moneyHolder, &bar, {456.0f, y}, {132.0f, 52.0f}, kCardRaised, 26.0f, 0);
+  picture(e, "coin", &chip, {414.0f, y}, {30.0f, 30.0f},
+          platform::Sprite::circle("coin", 1.0f, 0.16f), kGold, 21);
+  worldText(e, "moneyScore", &chip, {472.0f, y}, "0", 18.0f, kGold, 2);
   return &chip;
 }
 
 GameObject& PageChrome::fadeCanvas(Engine& e, bool coverAtLoad) {
   GameObject& holder = e.createObject("fadeCanvas");
   const Vec2 ref = platform::CanvasScaler::kReference;
-  GameObject& cover = image(e, "panelFadeTransition", &holder, ref * 0.5f, ref, kBackground, 0.0f,
-                            kCoverOrder);
+  GameObject& cover =
+      image(e, "panelFadeTransition", &holder, ref * 0.5f, ref, kBackground, 0.0f, kCoverOrder);
   // It swallows taps while it shows.
   cover.getComponent<platform::Widget>()->interactable = true;
   cover.setActive(coverAtLoad);

@@ -50,9 +50,9 @@ class PageChrome {
                                        platform::Color color, int order);
   static platform::GameObject& label(platform::Engine& e, const std::string& name,
                                      platform::GameObject* parent, platform::Vec2 center,
-                                     platform::Vec2 size, const std::string& text,
-                                     float capHeight, platform::Color color,
-                                     platform::Label::Align align, int order);
+                                     platform::Vec2 size, const std::string& text, float capHeight,
+                                     platform::Color color, platform::Label::Align align,
+                                     int order);
   // A clickable rectangle; it shows nothing by itself.
   static platform::GameObject& hitArea(platform::Engine& e, const std::string& name,
                                        platform::GameObject* parent, platform::Vec2 center,
