@@ -1,0 +1,202 @@
+#include "menus/UpgradeMenu.hpp"
+
+#include <cassert>
+#include <limits>
+#include <string>
+
+#include "platform/GameObject.hpp"
+#include "platform/Label.hpp"
+#include "platform/Log.hpp"
+#include "platform/TextMesh.hpp"
+#include "profile/Player.hpp"
+#include "profile/SaveSystem.hpp"
+#include "state/GameState.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kShooterStats = "shooterStats";
+constexpr const char* kSkillsPanel = "skillsPanel";
+
+// Screen or world text, whichever the object carries.
+void setText(platform::GameObject* o, const std::string& text) {
+  if (!o) return;
+  if (auto* label = o->getComponent<platform::Label>()) label->text = text;
+  if (auto* mesh = o->getComponent<platform::TextMesh>()) mesh->text = text;
+}
+
+// A purchase needs the price in hand (equal is enough) and a level below the cap.
+bool affordable(std::int32_t cost, std::int32_t level, std::int32_t cap) {
+  return gameState().SceneTransition.money >= cost && level < cap;
+}
+
+// Prices come from a save file the player can edit: never overflow.
+void raise(std::int32_t& price, std::int32_t step) {
+  price = price > std::numeric_limits<std::int32_t>::max() - step
+              ? std::numeric_limits<std::int32_t>::max()
+              : price + step;
+}
+
+}  // namespace
+
+void UpgradeMenu::start() {
+  const auto& u = gameState().UpgradeMenu;
+  platform::Log::info(std::to_string(u.numberBallsLevel) + "numberballslevelupgrade is");
+  setLevel(kShooterStats, "numberBalls", u.numberBallsLevel);
+  setLevel(kShooterStats, "firePower", u.firePowerLevel);
+  setLevel(kShooterStats, "fireSpeed", u.fireSpeedLevel);
+  setPrice(kShooterStats, "fireSpeed", u.fireSpeedCost);
+  setPrice(kShooterStats, "numberBalls", u.numberBallsCost);
+  setPrice(kShooterStats, "firePower", u.firePowerCost);
+  setLevel(kSkillsPanel, "leftFireBall", u.leftNumberBallsLevel);
+  setLevel(kSkillsPanel, "rightFireBall", u.rightNumberBallsLevel);
+  setPrice(kSkillsPanel, "leftFireBall", u.leftFireBallCost);
+  setPrice(kSkillsPanel, "rightFireBall", u.rightFireBallCost);
+  update();
+
+  if (fadecanvas && (child = fadecanvas->find("panelFadeTransition"))) child->setActive(true);
+  startRoutine(turnOffCanvas(0.5f));
+
+  // A level past its cap (only an edited save has one) cannot be bought
+  // either, so it shows "Max" too rather than a price that does nothing.
+  if (u.fireSpeedLevel >= kFireSpeedCap) {
+    platform::Log::info("maxing");
+    setMax(kShooterStats, "fireSpeed");
+  }
+  if (u.firePowerLevel >= kFirePowerCap) setMax(kShooterStats, "firePower");
+  if (u.numberBallsLevel >= kNumberBallsCap) setMax(kShooterStats, "numberBalls");
+  if (u.leftNumberBallsLevel >= kSideShooterCap) setMax(kSkillsPanel, "leftFireBall");
+  if (u.rightNumberBallsLevel >= kSideShooterCap) setMax(kSkillsPanel, "rightFireBall");
+}
+
+void UpgradeMenu::update() {
+  if (game)
+    setText(child = game->find("moneyScore"), std::to_string(gameState().SceneTransition.money));
+}
+
+platform::Routine UpgradeMenu::turnOffCanvas(float seconds) {
+  co_await platform::wait(seconds);
+  if (fadecanvas && (child = fadecanvas->find("panelFadeTransition"))) child->setActive(false);
+}
+
+void UpgradeMenu::upgradeFireSpeed() {
+  auto& u = gameState().UpgradeMenu;
+  assert(player && "UpgradeMenu: the page has no Player");
+  if (!player || !affordable(u.fireSpeedCost, u.fireSpeedLevel, kFireSpeedCap)) return;
+  ++u.fireSpeedLevel;
+  ++player->fireRate;
+  gameState().SceneTransition.money -= u.fireSpeedCost;
+  player->money -= u.fireSpeedCost;
+  if (u.fireSpeedLevel == kFireSpeedCap) {
+    setMax(kShooterStats, "fireSpeed");
+    setLevel(kShooterStats, "fireSpeed", u.fireSpeedLevel);
+  } else {
+    raise(u.fireSpeedCost, 10);
+    raise(player->fireRateCost, 10);
+    setLevel(kShooterStats, "fireSpeed", u.fireSpeedLevel);
+    setPrice(kShooterStats, "fireSpeed", u.fireSpeedCost);
+  }
+  save();
+}
+
+void UpgradeMenu::upgradeFirePower() {
+  auto& u = gameState().UpgradeMenu;
+  assert(player && "UpgradeMenu: the page has no Player");
+  if (!player || !affordable(u.firePowerCost, u.firePowerLevel, kFirePowerCap)) return;
+  ++u.firePowerLevel;
+  ++player->power;
+  gameState().SceneTransition.money -= u.firePowerCost;
+  player->money -= u.firePowerCost;
+  // Fire power keeps its price at every level.
+  setLevel(kShooterStats, "firePower", u.firePowerLevel);
+  if (u.firePowerLevel == kFirePowerCap)
+    setMax(kShooterStats, "firePower");
+  else
+    setPrice(kShooterStats, "firePower", u.firePowerCost);
+  save();
+}
+
+void UpgradeMenu::upgradeNumberBalls() {
+  auto& u = gameState().UpgradeMenu;
+  assert(player && "UpgradeMenu: the page has no Player");
+  if (!player || !affordable(u.numberBallsCost, u.numberBallsLevel, kNumberBallsCap)) return;
+  ++u.numberBallsLevel;
+  ++player->numberBalls;
+  gameState().SceneTransition.money -= u.numberBallsCost;
+  player->money -= u.numberBallsCost;
+  setLevel(kShooterStats, "numberBalls", u.numberBallsLevel);
+  if (u.numberBallsLevel == kNumberBallsCap) {
+    setMax(kShooterStats, "numberBalls");
+  } else {
+    platform::Log::info("stacked");
+    raise(u.numberBallsCost, 10);
+    raise(player->numberBallsCost, 10);
+    setPrice(kShooterStats, "numberBalls", u.numberBallsCost);
+  }
+  save();
+}
+
+void UpgradeMenu::upgradeLeftFireball() {
+  auto& u = gameState().UpgradeMenu;
+  assert(player && "UpgradeMenu: the page has no Player");
+  if (!player || !affordable(u.leftFireBallCost, u.leftNumberBallsLevel, kSideShooterCap)) return;
+  ++u.leftNumberBallsLevel;
+  ++player->leftFireBall;
+  gameState().SceneTransition.money -= u.leftFireBallCost;
+  player->money -= u.leftFireBallCost;
+  setLevel(kSkillsPanel, "leftFireBall", u.leftNumberBallsLevel);
+  if (u.leftNumberBallsLevel == kSideShooterCap) {
+    setMax(kSkillsPanel, "leftFireBall");
+  } else {
+    raise(u.leftFireBallCost, 5);
+    raise(player->leftFireBallCost, 5);
+    setPrice(kSkillsPanel, "leftFireBall", u.leftFireBallCost);
+  }
+  platform::Log::info("saving");
+  save();
+}
+
+void UpgradeMenu::upgradeRightFireBall() {
+  auto& u = gameState().UpgradeMenu;
+  assert(player && "UpgradeMenu: the page has no Player");
+  if (!player || !affordable(u.rightFireBallCost, u.rightNumberBallsLevel, kSideShooterCap)) return;
+  ++u.rightNumberBallsLevel;
+  ++player->rightFireBall;
+  gameState().SceneTransition.money -= u.rightFireBallCost;
+  player->money -= u.rightFireBallCost;
+  setLevel(kSkillsPanel, "rightFireBall", u.rightNumberBallsLevel);
+  if (u.rightNumberBallsLevel == kSideShooterCap) {
+    setMax(kSkillsPanel, "rightFireBall");
+  } else {
+    raise(u.rightFireBallCost, 5);
+    raise(player->rightFireBallCost, 5);
+    setPrice(kSkillsPanel, "rightFireBall", u.rightFireBallCost);
+  }
+  save();
+}
+
+platform::GameObject* UpgradeMenu::itemChild(const char* panel, const char* item,
+                                             const char* path) {
+  const std::string full = std::string("Image/scrollCanvas/") + panel + "/" + item + "/" + path;
+  child = gameObject().find(full);
+  assert(child && "UpgradeMenu: the page lacks an item label");
+  return child;
+}
+
+void UpgradeMenu::setLevel(const char* panel, const char* item, std::int32_t level) {
+  setText(itemChild(panel, item, "level/levelText"), std::to_string(level));
+}
+
+void UpgradeMenu::setPrice(const char* panel, const char* item, std::int32_t price) {
+  setText(itemChild(panel, item, "costButton/moneyScore"), std::to_string(price));
+}
+
+void UpgradeMenu::setMax(const char* panel, const char* item) {
+  setText(itemChild(panel, item, "costButton/moneyScore"), "Max");
+}
+
+// A purchase is a player's action: the durable save.
+void UpgradeMenu::save() { SaveSystem::SavePlayer(*player, platform::Durability::Durable); }
+
+}  // namespace game

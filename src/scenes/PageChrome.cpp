@@ -1,0 +1,151 @@
+#include "scenes/PageChrome.hpp"
+
+#include "display/CanvasCamera.hpp"
+#include "platform/Button.hpp"
+#include "platform/Camera.hpp"
+#include "platform/CanvasScaler.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Image.hpp"
+#include "platform/SpriteRenderer.hpp"
+#include "platform/TextMesh.hpp"
+#include "platform/Widget.hpp"
+#include "scenes/SceneRegistry.hpp"
+
+namespace scenes {
+
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::Vec2;
+
+namespace {
+
+constexpr int kCoverOrder = 1000;
+
+platform::Widget& widget(GameObject& o, Vec2 center, Vec2 size, int order) {
+  auto& w = o.addComponent<platform::Widget>();
+  w.center = center;
+  w.size = size;
+  w.order = order;
+  return w;
+}
+
+}  // namespace
+
+void PageChrome::cameras(Engine& e) {
+  GameObject& back = e.createObject("Backdrop Camera");
+  back.setPosition({0.0f, 0.0f, -10.0f});
+  auto& b = back.addComponent<platform::Camera>();
+  b.clearColor = kBackground;
+  b.cullingMask = 0;
+  b.depth = -1.0f;
+
+  GameObject& cam = e.createObject("Main Camera");
+  const Vec2 ref = platform::CanvasScaler::kReference;
+  cam.setPosition({ref.x * 0.5f, ref.y * 0.5f, -10.0f});
+  auto& c = cam.addComponent<platform::Camera>();
+  c.orthographicSize = ref.y * 0.5f;
+  c.clearColor = kBackground;
+  cam.addComponent<game::CanvasCamera>();
+}
+
+GameObject& PageChrome::image(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
+                              Vec2 size, Color color, float radius, int order) {
+  GameObject& o = e.createObject(name, parent);
+  widget(o, center, size, order);
+  auto& i = o.addComponent<platform::Image>();
+  i.color = color;
+  i.cornerRadius = radius;
+  return o;
+}
+
+GameObject& PageChrome::picture(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
+                                Vec2 size, const platform::Sprite& sprite, Color color, int order) {
+  GameObject& o = e.createObject(name, parent);
+  widget(o, center, size, order);
+  auto& i = o.addComponent<platform::Image>();
+  i.hasSprite = true;
+  i.sprite = sprite;
+  i.spriteColor = color;
+  return o;
+}
+
+GameObject& PageChrome::label(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
+                              Vec2 size, const std::string& text, float capHeight, Color color,
+                              platform::Label::Align align, int order) {
+  GameObject& o = e.createObject(name, parent);
+  widget(o, center, size, order);
+  auto& l = o.addComponent<platform::Label>();
+  l.text = text;
+  l.size = capHeight;
+  l.color = color;
+  l.align = align;
+  return o;
+}
+
+GameObject& PageChrome::hitArea(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
+                                Vec2 size, std::function<void()> onClick, int order) {
+  GameObject& o = e.createObject(name, parent);
+  widget(o, center, size, order).interactable = true;
+  o.addComponent<platform::Button>().onClick = std::move(onClick);
+  return o;
+}
+
+GameObject& PageChrome::card(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
+                             Vec2 size, Color color, float radius, int sortingOrder) {
+  GameObject& o = e.createObject(name, parent);
+  o.setPosition({center.x, center.y, 0.0f});
+  auto& r = o.addComponent<platform::SpriteRenderer>();
+  r.sprite = platform::Sprite::roundedBox(name, size, radius);
+  r.color = color;
+  r.sortingOrder = sortingOrder;
+  return o;
+}
+
+GameObject& PageChrome::worldText(Engine& e, const std::string& name, GameObject* parent,
+                                  Vec2 center, const std::string& text, float capHeight,
+                                  Color color, int sortingOrder) {
+  GameObject& o = e.createObject(name, parent);
+  o.setPosition({center.x, center.y, 0.0f});
+  auto& t = o.addComponent<platform::TextMesh>();
+  t.text = text;
+  t.height = capHeight;
+  t.color = color;
+  t.sortingOrder = sortingOrder;
+  return o;
+}
+
+GameObject* PageChrome::header(Engine& e, const std::string& title, const char* moneyHolder) {
+  using Align = platform::Label::Align;
+  constexpr float y = 896.0f;
+  GameObject& bar = e.createObject("header");
+  // Back to the start menu; the hit area is larger than the disc it shows.
+  GameObject& back = hitArea(
+      e, "backButton", &bar, {56.0f, y}, {84.0f, 84.0f}, [&e] { e.scenes().load(kStartMenu); }, 20);
+  image(e, "disc", &back, {56.0f, y}, {64.0f, 64.0f}, kCardRaised, 32.0f, 20);
+  label(e, "backArrow", &back, {55.0f, y}, {64.0f, 64.0f}, "\xE2\x86\x90", 26.0f, kText,
+        Align::Center, 21);
+  label(e, "title", &bar, {270.0f, y}, {300.0f, 60.0f}, title, 24.0f, kText, Align::Center, 20);
+
+  if (!moneyHolder) return nullptr;
+  // The coin chip: a world pill so that the world-space amount shows on it.
+  GameObject& chip =
+      card(e, moneyHolder, &bar, {456.0f, y}, {132.0f, 52.0f}, kCardRaised, 26.0f, 0);
+  picture(e, "coin", &chip, {414.0f, y}, {30.0f, 30.0f},
+          platform::Sprite::circle("coin", 1.0f, 0.16f), kGold, 21);
+  worldText(e, "moneyScore", &chip, {472.0f, y}, "0", 18.0f, kGold, 2);
+  return &chip;
+}
+
+GameObject& PageChrome::fadeCanvas(Engine& e, bool coverAtLoad) {
+  GameObject& holder = e.createObject("fadeCanvas");
+  const Vec2 ref = platform::CanvasScaler::kReference;
+  GameObject& cover =
+      image(e, "panelFadeTransition", &holder, ref * 0.5f, ref, kBackground, 0.0f, kCoverOrder);
+  // It swallows taps while it shows.
+  cover.getComponent<platform::Widget>()->interactable = true;
+  cover.setActive(coverAtLoad);
+  return holder;
+}
+
+}  // namespace scenes

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Color.hpp"
+#include "platform/Label.hpp"
+#include "platform/Sprite.hpp"
+#include "platform/Vec2.hpp"
+
+namespace platform {
+class Engine;
+class GameObject;
+}  // namespace platform
+
+namespace scenes {
+
+// Building blocks of the menu pages: cameras, cards, labels, buttons, the
+// header and the cover panel. Everything is placed in canvas pixels (540 x
+// 960, origin bottom left). The page camera maps one world unit to one canvas
+// pixel, so world-space pictures and text land where the widgets are.
+//
+// Draw order: the cameras draw first (world sprites and text), the canvas
+// after them. World text is therefore only readable where no canvas image
+// covers it: a card that carries world text is a world sprite, not an image.
+class PageChrome {
+ public:
+  static constexpr platform::Color kBackground = platform::Color::rgb255(14, 16, 30);
+  static constexpr platform::Color kCard = platform::Color::rgb255(29, 33, 58);
+  static constexpr platform::Color kCardRaised = platform::Color::rgb255(40, 45, 78);
+  static constexpr platform::Color kText = platform::Color::rgb255(244, 246, 255);
+  static constexpr platform::Color kMuted = platform::Color::rgb255(140, 148, 186);
+  static constexpr platform::Color kGold = platform::Color::rgb255(255, 196, 46);
+  static constexpr platform::Color kGoldDark = platform::Color::rgb255(54, 36, 0);
+  static constexpr platform::Color kAccent = platform::Color::rgb255(92, 124, 255);
+
+  // A backdrop camera over the whole window (the bars around the canvas) and
+  // the page camera on the canvas rectangle.
+  static void cameras(platform::Engine& e);
+
+  // Screen widgets. Positions and sizes in canvas pixels.
+  static platform::GameObject& image(platform::Engine& e, const std::string& name,
+                                     platform::GameObject* parent, platform::Vec2 center,
+                                     platform::Vec2 size, platform::Color color, float radius,
+                                     int order);
+  // A picture fitted into the rectangle, keeping its proportions.
+  static platform::GameObject& picture(platform::Engine& e, const std::string& name,
+                                       platform::GameObject* parent, platform::Vec2 center,
+                                       platform::Vec2 size, const platform::Sprite& sprite,
+                                       platform::Color color, int order);
+  static platform::GameObject& label(platform::Engine& e, const std::string& name,
+                                     platform::GameObject* parent, platform::Vec2 center,
+                                     platform::Vec2 size, const std::string& text, float capHeight,
+                                     platform::Color color, platform::Label::Align align,
+                                     int order);
+  // A clickable rectangle; it shows nothing by itself.
+  static platform::GameObject& hitArea(platform::Engine& e, const std::string& name,
+                                       platform::GameObject* parent, platform::Vec2 center,
+                                       platform::Vec2 size, std::function<void()> onClick,
+                                       int order);
+
+  // World-space pictures and text on the page camera, in canvas pixels.
+  static platform::GameObject& card(platform::Engine& e, const std::string& name,
+                                    platform::GameObject* parent, platform::Vec2 center,
+                                    platform::Vec2 size, platform::Color color, float radius,
+                                    int sortingOrder);
+  static platform::GameObject& worldText(platform::Engine& e, const std::string& name,
+                                         platform::GameObject* parent, platform::Vec2 center,
+                                         const std::string& text, float capHeight,
+                                         platform::Color color, int sortingOrder);
+
+  // The top bar: a back button (to the start menu), the title, and, when
+  // moneyHolder is given, a coin chip whose child "moneyScore" (world text)
+  // shows the money. Answers the holder of "moneyScore" or nullptr.
+  static platform::GameObject* header(platform::Engine& e, const std::string& title,
+                                      const char* moneyHolder);
+
+  // The page's cover: "fadeCanvas" with the full-screen child
+  // "panelFadeTransition", active or not as the page loads. Answers the holder.
+  static platform::GameObject& fadeCanvas(platform::Engine& e, bool coverAtLoad);
+};
+
+}  // namespace scenes

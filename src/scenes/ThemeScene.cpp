@@ -1,0 +1,177 @@
+#include "scenes/ThemeScene.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "menus/Themes.hpp"
+#include "platform/Button.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Image.hpp"
+#include "platform/SpriteRenderer.hpp"
+#include "profile/Player.hpp"
+#include "scenes/BallTemplates.hpp"
+#include "scenes/PageChrome.hpp"
+#include "scenes/Palette.hpp"
+#include "scenes/ShapeTemplates.hpp"
+#include "shooting/Target.hpp"
+
+namespace scenes {
+
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::Vec2;
+using Align = platform::Label::Align;
+using P = PageChrome;
+using T = game::Themes;
+
+namespace {
+
+using Select = void (T::*)();
+
+// The handlers in ball skin order.
+constexpr std::array<Select, BallTemplates::kSkins> kBallHandlers = {
+    &T::selectGreyBall,      &T::selectRedBall,       &T::selectPurpleBall,
+    &T::selectYellowBall,    &T::selectBlueBall,      &T::selectOrangeBall,
+    &T::selectGreenBall,     &T::selectCyanBall,      &T::selectPinkBall,
+    &T::selectWhiteBall,     &T::selectGreyDiamond,   &T::selectRedDiamond,
+    &T::selectPurpleDiamond, &T::selectYellowDiamond, &T::selectBlueDiamond,
+    &T::selectOrangeDiamond, &T::selectGreenDiamond,  &T::selectCyanDiamond,
+    &T::selectPinkDiamond,   &T::selectWhiteDiamond};
+
+constexpr std::array<const char*, 10> kColourNames = {
+    "Grey", "Red", "Purple", "Yellow", "Blue", "Orange", "Green", "Cyan", "Pink", "White"};
+
+struct ThemeCard {
+  const char* key;
+  const char* title;
+  const char* description;
+  Select handler;
+  // The explosion colours the spawner pairs with this theme (Palette).
+  std::vector<int> colours;
+};
+
+const std::vector<ThemeCard>& themeCards() {
+  static const std::vector<ThemeCard> cards = {
+      {"colorful", "Colorful", "Every colour at once", &T::selectColorful, {0, 1, 2, 3, 4, 11}},
+      {"white", "White", "Clean and bright", &T::selectWhite, {5}},
+      {"blue", "Blue", "Deep sea shades", &T::selectBlue, {6, 7, 8, 9, 10}},
+      {"red", "Red", "Hot reds and pinks", &T::selectRed, {11, 12, 13, 14, 15}},
+      {"wood", "Wood", "Forest greens and bark", &T::selectWood, {16, 17, 18, 19, 20, 21}},
+  };
+  return cards;
+}
+
+// An item of a list: the card (button) named by its key and its "selected"
+// frame behind it, in the colour of a cleared mark until the page starts.
+GameObject& item(Engine& e, GameObject& list, const std::string& key, Vec2 c, Vec2 size, T& themes,
+                 Select handler) {
+  GameObject& card = P::hitArea(
+      e, key, &list, c, size, [&themes, handler] { (themes.*handler)(); }, 3);
+  auto& bg = card.addComponent<platform::Image>();
+  bg.color = P::kCard;
+  bg.cornerRadius = 18.0f;
+  P::image(e, "selected", &card, c, size + Vec2{8.0f, 8.0f}, T::kClearedColour, 22.0f, 2);
+  return card;
+}
+
+void ballList(Engine& e, GameObject& balls, T& themes) {
+  platform::TemplateStore& store = e.templates();
+  P::label(e, "round", &balls, {270.0f, 764.0f}, {480.0f, 24.0f}, "ROUND", 13.0f, P::kMuted,
+           Align::Center, 2);
+  P::label(e, "diamond", &balls, {270.0f, 508.0f}, {480.0f, 24.0f}, "DIAMOND", 13.0f, P::kMuted,
+           Align::Center, 2);
+  for (int i = 0; i < BallTemplates::kSkins; ++i) {
+    const int row = i / 5, column = i % 5;
+    const float y = (row < 2 ? 700.0f : 444.0f) - (row % 2) * 112.0f;
+    const Vec2 c{70.0f + column * 100.0f, y};
+    GameObject& card =
+        item(e, balls, game::Target::kSkinNames[i], c, {88.0f, 98.0f}, themes, kBallHandlers[i]);
+    // The skin as the game draws it.
+    const auto* look = BallTemplates::ball(store, i)->getComponent<platform::SpriteRenderer>();
+    P::picture(e, "skin", &card, {c.x, c.y + 11.0f}, {44.0f, 44.0f}, look->sprite, look->color, 4);
+    P::label(e, "name", &card, {c.x, c.y - 31.0f}, {88.0f, 20.0f}, kColourNames[i % 10], 11.0f,
+             P::kMuted, Align::Center, 4);
+  }
+}
+
+void themeList(Engine& e, GameObject& themesList, T& themes) {
+  platform::TemplateStore& store = e.templates();
+  static constexpr std::array<const char*, 6> kShapes = {"Square",  "Circle",   "Diamond",
+                                                         "Hexagon", "Pentagon", "Triangle1"};
+  const auto& cards = themeCards();
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    const ThemeCard& t = cards[i];
+    const float y = 716.0f - static_cast<float>(i) * 114.0f;
+    GameObject& card = item(e, themesList, t.key, {270.0f, y}, {488.0f, 98.0f}, themes, t.handler);
+    P::label(e, "title", &card, {44.0f + 90.0f, y + 14.0f}, {180.0f, 30.0f}, t.title, 20.0f,
+             P::kText, Align::Left, 4);
+    P::label(e, "description", &card, {44.0f + 90.0f, y - 16.0f}, {180.0f, 24.0f}, t.description,
+             11.0f, P::kMuted, Align::Left, 4);
+    // Sample shapes in the theme's colours.
+    for (std::size_t k = 0; k < kShapes.size(); ++k) {
+      const GameObject* shape = ShapeTemplates::get(store, kShapes[k]);
+      const auto* look = shape->getComponent<platform::SpriteRenderer>();
+      const Color colour = Palette::explosionColor(t.colours[k % t.colours.size()]);
+      P::picture(e, std::string("sample") + kShapes[k], &card,
+                 {286.0f + static_cast<float>(k) * 38.0f, y}, {30.0f, 30.0f}, look->sprite, colour,
+                 4);
+    }
+  }
+}
+
+}  // namespace
+
+void ThemeScene::build(Engine& e) {
+  ShapeTemplates::ensure(e.templates());
+  BallTemplates::ensure(e.templates());
+  P::cameras(e);
+  GameObject& profile = e.createObject("Player");
+  auto& player = profile.addComponent<game::Player>();
+  P::header(e, "STYLE", nullptr);
+
+  GameObject& page = e.createObject("Themes");
+  auto& themes = page.addComponent<T>();
+  GameObject& panel = e.createObject("Panel", &page);
+  GameObject& objects = e.createObject("Objects", &panel);
+  GameObject& ballPanel = e.createObject("BallPanel", &objects);
+  GameObject& balls = e.createObject("balls", &ballPanel);
+  GameObject& themeItems = e.createObject("themes", &ballPanel);
+  ballList(e, balls, themes);
+  themeList(e, themeItems, themes);
+  themeItems.setActive(false);
+
+  // Two tabs; the lit one follows the list on show.
+  constexpr float y = 828.0f;
+  P::image(e, "tabs", nullptr, {270.0f, y}, {444.0f, 60.0f}, P::kCard, 30.0f, 2);
+  GameObject& ballTab = P::hitArea(e, "ballTab", nullptr, {162.0f, y}, {216.0f, 52.0f}, {}, 3);
+  GameObject& themeTab = P::hitArea(e, "themeTab", nullptr, {378.0f, y}, {216.0f, 52.0f}, {}, 3);
+  auto& ballLit = ballTab.addComponent<platform::Image>();
+  auto& themeLit = themeTab.addComponent<platform::Image>();
+  ballLit.cornerRadius = themeLit.cornerRadius = 26.0f;
+  ballLit.color = P::kAccent;
+  themeLit.color = Color::transparent();
+  P::label(e, "text", &ballTab, {162.0f, y}, {216.0f, 52.0f}, "BALLS", 16.0f, P::kText,
+           Align::Center, 4);
+  P::label(e, "text", &themeTab, {378.0f, y}, {216.0f, 52.0f}, "THEMES", 16.0f, P::kText,
+           Align::Center, 4);
+  ballTab.getComponent<platform::Button>()->onClick = [&themes, &ballLit, &themeLit] {
+    themes.ballPage();
+    ballLit.color = P::kAccent;
+    themeLit.color = Color::transparent();
+  };
+  themeTab.getComponent<platform::Button>()->onClick = [&themes, &ballLit, &themeLit] {
+    themes.themePage();
+    themeLit.color = P::kAccent;
+    ballLit.color = Color::transparent();
+  };
+
+  P::label(e, "footer", nullptr, {270.0f, 92.0f}, {480.0f, 24.0f},
+           "Your choice shows in the next run", 13.0f, P::kMuted, Align::Center, 2);
+
+  themes.player = &player;
+  themes.fadecanvas = &P::fadeCanvas(e, true);
+}
+
+}  // namespace scenes

@@ -1,0 +1,161 @@
+#include "scenes/UpgradeScene.hpp"
+
+#include <functional>
+#include <string>
+
+#include "menus/UpgradeMenu.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Image.hpp"
+#include "platform/Sprite.hpp"
+#include "profile/Player.hpp"
+#include "scenes/PageChrome.hpp"
+
+namespace scenes {
+
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::Sprite;
+using platform::Vec2;
+using Align = platform::Label::Align;
+using P = PageChrome;
+
+namespace {
+
+constexpr float kCardWidth = 500.0f;
+constexpr float kCardHeight = 116.0f;
+constexpr float kIconX = 78.0f;
+constexpr float kTextLeft = 138.0f;
+constexpr float kPriceX = 452.0f;
+
+struct Card {
+  const char* item;
+  const char* title;
+  const char* description;
+  int cap;
+  Color accent;
+  float y;
+  void (game::UpgradeMenu::*buy)();
+};
+
+// A triangle pointing along (dx, dy), counter-clockwise.
+Sprite arrow(float dx, float dy) {
+  const Vec2 d = Vec2{dx, dy}.normalized();
+  const Vec2 n{-d.y, d.x};
+  return Sprite::polygon("arrow", {d, d * -0.6f + n * 0.8f, d * -0.6f + n * -0.8f});
+}
+
+// The icon inside the tile, drawn from a few simple pictures.
+void icon(Engine& e, GameObject& tile, const char* item, Vec2 c, Color accent) {
+  const std::string name = item;
+  if (name == "fireSpeed") {
+    // Fast forward: two arrowheads.
+    const Sprite head = arrow(1.0f, 0.0f);
+    P::picture(e, "icon", &tile, {c.x - 9, c.y}, {24, 30}, head, accent, 3);
+    P::picture(e, "icon2", &tile, {c.x + 11, c.y}, {24, 30}, head, accent, 3);
+  } else if (name == "firePower") {
+    P::picture(e, "glow", &tile, c, {40, 40}, Sprite::circle("glow", 1.0f), accent, 3);
+    P::picture(e, "icon", &tile, c, {24, 24}, Sprite::circle("core", 1.0f), P::kText, 4);
+  } else if (name == "numberBalls") {
+    const Sprite ball = Sprite::circle("ball", 1.0f, 0.18f);
+    P::picture(e, "icon", &tile, {c.x, c.y + 10}, {18, 18}, ball, accent, 3);
+    P::picture(e, "icon2", &tile, {c.x - 11, c.y - 9}, {18, 18}, ball, accent, 3);
+    P::picture(e, "icon3", &tile, {c.x + 11, c.y - 9}, {18, 18}, ball, accent, 3);
+  } else {
+    // A side shooter: a muzzle and an arrow up and outward, the way it turns.
+    const float side = name == "leftFireBall" ? -1.0f : 1.0f;
+    P::picture(e, "icon", &tile, {c.x - side * 9, c.y - 11}, {22, 22},
+               Sprite::circle("muzzle", 1.0f, 0.2f), accent, 3);
+    P::picture(e, "icon2", &tile, {c.x + side * 9, c.y + 9}, {24, 24}, arrow(side, 1.0f), accent,
+               3);
+  }
+}
+
+void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) {
+  GameObject& item =
+      P::card(e, c.item, &panel, {270.0f, c.y}, {kCardWidth, kCardHeight}, P::kCard, 22.0f, 0);
+  Color tint = c.accent;
+  tint.a = 0.16f;
+  GameObject& tile = P::image(e, "iconTile", &item, {kIconX, c.y}, {76.0f, 76.0f}, tint, 18.0f, 2);
+  icon(e, tile, c.item, {kIconX, c.y}, c.accent);
+
+  P::label(e, "title", &item, {kTextLeft + 130.0f, c.y + 28.0f}, {260.0f, 30.0f}, c.title, 18.0f,
+           P::kText, Align::Left, 2);
+  P::label(e, "description", &item, {kTextLeft + 130.0f, c.y + 1.0f}, {260.0f, 24.0f},
+           c.description, 12.0f, P::kMuted, Align::Left, 2);
+
+  // The level: a chip with its caption and the number ("level/levelText").
+  GameObject& level = P::image(e, "level", &item, {kTextLeft + 56.0f, c.y - 31.0f}, {112.0f, 30.0f},
+                               P::kCardRaised, 15.0f, 2);
+  P::label(e, "caption", &level, {kTextLeft + 40.0f, c.y - 31.0f}, {56.0f, 30.0f}, "LEVEL", 11.0f,
+           P::kMuted, Align::Left, 3);
+  P::label(e, "levelText", &level, {kTextLeft + 72.0f, c.y - 31.0f}, {68.0f, 30.0f}, "", 15.0f,
+           P::kText, Align::Right, 3);
+  P::label(e, "cap", &item, {kTextLeft + 166.0f, c.y - 31.0f}, {100.0f, 30.0f},
+           "max " + std::to_string(c.cap), 11.0f, P::kMuted, Align::Left, 2);
+
+  // The price on a gold pill ("costButton/moneyScore", world text on a world pill).
+  P::label(e, "buyCaption", &item, {kPriceX, c.y + 31.0f}, {112.0f, 20.0f}, "UPGRADE", 11.0f,
+           P::kMuted, Align::Center, 2);
+  auto buy = c.buy;
+  GameObject& button = P::hitArea(
+      e, "costButton", &item, {kPriceX, c.y - 8.0f}, {128.0f, 76.0f},
+      [&menu, buy] { (menu.*buy)(); }, 5);
+  P::card(e, "pill", &button, {kPriceX, c.y - 8.0f}, {112.0f, 50.0f}, P::kGold, 25.0f, 1);
+  P::worldText(e, "moneyScore", &button, {kPriceX, c.y - 8.0f}, "", 18.0f, P::kGoldDark, 2);
+}
+
+}  // namespace
+
+void UpgradeScene::build(Engine& e) {
+  P::cameras(e);
+  GameObject& profile = e.createObject("Player");
+  auto& player = profile.addComponent<game::Player>();
+
+  GameObject* money = P::header(e, "UPGRADES", "moneyChip");
+  P::label(e, "subtitle", nullptr, {270.0f, 842.0f}, {480.0f, 30.0f},
+           "Spend coins to power up your runs", 14.0f, P::kMuted, Align::Center, 2);
+
+  GameObject& page = e.createObject("UpgradeMenu");
+  auto& menu = page.addComponent<game::UpgradeMenu>();
+  GameObject& image = e.createObject("Image", &page);
+  GameObject& scroll = e.createObject("scrollCanvas", &image);
+  GameObject& stats = e.createObject("shooterStats", &scroll);
+  GameObject& skills = e.createObject("skillsPanel", &scroll);
+
+  using M = game::UpgradeMenu;
+  const Color blue = Color::rgb255(96, 132, 255), orange = Color::rgb255(255, 120, 64),
+              green = Color::rgb255(64, 210, 130), purple = Color::rgb255(178, 104, 255);
+  P::label(e, "caption", &stats, {32.0f + 200.0f, 800.0f}, {400.0f, 24.0f}, "MAIN SHOOTER", 13.0f,
+           P::kMuted, Align::Left, 2);
+  card(e, stats,
+       {"fireSpeed", "Fire speed", "Shorter wait between shots", M::kFireSpeedCap, blue, 736.0f,
+        &M::upgradeFireSpeed},
+       menu);
+  card(e, stats,
+       {"firePower", "Fire power", "Damage of every hit", M::kFirePowerCap, orange, 604.0f,
+        &M::upgradeFirePower},
+       menu);
+  card(e, stats,
+       {"numberBalls", "Number of balls", "Balls in the main shooter", M::kNumberBallsCap, green,
+        472.0f, &M::upgradeNumberBalls},
+       menu);
+  P::label(e, "caption", &skills, {32.0f + 200.0f, 392.0f}, {400.0f, 24.0f}, "SIDE SHOOTERS", 13.0f,
+           P::kMuted, Align::Left, 2);
+  card(e, skills,
+       {"leftFireBall", "Left shooter", "Balls fired from the left", M::kSideShooterCap, purple,
+        326.0f, &M::upgradeLeftFireball},
+       menu);
+  card(e, skills,
+       {"rightFireBall", "Right shooter", "Balls fired from the right", M::kSideShooterCap, purple,
+        194.0f, &M::upgradeRightFireBall},
+       menu);
+  P::label(e, "footer", nullptr, {270.0f, 92.0f}, {480.0f, 24.0f},
+           "New levels apply from the next run", 13.0f, P::kMuted, Align::Center, 2);
+
+  menu.player = &player;
+  menu.game = money;
+  menu.fadecanvas = &P::fadeCanvas(e, false);
+}
+
+}  // namespace scenes
