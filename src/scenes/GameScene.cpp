@@ -17,6 +17,7 @@
 #include "scenes/FieldLayout.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/Palette.hpp"
+#include "scenes/RunPanels.hpp"
 #include "scenes/ShapeTemplates.hpp"
 #include "shooting/PlayerController.hpp"
 #include "shooting/Target.hpp"
@@ -167,6 +168,7 @@ void GameScene::build(Engine& e) {
   GameObject& manager = e.createObject("GameManager");
   auto& gm = manager.addComponent<game::GameManager>();
   gm.player = &profilePlayer;
+  [[maybe_unused]] const RunPanels::Parts panels = RunPanels::build(e, cam, *hud.root, &profilePlayer);
   gm.canvas = hud.canvas;
   gm.fadecanvas = hud.fadeCanvas;
 
