@@ -15,7 +15,8 @@ namespace testing_support {
 class TempStorage {
  public:
   TempStorage() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "shapefall-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "shapefall-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     dir = pattern;
     platform::Storage::setDirectory(dir);
