@@ -224,6 +224,17 @@ TEST(PlayerDataCodecTest, StreamsOfAStandardWriterLoadByName) {
     cases.push_back({"ClassWithMembers", b, PlayerData(p)});
   }
 
+  {  // A member we do not know holding arrays: walked over, objects and all.
+    StreamBuilder b;
+    b.header().library(2, "x");
+    b.u8({5}).i32(1).str("PlayerData").i32(2).str("money").str("list").u8({0, 2, 8}).i32(2);
+    b.i32(5).u8({16}).i32(3).i32(4).string(4, "a").u8({14}).i32(2);  // object array, 4 slots
+    b.u8({15}).i32(6).i32(3).u8({8}).i32(1).i32(2).i32(3).end();     // Int32 array
+    Player p;
+    p.money = 5;
+    cases.push_back({"arrays", b, PlayerData(p)});
+  }
+
   for (const Case& c : cases) {
     const PlayerDataCodec::Decoded d = PlayerDataCodec::decode(c.stream.bytes);
     ASSERT_TRUE(d.data) << c.name << ": " << d.error;
