@@ -1,5 +1,6 @@
 #include "scenes/GameHud.hpp"
 
+#include "menus/BackKey.hpp"
 #include "platform/Button.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
@@ -56,6 +57,19 @@ void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera) {
   menu.setActive(false);
 }
 
+// Escape pauses a running game and resumes a paused one; while an end-of-run
+// panel shows (time stopped, no pause menu) it does nothing.
+void bindEscape(Engine& e, GameObject& pauseRoot) {
+  auto* pause = pauseRoot.getComponent<game::pauseParent>();
+  GameObject* menu = pauseRoot.find("PauseMenu");
+  pauseRoot.addComponent<game::BackKey>().onBack = [&e, pause, menu] {
+    if (menu->activeSelf())
+      menu->getComponent<game::MyPauseMenu>()->resume();
+    else if (e.time().timeScale() > 0.0f)
+      pause->pause();
+  };
+}
+
 }  // namespace
 
 GameHud::Parts GameHud::build(Engine& e, GameObject& camera) {
@@ -72,6 +86,7 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera) {
     P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kLabel, 3.0f, 25);
   pauseButton.addComponent<platform::Button>().onClick = [pause] { pause->pause(); };
   buildPauseMenu(e, pauseRoot, camera);
+  bindEscape(e, pauseRoot);
 
   GameObject& fade = P::fadeCanvas(e, true);
   return {&root, &canvas, &fade, &pauseRoot};

@@ -168,7 +168,8 @@ void GameScene::build(Engine& e) {
   GameObject& manager = e.createObject("GameManager");
   auto& gm = manager.addComponent<game::GameManager>();
   gm.player = &profilePlayer;
-  [[maybe_unused]] const RunPanels::Parts panels = RunPanels::build(e, cam, *hud.root, &profilePlayer);
+  [[maybe_unused]] const RunPanels::Parts panels =
+      RunPanels::build(e, cam, *hud.root, &profilePlayer);
   gm.canvas = hud.canvas;
   gm.fadecanvas = hud.fadeCanvas;
 
