@@ -58,6 +58,12 @@ GameObject& muzzle(Engine& e, const char* name, float x, float radius, Color col
   r.sprite = Sprite::circle(name, radius, radius * 0.3f);
   r.color = color;
   r.sortingOrder = 7;
+  // A soft halo marks where the balls come from.
+  GameObject& halo = e.createObject("halo", &o);
+  auto& h = halo.addComponent<platform::SpriteRenderer>();
+  h.sprite = Sprite::circle("halo", radius * 1.7f, 0.0f);
+  h.color = color.withAlpha(0.12f);
+  h.sortingOrder = 6;
   return o;
 }
 
