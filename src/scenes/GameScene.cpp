@@ -1,5 +1,6 @@
 #include "scenes/GameScene.hpp"
 
+#include "display/ForceCameraRatio.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/BoxCollider2D.hpp"
 #include "platform/Camera.hpp"
@@ -141,6 +142,7 @@ void GameScene::build(Engine& e) {
   auto& camera = cam.addComponent<platform::Camera>();
   camera.orthographicSize = L::kCameraHalfHeight;
   camera.clearColor = Palette::kBackground;
+  cam.addComponent<game::ForceCameraRatio>().ratio = {9.0f, 16.0f};
   auto& coin = cam.addComponent<platform::AudioSource>();
   coin.clip = platform::ClipSynth::coin();
   auto& target = cam.addComponent<game::Target>();
