@@ -354,13 +354,20 @@ void SdlRenderer::drawCanvas(Vec2 screen) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const Item& it : widgets_) {
     const auto& w = static_cast<const Widget&>(*it.component);
+    // A switched-off Image hides its widget's own label with it (and the
+    // event system no longer presses it).
+    bool imageOff = false;
     for (const auto& c : w.gameObject().components()) {
-      if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->enabled())
-        drawImage(w, *image, screen);
-      else if (auto* slider = dynamic_cast<const Slider*>(c.get()); slider && slider->enabled())
+      if (auto* image = dynamic_cast<const Image*>(c.get())) {
+        if (image->enabled())
+          drawImage(w, *image, screen);
+        else
+          imageOff = true;
+      } else if (auto* slider = dynamic_cast<const Slider*>(c.get()); slider && slider->enabled()) {
         drawSlider(w, *slider, screen);
+      }
     }
-    if (auto* label = w.gameObject().getComponent<Label>(); label && label->enabled())
+    if (auto* label = w.gameObject().getComponent<Label>(); label && label->enabled() && !imageOff)
       drawLabel(w, *label, screen);
   }
   flush();
