@@ -11,14 +11,11 @@
 #include "platform/Rigidbody2D.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "platform/Widget.hpp"
-#include "profile/Player.hpp"
-#include "run/GameManager.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
-#include "scenes/GameHud.hpp"
+#include "scenes/GameFlow.hpp"
 #include "scenes/Palette.hpp"
-#include "scenes/RunPanels.hpp"
 #include "scenes/ShapeTemplates.hpp"
 #include "shooting/PlayerController.hpp"
 #include "shooting/Target.hpp"
@@ -167,19 +164,7 @@ void GameScene::build(Engine& e) {
   tr.player = &right;
   tr.ball = target.ballsColours[0];
 
-  // The profile loads in its creation step, before any start step: the
-  // shooters' stats and the skins come from it.
-  GameObject& profile = e.createObject("Player");
-  auto& profilePlayer = profile.addComponent<game::Player>();
-
-  const GameHud::Parts hud = GameHud::build(e, cam);
-  GameObject& manager = e.createObject("GameManager");
-  auto& gm = manager.addComponent<game::GameManager>();
-  gm.player = &profilePlayer;
-  [[maybe_unused]] const RunPanels::Parts panels =
-      RunPanels::build(e, cam, *hud.root, &profilePlayer);
-  gm.canvas = hud.canvas;
-  gm.fadecanvas = hud.fadeCanvas;
+  GameFlow::build(e, cam);
 
   GameObject& stats = e.createObject("PlayerController");
   stats.addComponent<game::PlayerController>();
