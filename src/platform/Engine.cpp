@@ -38,7 +38,15 @@ void Engine::adoptTree(GameObject& object) {
 // During a scene build they wait until the builder is done.
 void Engine::wake(GameObject& object) {
   if (!object.activeInHierarchy()) return;
-  for (std::size_t i = 0; i < object.components_.size(); ++i) awaken(*object.components_[i]);
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    // A component that woke while its object was off still owes its start.
+    if (c.awoken_) {
+      if (c.enabled_) queueStart(c);
+    } else {
+      awaken(c);
+    }
+  }
   for (std::size_t i = 0; i < object.children_.size(); ++i) wake(*object.children_[i]);
 }
 
@@ -219,8 +227,9 @@ void Engine::buildScene(int buildIndex) {
   // first frame of the scene.
   auto awakes = std::move(pendingAwake_);
   pendingAwake_.clear();
+  // Objects switched off during the build wake when they are switched on.
   for (auto& [handle, component] : awakes)
-    if (handle.get()) awaken(*component);
+    if (GameObject* o = handle.get(); o && o->activeInHierarchy()) awaken(*component);
   runPendingStarts();
 }
 

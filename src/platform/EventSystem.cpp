@@ -3,15 +3,28 @@
 #include "platform/Button.hpp"
 #include "platform/CanvasScaler.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Image.hpp"
 #include "platform/Widget.hpp"
 
 namespace platform {
+
+namespace {
+
+// A widget whose picture is switched off cannot be pressed: two buttons can
+// share a place and take turns by switching their Images.
+bool hidden(const GameObject& o) {
+  const auto* image = o.getComponent<Image>();
+  return image && !image->enabled();
+}
+
+}  // namespace
 
 Widget* EventSystem::widgetAt(Vec2 windowPixels) const {
   const Vec2 p = CanvasScaler::windowToCanvas(windowPixels, engine_.screenSize());
   Widget* best = nullptr;
   engine_.forEachObject([&](GameObject& o) {
     if (o.destroyPending() || !o.activeInHierarchy()) return;
+    if (hidden(o)) return;
     for (const auto& c : o.components()) {
       auto* w = dynamic_cast<Widget*>(c.get());
       if (!w || !w->enabled() || !w->interactable || !w->contains(p)) continue;

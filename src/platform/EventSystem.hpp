@@ -21,7 +21,8 @@ class EventSystem {
   // The selected widget, or nullptr.
   Widget* selectedWidget() const { return selected_.get(); }
   void clearSelection() { selected_.reset(); }
-  // Topmost active, enabled, interactable widget under a window point.
+  // Topmost active, enabled, interactable widget under a window point. A
+  // widget whose object carries a switched-off Image is not a target.
   Widget* widgetAt(Vec2 windowPixels) const;
 
  private:

@@ -111,7 +111,8 @@ FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::si
   const std::string p = path.string();
   UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) {
-    if (errno == ENOENT) {
+    // ENOTDIR: the directory itself is missing (a file stands in its way).
+    if (errno == ENOENT || errno == ENOTDIR) {
       r.status = ReadStatus::Missing;
       return r;
     }

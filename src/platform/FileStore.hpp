@@ -22,7 +22,8 @@ class FileStore {
     std::vector<std::uint8_t> bytes;
     std::string error;  // what failed, for the log; empty when Ok or Missing
   };
-  // Reads the whole file. A file larger than maxBytes fails (nothing of ours
+  // Reads the whole file; Missing when it or its directory does not exist.
+  // A file larger than maxBytes fails (nothing of ours
   // is that big, and a reader should not allocate whatever a disk holds).
   static ReadResult read(const std::filesystem::path& path, std::size_t maxBytes);
 

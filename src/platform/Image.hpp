@@ -7,7 +7,9 @@
 namespace platform {
 
 // A coloured screen rectangle on the object's Widget; switch it off with the
-// enabled switch. cornerRadius rounds it (reference pixels).
+// enabled switch, which hides the whole widget: the label on the same object
+// is not drawn and the event system does not press it. cornerRadius rounds it
+// (reference pixels).
 class Image : public ComponentBase<Image> {
  public:
   Color color{1, 1, 1, 1};

@@ -153,6 +153,7 @@ class Parser {
     for (int i = 0;; ++i) {
       if (i == 5) failAt(at, "string length longer than 5 bytes");
       const std::uint8_t b = u8();
+      if (i == 4 && (b & 0x80)) failAt(at, "string length longer than 5 bytes");
       if (i == 4 && b > 0x07) failAt(at, "string length over 2^31 - 1");
       length |= static_cast<std::uint32_t>(b & 0x7f) << (7 * i);
       if (!(b & 0x80)) break;

@@ -19,8 +19,8 @@ class ReviveScreen : public platform::ComponentBase<ReviveScreen> {
   // Objects with these tags are cleared by a revive, in this order.
   static constexpr const char* kTags[] = {"shape",     "circle", "money", "freeze",
                                           "powerball", "speed",  "Large"};
-  static constexpr float kClearBelowY = 4.0f;      // world units, inclusive
-  static constexpr float kExplosionZ = -5.39f;     // in front of the field
+  static constexpr float kClearBelowY = 4.0f;   // world units, inclusive
+  static constexpr float kExplosionZ = -5.39f;  // in front of the field
 
   // Scene content, not owned.
   platform::GameObject* gameOverPanel = nullptr;

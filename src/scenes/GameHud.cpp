@@ -1,5 +1,6 @@
 #include "scenes/GameHud.hpp"
 
+#include "menus/BackKey.hpp"
 #include "platform/Button.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
@@ -8,6 +9,7 @@
 #include "platform/Widget.hpp"
 #include "run/MyPauseMenu.hpp"
 #include "run/pauseParent.hpp"
+#include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
 
 namespace scenes {
@@ -15,75 +17,57 @@ namespace scenes {
 using platform::Color;
 using platform::Engine;
 using platform::GameObject;
-using platform::Vec2;
+using P = PageChrome;
+using Align = platform::Label::Align;
 
 namespace {
 
 constexpr float kTopY = 912.0f;  // centre line of the top strip
-constexpr Color kGold = Color::rgb255(255, 205, 64);
-
-GameObject& panel(Engine& e, const char* name, GameObject* parent, Vec2 center, Vec2 size,
-                  int order) {
-  GameObject& o = e.createObject(name, parent);
-  auto& w = o.addComponent<platform::Widget>();
-  w.center = center;
-  w.size = size;
-  w.order = order;
-  return o;
-}
-
-platform::Image& image(GameObject& o, Color color, float radius = 0.0f) {
-  auto& i = o.addComponent<platform::Image>();
-  i.color = color;
-  i.cornerRadius = radius;
-  return i;
-}
-
-platform::Label& label(GameObject& o, const char* text, float size, Color color,
-                       platform::Label::Align align = platform::Label::Align::Center) {
-  auto& l = o.addComponent<platform::Label>();
-  l.text = text;
-  l.size = size;
-  l.color = color;
-  l.align = align;
-  return l;
-}
 
 GameObject& buildCanvas(Engine& e, GameObject& root) {
-  GameObject& canvas = panel(e, "Game", &root, {270.0f, kTopY}, {540.0f, 96.0f}, 20);
-  image(canvas, Palette::kWall.withAlpha(0.55f));
-  label(panel(e, "score", &canvas, {270.0f, kTopY + 6.0f}, {220.0f, 60.0f}, 22), "0", 34.0f,
-        Palette::kLabel);
-  label(panel(e, "scoreCaption", &canvas, {270.0f, kTopY - 30.0f}, {220.0f, 20.0f}, 22), "SCORE",
-        10.0f, Palette::kLabel.withAlpha(0.55f));
+  GameObject& canvas = P::image(e, "Game", &root, {270.0f, kTopY}, {540.0f, 96.0f},
+                                Palette::kWall.withAlpha(0.55f), 0.0f, 20);
+  P::label(e, "score", &canvas, {270.0f, kTopY + 6.0f}, {220.0f, 60.0f}, "0", 34.0f,
+           Palette::kLabel, Align::Center, 22);
+  P::label(e, "scoreCaption", &canvas, {270.0f, kTopY - 30.0f}, {220.0f, 20.0f}, "SCORE", 10.0f,
+           Palette::kLabel.withAlpha(0.55f), Align::Center, 22);
   // The coin: a gold disc with a darker rim, the money beside it.
-  GameObject& coin = panel(e, "coin", &canvas, {34.0f, kTopY}, {30.0f, 30.0f}, 22);
-  image(coin, kGold.scaled(0.7f), 15.0f);
-  image(panel(e, "coinFace", &coin, {34.0f, kTopY}, {22.0f, 22.0f}, 23), kGold, 11.0f);
-  label(panel(e, "moneyScore", &canvas, {112.0f, kTopY}, {120.0f, 40.0f}, 22), "0", 24.0f, kGold,
-        platform::Label::Align::Left);
+  GameObject& coin = P::image(e, "coin", &canvas, {34.0f, kTopY}, {30.0f, 30.0f},
+                              P::kGold.scaled(0.7f), 15.0f, 22);
+  P::image(e, "coinFace", &coin, {34.0f, kTopY}, {22.0f, 22.0f}, P::kGold, 11.0f, 23);
+  P::label(e, "moneyScore", &canvas, {112.0f, kTopY}, {120.0f, 40.0f}, "0", 24.0f, P::kGold,
+           Align::Left, 22);
   // Balls owned, under the main shooter.
-  label(panel(e, "ballCount", &canvas, {270.0f, 62.0f}, {120.0f, 28.0f}, 22), "x0", 16.0f,
-        Palette::kLabel.withAlpha(0.85f));
+  P::label(e, "ballCount", &canvas, {270.0f, 62.0f}, {120.0f, 28.0f}, "x0", 16.0f,
+           Palette::kLabel.withAlpha(0.85f), Align::Center, 22);
   return canvas;
 }
 
-GameObject& buildPauseMenu(Engine& e, GameObject& root, GameObject& camera) {
-  GameObject& menu = panel(e, "PauseMenu", &root, {270.0f, 480.0f}, {540.0f, 960.0f}, 100);
-  image(menu, Color{0.02f, 0.02f, 0.06f, 0.78f});
-  label(panel(e, "title", &menu, {270.0f, 560.0f}, {400.0f, 80.0f}, 101), "PAUSED", 52.0f,
-        Palette::kLabel);
-  label(panel(e, "hint", &menu, {270.0f, 480.0f}, {400.0f, 40.0f}, 101), "Tap to resume", 20.0f,
-        Palette::kLabel.withAlpha(0.7f));
-  GameObject& home = panel(e, "menuButton", &menu, {270.0f, 360.0f}, {220.0f, 64.0f}, 102);
-  home.getComponent<platform::Widget>()->interactable = true;
-  image(home, Palette::kWall, 18.0f);
-  label(home, "MENU", 24.0f, Palette::kLabel);
-  home.addComponent<platform::Button>().onClick = [&e] { e.scenes().load(0); };
-  auto& m = menu.addComponent<game::MyPauseMenu>();
-  m.camera = &camera;
+void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera) {
+  GameObject& menu = P::image(e, "PauseMenu", &root, {270.0f, 480.0f}, {540.0f, 960.0f},
+                              Color{0.02f, 0.02f, 0.06f, 0.78f}, 0.0f, 100);
+  P::label(e, "title", &menu, {270.0f, 560.0f}, {400.0f, 80.0f}, "PAUSED", 52.0f, Palette::kLabel,
+           Align::Center, 101);
+  P::label(e, "hint", &menu, {270.0f, 480.0f}, {400.0f, 40.0f}, "Tap to resume", 20.0f,
+           Palette::kLabel.withAlpha(0.7f), Align::Center, 101);
+  GameHud::button(
+      e, "menuButton", menu, {270.0f, 360.0f}, {220.0f, 64.0f}, "MENU", Palette::kWall,
+      [&e] { e.scenes().load(0); }, 102);
+  menu.addComponent<game::MyPauseMenu>().camera = &camera;
   menu.setActive(false);
-  return menu;
+}
+
+// Escape pauses a running game and resumes a paused one; while an end-of-run
+// panel shows (time stopped, no pause menu) it does nothing.
+void bindEscape(Engine& e, GameObject& pauseRoot) {
+  auto* pause = pauseRoot.getComponent<game::pauseParent>();
+  GameObject* menu = pauseRoot.find("PauseMenu");
+  pauseRoot.addComponent<game::BackKey>().onBack = [&e, pause, menu] {
+    if (menu->activeSelf())
+      menu->getComponent<game::MyPauseMenu>()->resume();
+    else if (e.time().timeScale() > 0.0f)
+      pause->pause();
+  };
 }
 
 }  // namespace
@@ -93,21 +77,29 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera) {
   GameObject& canvas = buildCanvas(e, root);
 
   GameObject& pauseRoot = e.createObject("pauseParent");
-  pauseRoot.addComponent<game::pauseParent>().camera = &camera;
-  GameObject& pauseButton = panel(e, "pauseButton", &canvas, {500.0f, kTopY}, {56.0f, 56.0f}, 24);
+  auto* pause = &pauseRoot.addComponent<game::pauseParent>();
+  pause->camera = &camera;
+  GameObject& pauseButton = P::image(e, "pauseButton", &canvas, {500.0f, kTopY}, {56.0f, 56.0f},
+                                     Palette::kWall, 16.0f, 24);
   pauseButton.getComponent<platform::Widget>()->interactable = true;
-  image(pauseButton, Palette::kWall, 16.0f);
   for (float x : {492.0f, 508.0f})
-    image(panel(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, 25), Palette::kLabel, 3.0f);
-  game::pauseParent* pause = pauseRoot.getComponent<game::pauseParent>();
+    P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kLabel, 3.0f, 25);
   pauseButton.addComponent<platform::Button>().onClick = [pause] { pause->pause(); };
   buildPauseMenu(e, pauseRoot, camera);
+  bindEscape(e, pauseRoot);
 
-  GameObject& fade = e.createObject("fadeCanvas");
-  GameObject& cover =
-      panel(e, "panelFadeTransition", &fade, {270.0f, 480.0f}, {540.0f, 960.0f}, 200);
-  image(cover, Palette::kBackground);
+  GameObject& fade = P::fadeCanvas(e, true);
   return {&root, &canvas, &fade, &pauseRoot};
+}
+
+GameObject& GameHud::button(Engine& e, const char* name, GameObject& parent, platform::Vec2 at,
+                            platform::Vec2 size, const char* caption, Color color,
+                            std::function<void()> onClick, int order) {
+  GameObject& b = P::image(e, name, &parent, at, size, color, 18.0f, order);
+  b.getComponent<platform::Widget>()->interactable = true;
+  P::label(e, "caption", &b, at, size, caption, 22.0f, Palette::kLabel, Align::Center, order + 1);
+  b.addComponent<platform::Button>().onClick = std::move(onClick);
+  return b;
 }
 
 }  // namespace scenes

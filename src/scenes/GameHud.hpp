@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+
+#include "platform/Color.hpp"
+#include "platform/Vec2.hpp"
+
 namespace platform {
 class Engine;
 class GameObject;
@@ -22,6 +27,13 @@ class GameHud {
 
   // camera: the object carrying the main shooter, which pausing switches off.
   static Parts build(platform::Engine& e, platform::GameObject& camera);
+
+  // A rounded, clickable button with a caption, in canvas pixels.
+  static platform::GameObject& button(platform::Engine& e, const char* name,
+                                      platform::GameObject& parent, platform::Vec2 at,
+                                      platform::Vec2 size, const char* caption,
+                                      platform::Color color, std::function<void()> onClick,
+                                      int order);
 };
 
 }  // namespace scenes

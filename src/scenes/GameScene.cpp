@@ -18,6 +18,7 @@
 #include "scenes/FieldLayout.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/Palette.hpp"
+#include "scenes/RunPanels.hpp"
 #include "scenes/ShapeTemplates.hpp"
 #include "shooting/PlayerController.hpp"
 #include "shooting/Target.hpp"
@@ -58,6 +59,12 @@ GameObject& muzzle(Engine& e, const char* name, float x, float radius, Color col
   r.sprite = Sprite::circle(name, radius, radius * 0.3f);
   r.color = color;
   r.sortingOrder = 7;
+  // A soft halo marks where the balls come from.
+  GameObject& halo = e.createObject("halo", &o);
+  auto& h = halo.addComponent<platform::SpriteRenderer>();
+  h.sprite = Sprite::circle("halo", radius * 1.7f, 0.0f);
+  h.color = color.withAlpha(0.12f);
+  h.sortingOrder = 6;
   return o;
 }
 
@@ -169,6 +176,8 @@ void GameScene::build(Engine& e) {
   GameObject& manager = e.createObject("GameManager");
   auto& gm = manager.addComponent<game::GameManager>();
   gm.player = &profilePlayer;
+  [[maybe_unused]] const RunPanels::Parts panels =
+      RunPanels::build(e, cam, *hud.root, &profilePlayer);
   gm.canvas = hud.canvas;
   gm.fadecanvas = hud.fadeCanvas;
 

@@ -1,7 +1,9 @@
 #include "scenes/SceneRegistry.hpp"
 
 #include "platform/Engine.hpp"
+#include "scenes/CreditsScene.hpp"
 #include "scenes/GameScene.hpp"
+#include "scenes/StartMenuScene.hpp"
 #include "scenes/ThemeScene.hpp"
 #include "scenes/UpgradeScene.hpp"
 
@@ -9,11 +11,11 @@ namespace scenes {
 
 void SceneRegistry::registerAll(platform::Engine& engine) {
   auto& sm = engine.scenes();
-  // Pages still to come are empty for now.
-  for (int index : {kStartMenu, kCredits}) sm.registerScene(index, [](platform::Engine&) {});
+  sm.registerScene(kStartMenu, &StartMenuScene::build);
   sm.registerScene(kGame, &GameScene::build);
   sm.registerScene(kUpgrades, &UpgradeScene::build);
   sm.registerScene(kThemes, &ThemeScene::build);
+  sm.registerScene(kCredits, &CreditsScene::build);
 }
 
 }  // namespace scenes

@@ -78,20 +78,20 @@ GameObject& item(Engine& e, GameObject& list, const std::string& key, Vec2 c, Ve
 
 void ballList(Engine& e, GameObject& balls, T& themes) {
   platform::TemplateStore& store = e.templates();
-  P::label(e, "round", &balls, {270.0f, 764.0f}, {480.0f, 24.0f}, "ROUND", 13.0f, P::kMuted,
+  P::label(e, "round", &balls, {270.0f, 780.0f}, {480.0f, 24.0f}, "ROUND", 13.0f, P::kMuted,
            Align::Center, 2);
-  P::label(e, "diamond", &balls, {270.0f, 508.0f}, {480.0f, 24.0f}, "DIAMOND", 13.0f, P::kMuted,
+  P::label(e, "diamond", &balls, {270.0f, 506.0f}, {480.0f, 24.0f}, "DIAMOND", 13.0f, P::kMuted,
            Align::Center, 2);
   for (int i = 0; i < BallTemplates::kSkins; ++i) {
     const int row = i / 5, column = i % 5;
-    const float y = (row < 2 ? 700.0f : 444.0f) - (row % 2) * 112.0f;
+    const float y = (row < 2 ? 704.0f : 430.0f) - (row % 2) * 120.0f;
     const Vec2 c{70.0f + column * 100.0f, y};
     GameObject& card =
-        item(e, balls, game::Target::kSkinNames[i], c, {88.0f, 98.0f}, themes, kBallHandlers[i]);
+        item(e, balls, game::Target::kSkinNames[i], c, {88.0f, 106.0f}, themes, kBallHandlers[i]);
     // The skin as the game draws it.
     const auto* look = BallTemplates::ball(store, i)->getComponent<platform::SpriteRenderer>();
-    P::picture(e, "skin", &card, {c.x, c.y + 11.0f}, {44.0f, 44.0f}, look->sprite, look->color, 4);
-    P::label(e, "name", &card, {c.x, c.y - 31.0f}, {88.0f, 20.0f}, kColourNames[i % 10], 11.0f,
+    P::picture(e, "skin", &card, {c.x, c.y + 12.0f}, {46.0f, 46.0f}, look->sprite, look->color, 4);
+    P::label(e, "name", &card, {c.x, c.y - 34.0f}, {88.0f, 20.0f}, kColourNames[i % 10], 11.0f,
              P::kMuted, Align::Center, 4);
   }
 }

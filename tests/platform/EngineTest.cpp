@@ -124,6 +124,30 @@ TEST(EngineLifecycle, InactiveObjectWaitsForActivationAndDisabledComponentForEna
   EXPECT_EQ(countOf(j, "dis.update"), 1);
 }
 
+// A panel built with its components and then switched off (a pause menu, a
+// revive panel) wakes and starts when it is first shown, and runs from then.
+TEST(EngineLifecycle, ObjectSwitchedOffDuringTheBuildStartsWhenShown) {
+  std::vector<std::string> j;
+  Engine engine;
+  GameObject* panel = nullptr;
+  engine.scenes().registerScene(1, [&](Engine& e) {
+    panel = &e.createObject("panel");
+    panel->addComponent<Recorder>(&j, "panel");
+    panel->setActive(false);
+  });
+  engine.loadSceneNow(1);
+  engine.frame(0.01f);
+  EXPECT_TRUE(j.empty());
+  panel->setActive(true);
+  engine.frame(0.01f);
+  EXPECT_EQ(j, (std::vector<std::string>{"panel.awake", "panel.start", "panel.update"}));
+  panel->setActive(false);
+  panel->setActive(true);
+  engine.frame(0.01f);
+  EXPECT_EQ(countOf(j, "panel.start"), 1);
+  EXPECT_EQ(countOf(j, "panel.update"), 2);
+}
+
 TEST(EngineLifecycle, SceneLoadHappensAtTheEndOfTheFrameAndEndsTheOldObjects) {
   std::vector<std::string> j;
   Engine engine;

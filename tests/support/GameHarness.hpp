@@ -1,17 +1,14 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
-#include "platform/Storage.hpp"
 #include "scenes/SceneRegistry.hpp"
 #include "state/GameState.hpp"
+#include "support/TempStorage.hpp"
 
 namespace testing_support {
 
@@ -20,16 +17,13 @@ namespace testing_support {
 // templates that die with the engine.
 class GameHarness {
  public:
-  GameHarness() : dataDir(freshDataDir()) {
-    platform::Storage::setDirectory(dataDir);
+  GameHarness() : dataDir(storage.dir) {
     game::gameState().reset();
     scenes::SceneRegistry::registerAll(engine);
   }
   ~GameHarness() {
     engine.unloadScene();
     game::gameState().reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
   }
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
@@ -49,19 +43,10 @@ class GameHarness {
   }
 
   // The private storage directory of this harness: empty at first, removed
-  // at the end, so no test reads or writes a real player's save file.
+  // after the engine, so no test reads or writes a real player's save file.
+  TempStorage storage;
   const std::filesystem::path dataDir;
   platform::Engine engine;
-
- private:
-  static std::filesystem::path freshDataDir() {
-    static int count = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("shapefall-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-  }
 };
 
 }  // namespace testing_support

@@ -323,16 +323,20 @@ void SdlRenderer::drawWorldText(const View& view, const TextMesh& t) {
   const GameObject& o = t.gameObject();
   const Vec3 pos = o.position();
   const float cap = t.height * std::fabs(o.lossyScale().y) * view.pixelsPerUnit;
-  drawText(t.text, cap, view.toPixels(pos.x, pos.y), -o.rotation(), kCenter, t.color);
+  const float fit = t.maxWidth * std::fabs(o.lossyScale().x) * view.pixelsPerUnit;
+  drawText(t.text, cap, view.toPixels(pos.x, pos.y), -o.rotation(), kCenter, t.color, fit);
 }
 
 void SdlRenderer::drawText(const std::string& text, float capPixels, Vec2 anchor,
-                           float angleDegrees, int align, const Color& color) {
+                           float angleDegrees, int align, const Color& color,
+                           float fitWidthPixels) {
   if (color.a <= 0.0f) return;
   const SdlTextCache::Glyphs* g = text_->get(text, capPixels);
   if (!g) return;
   flush();  // keep the order with the geometry drawn before
-  const float k = capPixels / g->capHeight;
+  float k = capPixels / g->capHeight;
+  // Shrinking the cached glyphs, not rasterising again, keeps the cache hit.
+  if (fitWidthPixels > 0.0f && g->width * k > fitWidthPixels) k = fitWidthPixels / g->width;
   const float w = g->width * k, h = g->height * k;
   const float left = align == kLeft    ? anchor.x
                      : align == kRight ? anchor.x - w
@@ -350,13 +354,20 @@ void SdlRenderer::drawCanvas(Vec2 screen) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const Item& it : widgets_) {
     const auto& w = static_cast<const Widget&>(*it.component);
+    // A switched-off Image hides its widget's own label with it (and the
+    // event system no longer presses it).
+    bool imageOff = false;
     for (const auto& c : w.gameObject().components()) {
-      if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->enabled())
-        drawImage(w, *image, screen);
-      else if (auto* slider = dynamic_cast<const Slider*>(c.get()); slider && slider->enabled())
+      if (auto* image = dynamic_cast<const Image*>(c.get())) {
+        if (image->enabled())
+          drawImage(w, *image, screen);
+        else
+          imageOff = true;
+      } else if (auto* slider = dynamic_cast<const Slider*>(c.get()); slider && slider->enabled()) {
         drawSlider(w, *slider, screen);
+      }
     }
-    if (auto* label = w.gameObject().getComponent<Label>(); label && label->enabled())
+    if (auto* label = w.gameObject().getComponent<Label>(); label && label->enabled() && !imageOff)
       drawLabel(w, *label, screen);
   }
   flush();

@@ -1,0 +1,81 @@
+#include "menus/StartMenu.hpp"
+
+#include <string>
+
+#include "platform/Button.hpp"
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Image.hpp"
+#include "platform/Label.hpp"
+#include "platform/Log.hpp"
+#include "platform/TextMesh.hpp"
+#include "profile/Player.hpp"
+#include "profile/SaveSystem.hpp"
+#include "state/GameState.hpp"
+
+namespace game {
+
+namespace {
+
+void setImage(platform::Button* b, bool visible) {
+  if (!b) return;
+  if (auto* image = b->gameObject().getComponent<platform::Image>()) image->setEnabled(visible);
+}
+
+}  // namespace
+
+void StartMenu::start() {
+  GameState& g = gameState();
+  if (player) g.SceneTransition.muted = player->muted;
+  platform::Log::info(g.SceneTransition.muted ? "True" : "False");
+  showSoundButton(g.SceneTransition.muted);
+
+  if (game && (child = game->find("highscore")))
+    if (auto* label = child->getComponent<platform::Label>())
+      label->text = std::to_string(g.SceneTransition.highScore);
+  if (game && (child = game->find("moneyScore")))
+    if (auto* text = child->getComponent<platform::TextMesh>())
+      text->text = std::to_string(g.SceneTransition.money);
+
+  engine().time().setTimeScale(1.0f);
+
+  // The flags a new run starts from, in this order.
+  g.PlayerController.firePower = g.PlayerController.firePowerAlgorithm;
+  g.BallMovement.multiplier = 1.5f;
+  g.Shape.moveDown = true;
+  g.DeployShapes.running = true;
+  g.Target.isPower = false;
+  g.DeployShapes.nLine = 0;
+
+  if (canvas && (child = canvas->find("panelFadeTransition"))) child->setActive(true);
+  startRoutine(turnOffCanvas(kFadeSeconds));
+}
+
+void StartMenu::mute() {
+  gameState().SceneTransition.muted = true;
+  showSoundButton(true);
+  if (!player) return;
+  player->muted = true;
+  SaveSystem::SavePlayer(*player);
+}
+
+void StartMenu::unmute() {
+  gameState().SceneTransition.muted = false;
+  showSoundButton(false);
+  if (!player) return;
+  player->muted = false;
+  SaveSystem::SavePlayer(*player);
+}
+
+void StartMenu::showSoundButton(bool muted) {
+  // Hide first, so the two never show at once.
+  setImage(muted ? button : unmuteButton, false);
+  setImage(muted ? unmuteButton : button, true);
+}
+
+platform::Routine StartMenu::turnOffCanvas(float seconds) {
+  co_await platform::wait(seconds);
+  if (canvas && (child = canvas->find("panelFadeTransition"))) child->setActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace platform {
+class Engine;
+class GameObject;
+}  // namespace platform
+
+namespace game {
+class Player;
+}
+
+namespace scenes {
+
+// The two end-of-run panels of the game scene, both hidden at first:
+// "reviveCanvas" / "revivePanel" (one revive through a rewarded video) and
+// "gameOverCanvas" / "gameOverPanel" (the score; a press returns to the start
+// menu). Canvas pixels, drawn above the field and the head-up display.
+class RunPanels {
+ public:
+  struct Parts {
+    platform::GameObject* reviveCanvas;
+    platform::GameObject* revivePanel;
+    platform::GameObject* gameOverCanvas;
+    platform::GameObject* gameOverPanel;
+    platform::GameObject* videoButton;  // starts the rewarded video
+  };
+
+  // camera carries the shooters; uiRoot's child "Game" is the head-up display.
+  static Parts build(platform::Engine& e, platform::GameObject& camera,
+                     platform::GameObject& uiRoot, game::Player* player);
+};
+
+}  // namespace scenes

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.hpp"
+#include "profile/Player.hpp"
+#include "profile/PlayerDataCodec.hpp"
+#include "profile/SaveSystem.hpp"
+#include "profile/StreamBuilder.hpp"
+#include "state/GameState.hpp"
+#include "support/LogCapture.hpp"
+#include "support/TempStorage.hpp"
+
+namespace game {
+namespace {
+
+using profile_test::StreamBuilder;
+using testing_support::LogCapture;
+using testing_support::TempStorage;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::filesystem::path& p, const Bytes& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+struct SaveSystemFixture : ::testing::Test {
+  void SetUp() override { gameState().reset(); }
+  void TearDown() override { gameState().reset(); }
+
+  std::filesystem::path file() const { return storage.dir / "save33.fun"; }
+  // A Player created in a scene: its creation step loads and pushes.
+  Player& pagePlayer() {
+    platform::GameObject& o = engine.createObject("player");
+    return o.addComponent<Player>();
+  }
+
+  TempStorage storage;
+  platform::Engine engine;
+};
+
+TEST_F(SaveSystemFixture, NoFileLogsAndPushesTheDefaults) {
+  gameState().SceneTransition.money = 50;
+  gameState().UpgradeMenu.numberBallsLevel = 9;
+  LogCapture log;
+  Player& p = pagePlayer();
+  ASSERT_EQ(log.errors, std::vector<std::string>{"no file found"});
+  EXPECT_TRUE(log.contains("upgrademenunumberlevelsballs6dd6"));
+  EXPECT_EQ(p.money, 0);
+  EXPECT_EQ(gameState().SceneTransition.money, 0);
+  EXPECT_EQ(gameState().UpgradeMenu.numberBallsLevel, 6);
+  EXPECT_EQ(gameState().SceneTransition.currBall, "greyBall");
+
+  p.SavePlayer();
+  EXPECT_EQ(readFile(file()), PlayerDataCodec::encode(PlayerData(Player{})));
+  EXPECT_EQ(log.errors.size(), 1u);
+}
+
+TEST_F(SaveSystemFixture, SavedProfileComesBackIntoTheNextPagesPlayerAndTheRecord) {
+  Player saved;
+  saved.fireRate = 4, saved.power = 5, saved.numberBalls = 11, saved.powerCost = 80;
+  saved.fireRateCost = 70, saved.numberBallsCost = 60, saved.leftFireBall = 2;
+  saved.rightFireBall = 1, saved.leftFireBallCost = 50, saved.rightFireBallCost = 40;
+  saved.ballTheme = "redBall", saved.squareTheme = "wood", saved.muted = true;
+  saved.highscore = 4321, saved.money = 1234;
+  SaveSystem::SavePlayer(saved, platform::Durability::Fast);
+
+  LogCapture log;
+  Player& p = pagePlayer();
+  EXPECT_TRUE(log.errors.empty());
+  EXPECT_EQ(PlayerData(p), PlayerData(saved));
+  const GameState& g = gameState();
+  EXPECT_EQ(g.SceneTransition.money, 1234);
+  EXPECT_EQ(g.SceneTransition.highScore, 4321);
+  EXPECT_EQ(g.SceneTransition.currBall, "redBall");
+  EXPECT_EQ(g.SceneTransition.currTheme, "wood");
+  EXPECT_FALSE(g.SceneTransition.muted);  // the start menu's to copy, not the load's
+  EXPECT_EQ(g.UpgradeMenu.fireSpeedLevel, 4);
+  EXPECT_EQ(g.UpgradeMenu.fireSpeedCost, 70);
+  EXPECT_EQ(g.UpgradeMenu.firePowerLevel, 5);
+  EXPECT_EQ(g.UpgradeMenu.firePowerCost, 80);
+  EXPECT_EQ(g.UpgradeMenu.numberBallsLevel, 11);
+  EXPECT_EQ(g.UpgradeMenu.numberBallsCost, 60);
+  EXPECT_EQ(g.UpgradeMenu.leftNumberBallsLevel, 2);
+  EXPECT_EQ(g.UpgradeMenu.leftFireBallCost, 50);
+  EXPECT_EQ(g.UpgradeMenu.rightNumberBallsLevel, 1);
+  EXPECT_EQ(g.UpgradeMenu.rightFireBallCost, 40);
+  EXPECT_TRUE(log.contains("upgrademenunumberlevelsballs11dd11"));
+}
+
+TEST_F(SaveSystemFixture, AbsentBallSkinLeavesTheRecordsChoice) {
+  Player saved;
+  saved.ballTheme.reset();
+  saved.squareTheme = "red";
+  SaveSystem::SavePlayer(saved);
+  gameState().SceneTransition.currBall = "blueBall";
+  LogCapture log;
+
+  Player& p = pagePlayer();
+  EXPECT_FALSE(p.ballTheme.has_value());
+  EXPECT_EQ(gameState().SceneTransition.currBall, "blueBall");
+  EXPECT_EQ(gameState().SceneTransition.currTheme, "red");
+}
+
+TEST_F(SaveSystemFixture, DeletingTheFileBetweenLoadsStartsFromDefaults) {
+  Player saved;
+  saved.money = 99;
+  SaveSystem::SavePlayer(saved);
+  std::filesystem::remove(file());
+  LogCapture log;
+  EXPECT_FALSE(SaveSystem::LoadPlayer());
+  EXPECT_EQ(log.errors, std::vector<std::string>{"no file found"});
+  // The skip of unchanged saves must notice the file is gone.
+  SaveSystem::SavePlayer(saved);
+  ASSERT_TRUE(SaveSystem::LoadPlayer());
+  EXPECT_EQ(SaveSystem::LoadPlayer()->money, 99);
+}
+
+TEST_F(SaveSystemFixture, UnchangedSaveWritesNothingAndAChangedOneReplaces) {
+  Player p;
+  p.money = 1;
+  SaveSystem::SavePlayer(p, platform::Durability::Fast);
+  struct stat before {};
+  ASSERT_EQ(::stat(file().c_str(), &before), 0);
+  SaveSystem::SavePlayer(p, platform::Durability::Fast);
+  SaveSystem::SavePlayer(p, platform::Durability::Durable);  // syncs, still no write
+  struct stat same {};
+  ASSERT_EQ(::stat(file().c_str(), &same), 0);
+  EXPECT_EQ(same.st_ino, before.st_ino);
+  EXPECT_EQ(same.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+  p.money = 2;
+  SaveSystem::SavePlayer(p, platform::Durability::Fast);
+  struct stat after {};
+  ASSERT_EQ(::stat(file().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed into place
+  EXPECT_EQ(SaveSystem::LoadPlayer()->money, 2);
+  EXPECT_FALSE(std::filesystem::exists(storage.dir / "save33.fun.tmp"));
+}
+
+TEST_F(SaveSystemFixture, SaveIntoAMissingDirectoryLogsOnceAndGoesOn) {
+  // A regular file where the directory's parent should be: fails for root too.
+  writeFile(storage.dir / "plain", {1});
+  platform::Storage::setDirectory(storage.dir / "plain" / "shapefall");
+  LogCapture log;
+  Player p;
+  SaveSystem::SavePlayer(p);
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("save failed"), std::string::npos) << log.errors[0];
+  SaveSystem::SavePlayer(p, platform::Durability::Fast);  // the same failure, next frame
+  EXPECT_EQ(log.errors.size(), 1u);
+  EXPECT_FALSE(SaveSystem::LoadPlayer());
+  EXPECT_EQ(log.errors.back(), "no file found");
+}
+
+TEST_F(SaveSystemFixture, FailedSaveLeavesThePreviousFileIntact) {
+  Player p;
+  p.money = 10;
+  SaveSystem::SavePlayer(p);
+  const Bytes good = readFile(file());
+  // The temporary file's name taken by a directory: the write cannot start,
+  // whoever runs the test.
+  std::filesystem::create_directory(storage.dir / "save33.fun.tmp");
+  LogCapture log;
+  p.money = 11;
+  SaveSystem::SavePlayer(p);
+  EXPECT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(readFile(file()), good);
+  std::filesystem::remove(storage.dir / "save33.fun.tmp");
+  SaveSystem::SavePlayer(p);
+  EXPECT_EQ(SaveSystem::LoadPlayer()->money, 11);
+}
+
+StreamBuilder goodPrefix() {
+  StreamBuilder b;
+  b.header().library(2, "lib");
+  return b;
+}
+
+// A PlayerData class record with the given member count and no members.
+StreamBuilder classWithCount(std::int32_t n) {
+  StreamBuilder b = goodPrefix();
+  b.u8({5}).i32(1).str("PlayerData").i32(n);
+  return b;
+}
+
+TEST_F(SaveSystemFixture, DamagedFilesLoadNothingLogOneLineAndAreKeptAside) {
+  const Bytes good = PlayerDataCodec::encode(PlayerData(Player{}));
+  const std::size_t libraryEnd = 17 + 1 + 4 + 1 + PlayerDataCodec::kLibraryName.size();
+  const std::size_t classEnd = libraryEnd + 224;
+  auto cut = [&](std::size_t n) { return Bytes(good.begin(), good.begin() + n); };
+  auto with = [&](std::size_t at, std::uint8_t b) {
+    Bytes x = good;
+    x[at] = b;
+    return x;
+  };
+  Bytes trailing = good;
+  trailing.push_back(0);
+
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* reason;  // part of the log line
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, "empty stream"},
+      {"header only", cut(17), "truncated"},
+      {"cut in the library record", cut(17 + 7), "exceeds the stream"},
+      {"cut after the library record", cut(libraryEnd), "truncated"},
+      {"cut in the class record", cut(libraryEnd + 100), "exceeds the stream"},
+      {"cut after the class record", cut(classEnd), "truncated"},
+      {"cut after the integers", cut(classEnd + 40), "truncated"},
+      {"cut before the end byte", cut(good.size() - 1), "truncated"},
+      {"text", Bytes{'{', '"', 'm', 'o', 'n', 'e', 'y', '"', ':', '5', '}'}, "no stream header"},
+      {"zip archive", Bytes{'P', 'K', 3, 4, 20, 0, 0, 0}, "no stream header"},
+      {"unknown record type", with(17, 99), "unknown record type 99"},
+      {"BinaryArray instead of the class", with(libraryEnd, 7), "not supported"},
+      {"end byte replaced", with(good.size() - 1, 10), "outside an object"},
+      {"bytes after the end", trailing, "after the end record"},
+      {"version 2", with(9, 2), "unsupported version"},
+      {"boolean 7", with(good.size() - 10, 7), "bad boolean"},
+      {"member type 9", with(libraryEnd + 20 + 172, 9), "bad member type"},
+      {"huge member count", classWithCount(0x7fffffff).bytes, "exceeds the stream"},
+      {"negative member count", classWithCount(-1).bytes, "negative member count"},
+      {"string length over 2^31",
+       StreamBuilder(goodPrefix()).u8({6}).i32(3).u8({0xff, 0xff, 0xff, 0xff, 0x0f}).bytes,
+       "over 2^31"},
+      {"string length of six bytes",
+       StreamBuilder(goodPrefix()).u8({6}).i32(3).u8({0x80, 0x80, 0x80, 0x80, 0x80, 0}).bytes,
+       "longer than 5 bytes"},
+      {"string longer than the stream",
+       StreamBuilder(goodPrefix()).u8({6}).i32(3).u8({0x90, 0x4e}).bytes, "exceeds the stream"},
+      {"huge primitive array",
+       StreamBuilder(goodPrefix()).u8({15}).i32(3).i32(0x7fffffff).u8({8}).end().bytes,
+       "array exceeds the stream"},
+      {"run of nulls past the last member",
+       [] {
+         StreamBuilder b = goodPrefix();
+         b.u8({5}).i32(1).str("PlayerData").i32(2).str("ballTheme").str("squareTheme");
+         b.u8({1, 1}).i32(2).u8({14}).i32(1000).end();
+         return b.bytes;
+       }(),
+       "past the last member"},
+      {"reference to a missing object",
+       [] {
+         StreamBuilder b = goodPrefix();
+         b.u8({5}).i32(1).str("PlayerData").i32(1).str("ballTheme").u8({1}).i32(2);
+         b.reference(42).end();
+         return b.bytes;
+       }(),
+       "missing object 42"},
+      {"ClassWithId to unknown metadata",
+       StreamBuilder(goodPrefix()).u8({1}).i32(1).i32(8).end().bytes, "unknown class 8"},
+      {"another class at the root",
+       [] {
+         StreamBuilder b = goodPrefix();
+         b.u8({5}).i32(1).str("EnemyData").i32(1).str("money").u8({0}).u8({8}).i32(2).i32(5).end();
+         return b.bytes;
+       }(),
+       "EnemyData, not a PlayerData"},
+      {"a system class at the root",
+       [] {
+         StreamBuilder b;
+         b.header().u8({4}).i32(1).str("System.Version").i32(1).str("_Major").u8({0}).u8({8});
+         b.i32(4).end();
+         return b.bytes;
+       }(),
+       "System.Version, not a PlayerData"},
+      {"a string at the root", StreamBuilder().header(3).string(3, "hello").end().bytes,
+       "not a class"},
+      {"money as a string",
+       [] {
+         StreamBuilder b = goodPrefix();
+         b.u8({5}).i32(1).str("PlayerData").i32(1).str("money").u8({1}).i32(2);
+         b.string(3, "lots").end();
+         return b.bytes;
+       }(),
+       "money is not an Int32"},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(storage.dir / "save33.fun.damaged");
+    writeFile(file(), c.bytes);
+    LogCapture log;
+    EXPECT_FALSE(SaveSystem::LoadPlayer());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find(c.reason), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[0].find("save33.fun.damaged"), std::string::npos) << log.errors[0];
+    EXPECT_EQ(readFile(storage.dir / "save33.fun.damaged"), c.bytes);
+
+    // A page starts from the defaults; its first save makes a good file.
+    Player& p = pagePlayer();
+    EXPECT_EQ(PlayerData(p), PlayerData(Player{}));
+    p.money = 5;
+    p.SavePlayer();
+    ASSERT_TRUE(SaveSystem::LoadPlayer());
+    EXPECT_EQ(SaveSystem::LoadPlayer()->money, 5);
+  }
+}
+
+TEST_F(SaveSystemFixture, AKilledSaveNeverLeavesADamagedFile) {
+  Player first;
+  SaveSystem::SavePlayer(first);
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 25; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Saves as fast as it can, each one different; money and highscore
+      // move together so a mixed file would show.
+      Player p;
+      for (std::int32_t i = 1;; ++i) {
+        p.money = i;
+        p.highscore = 2 * i;
+        p.ballTheme = std::string(static_cast<std::size_t>(i % 300), 'x');
+        SaveSystem::SavePlayer(
+            p, i % 7 == 0 ? platform::Durability::Durable : platform::Durability::Fast);
+      }
+    }
+    ::usleep(std::uniform_int_distribution<useconds_t>(200, 5000)(rng));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const PlayerDataCodec::Decoded d = PlayerDataCodec::decode(readFile(file()));
+    ASSERT_TRUE(d.data) << "round " << round << ": " << d.error;
+    EXPECT_EQ(d.data->highscore, 2 * d.data->money);
+    EXPECT_EQ(d.data->ballTheme->size(), static_cast<std::size_t>(d.data->money % 300));
+  }
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "platform/GameObject.hpp"
+#include "run/MyPauseMenu.hpp"
+#include "shooting/Target.hpp"
+#include "support/GameHarness.hpp"
+#include "support/LogCapture.hpp"
+
+using testing_support::GameHarness;
+using testing_support::LogCapture;
+
+namespace {
+
+// Canvas pixels equal window pixels in the harness's 540 x 960 window.
+constexpr platform::Vec2 kPauseButton{500.0f, 912.0f};
+constexpr platform::Vec2 kMenuButton{270.0f, 360.0f};
+constexpr platform::Vec2 kEmpty{270.0f, 700.0f};
+
+void tap(GameHarness& h, platform::Vec2 at, int finger = 0) {
+  h.engine.input().fingerDown(finger, at);
+  h.frames(1);
+  h.engine.input().fingerUp(finger, at);
+  h.frames(1);
+}
+
+struct Paused {
+  GameHarness h;
+  LogCapture log;
+  platform::GameObject* menu = nullptr;
+  game::Target* target = nullptr;
+
+  Paused() {
+    h.load(1);
+    h.frames(40);  // past the fade-in
+    tap(h, kPauseButton);
+    menu = h.engine.find("pauseParent/PauseMenu");
+    target = h.engine.find("Main Camera")->getComponent<game::Target>();
+  }
+  bool paused() const {
+    return menu->activeSelf() && h.engine.time().timeScale() == 0.0f && !target->enabled();
+  }
+};
+
+}  // namespace
+
+// The press on the pause button pauses and does not resume by itself.
+TEST(Pause, ThePauseButtonStopsTimeAndTheShooter) {
+  Paused p;
+  EXPECT_TRUE(p.log.contains("pause"));
+  EXPECT_TRUE(p.paused());
+  p.h.frames(10);
+  EXPECT_TRUE(p.paused());
+}
+
+// Which touches resume: only touch 0, in its first frame, and not over a
+// selected widget.
+TEST(Pause, OnlyAFreshFirstTouchOffTheWidgetsResumes) {
+  {
+    Paused p;  // a press on the menu button selects it: ignored
+    p.h.engine.input().fingerDown(0, kMenuButton);
+    p.h.frames(1);
+    EXPECT_TRUE(p.log.contains("Hit UI, Ignore Touch"));
+    EXPECT_TRUE(p.paused());
+  }
+  {
+    Paused p;  // a second finger never resumes
+    p.h.engine.input().fingerDown(0, kMenuButton);
+    p.h.frames(1);
+    p.h.engine.input().fingerDown(1, kEmpty);
+    p.h.frames(1);
+    EXPECT_TRUE(p.paused());
+  }
+  {
+    Paused p;  // a finger that is held, not new, never resumes
+    p.h.engine.input().fingerDown(0, kMenuButton);
+    p.h.frames(1);
+    p.h.engine.input().fingerMove(0, kEmpty);
+    p.h.frames(3);
+    EXPECT_TRUE(p.paused());
+  }
+  {
+    Paused p;  // a tap on the dimmed field resumes, and pausing again shows the same menu
+    tap(p.h, kEmpty);
+    EXPECT_TRUE(p.log.contains("Handle Touch"));
+    EXPECT_FALSE(p.menu->activeSelf());
+    EXPECT_EQ(p.h.engine.time().timeScale(), 1.0f);
+    EXPECT_TRUE(p.target->enabled());
+    tap(p.h, kPauseButton);
+    EXPECT_EQ(p.h.engine.find("pauseParent/PauseMenu"), p.menu);
+    EXPECT_TRUE(p.paused());
+  }
+}
+
+// Escape pauses a running game and resumes a paused one, but leaves an
+// end-of-run stop (time at 0 without the pause menu) alone.
+TEST(Pause, EscapeTogglesThePauseOnlyWhileTheRunGoesOn) {
+  Paused p;
+  p.h.engine.input().back();
+  p.h.frames(1);
+  EXPECT_FALSE(p.menu->activeSelf());
+  EXPECT_EQ(p.h.engine.time().timeScale(), 1.0f);
+  EXPECT_TRUE(p.target->enabled());
+  p.h.engine.input().back();
+  p.h.frames(1);
+  EXPECT_TRUE(p.paused());
+  p.h.engine.input().back();
+  p.h.frames(1);
+  p.h.engine.time().setTimeScale(0.0f);  // a shape reached the danger line
+  p.h.engine.input().back();
+  p.h.frames(1);
+  EXPECT_FALSE(p.menu->activeSelf());
+}

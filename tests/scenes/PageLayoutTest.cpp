@@ -1,0 +1,81 @@
+#ifdef SHAPEFALL_HAS_SDL
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/CanvasScaler.hpp"
+#include "platform/Storage.hpp"
+#include "platform/Widget.hpp"
+#include "platform/sdl/PngFile.hpp"
+#include "platform/sdl/SdlOffscreen.hpp"
+#include "platform/sdl/SdlWindow.hpp"
+#include "scenes/PageChrome.hpp"
+#include "support/GameHarness.hpp"
+#include "support/TempStorage.hpp"
+
+using platform::Vec2;
+using platform::sdl::PixelImage;
+using platform::sdl::SdlOffscreen;
+using testing_support::GameHarness;
+
+namespace {
+
+bool near(PixelImage::Rgba p, platform::Color c) {
+  auto close = [](int a, float b) {
+    return std::abs(a - static_cast<int>(b * 255.0f + 0.5f)) <= 6;
+  };
+  return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
+}
+
+// The pixel under a canvas point, in a window of the given size.
+PixelImage::Rgba atCanvas(const PixelImage& img, Vec2 canvas) {
+  const Vec2 window{static_cast<float>(img.width), static_cast<float>(img.height)};
+  const Vec2 p = platform::CanvasScaler::canvasToWindow(canvas, window);
+  return img.at(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
+}
+
+}  // namespace
+
+// The price pills are world sprites under world text, the rest of a card is
+// laid out in canvas pixels: both must meet at any window shape.
+TEST(PageLayout, WorldPillsSitUnderTheirButtonsAtAnyWindowShape) {
+  testing_support::TempStorage storage;
+  struct Case {
+    int width, height;
+  };
+  for (Case c : {Case{540, 960}, Case{1200, 900}, Case{540, 1200}, Case{270, 480}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    GameHarness h;
+    h.engine.setScreenSize({static_cast<float>(c.width), static_cast<float>(c.height)});
+    h.load(2);
+    h.frames(40);  // past the cover
+    std::string error;
+    auto target =
+        SdlOffscreen::create(c.width, c.height, platform::sdl::SdlWindow::Config{}.fontPath, error);
+    ASSERT_NE(target, nullptr) << error;
+    target->draw(h.engine);
+    const PixelImage img = target->pixels();
+    if (const char* dir = std::getenv("SHAPEFALL_PAGE_SHOTS"))
+      platform::sdl::PngFile::save(img,
+                                   std::string(dir) + "/p2_" + std::to_string(c.width) + "x" +
+                                       std::to_string(c.height) + ".png",
+                                   error);
+    for (const char* item : {"shooterStats/fireSpeed", "skillsPanel/rightFireBall"}) {
+      SCOPED_TRACE(item);
+      auto* button =
+          h.engine.find(std::string("UpgradeMenu/Image/scrollCanvas/") + item + "/costButton");
+      ASSERT_NE(button, nullptr);
+      const Vec2 centre = button->getComponent<platform::Widget>()->center;
+      // Beside the price text, inside the pill.
+      EXPECT_TRUE(near(atCanvas(img, centre + Vec2{42.0f, 0.0f}), scenes::PageChrome::kGold));
+      // Just outside the pill, on the card.
+      EXPECT_TRUE(near(atCanvas(img, centre + Vec2{0.0f, -35.0f}), scenes::PageChrome::kCard));
+    }
+    // The window around the canvas is the page's background, not black bars.
+    EXPECT_TRUE(near(img.at(1, 1), scenes::PageChrome::kBackground));
+  }
+}
+
+#endif
