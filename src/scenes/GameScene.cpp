@@ -1,8 +1,10 @@
 #include "scenes/GameScene.hpp"
 
+#include "ads/googleads.hpp"
 #include "display/ForceCameraRatio.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/BoxCollider2D.hpp"
+#include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/ClipSynth.hpp"
 #include "platform/Engine.hpp"
@@ -13,6 +15,7 @@
 #include "platform/Widget.hpp"
 #include "profile/Player.hpp"
 #include "run/GameManager.hpp"
+#include "run/ReviveScreen.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
@@ -176,8 +179,14 @@ void GameScene::build(Engine& e) {
   GameObject& manager = e.createObject("GameManager");
   auto& gm = manager.addComponent<game::GameManager>();
   gm.player = &profilePlayer;
-  [[maybe_unused]] const RunPanels::Parts panels =
-      RunPanels::build(e, cam, *hud.root, &profilePlayer);
+  const RunPanels::Parts panels = RunPanels::build(e, cam, *hud.root, &profilePlayer);
+  // The rewarded video of the revive panel, on an object that stays active.
+  GameObject& adsObject = e.createObject("googleads");
+  auto& ads = adsObject.addComponent<game::googleads>();
+  ads.revive = panels.revivePanel->getComponent<game::ReviveScreen>();
+  panels.videoButton->getComponent<platform::Button>()->onClick = [h = adsObject.handleOf(&ads)] {
+    if (game::googleads* a = h.get()) a->Display_Video();
+  };
   gm.canvas = hud.canvas;
   gm.fadecanvas = hud.fadeCanvas;
 
