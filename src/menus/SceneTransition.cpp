@@ -1,5 +1,6 @@
 #include "menus/SceneTransition.hpp"
 
+#include "menus/TapRule.hpp"
 #include "platform/Engine.hpp"
 #include "platform/EventSystem.hpp"
 #include "platform/GameObject.hpp"
@@ -25,19 +26,11 @@ void SceneTransition::update() {
 }
 
 bool SceneTransition::tapToPlay() {
-  const platform::Input& input = engine().input();
-  // Only touch 0, only in the frame it begins, only in the start menu once armed.
-  if (input.touchCount() < 1) return false;
-  const platform::Touch& touch = input.touch(0);
-  if (touch.phase != platform::TouchPhase::Began) return false;
+  // Only in the start menu, once armed; then the shared rule of touch 0.
   if (engine().scenes().activeScene() != scenes::kStartMenu || !x) return false;
-  if (IsPointerOverGameObject(touch.fingerId)) {
-    platform::Log::info("Hit UI, Ignore Touch");
-    return true;
-  }
-  platform::Log::info("Handle Touch");
-  engine().scenes().load(scenes::kGame);
-  return true;
+  const TapRule::Result r = TapRule::check(engine());
+  if (r == TapRule::Result::Tap) engine().scenes().load(scenes::kGame);
+  return r != TapRule::Result::None;
 }
 
 void SceneTransition::endOfRun() {
@@ -61,8 +54,7 @@ void SceneTransition::endOfRun() {
 }
 
 bool SceneTransition::IsPointerOverGameObject(int fingerId) const {
-  const platform::EventSystem& events = engine().eventSystem();
-  return events.pointerOverWidget(fingerId) && events.selectedWidget() != nullptr;
+  return TapRule::overSelectedWidget(engine(), fingerId);
 }
 
 platform::Routine SceneTransition::turnOffx(float seconds) {

@@ -2,11 +2,9 @@
 
 #include <string>
 
+#include "menus/TapRule.hpp"
 #include "platform/Engine.hpp"
-#include "platform/EventSystem.hpp"
 #include "platform/GameObject.hpp"
-#include "platform/Input.hpp"
-#include "platform/Log.hpp"
 #include "shapes/Shape.hpp"
 #include "shooting/Target.hpp"
 #include "shooting/TargetLeft.hpp"
@@ -16,22 +14,13 @@
 namespace game {
 
 void ReviveScreen::update() {
-  const platform::Input& input = engine().input();
-  if (input.touchCount() < 1) return;
-  const platform::Touch& touch = input.touch(0);
-  if (touch.phase != platform::TouchPhase::Began) return;
-  if (IsPointerOverGameObject(touch.fingerId)) {
-    platform::Log::info("Hit UI, Ignore Touch");
-    return;
-  }
-  platform::Log::info("Handle Touch");
+  if (TapRule::check(engine()) != TapRule::Result::Tap) return;
   gameObject().setActive(false);
   if (gameOverPanel) gameOverPanel->setActive(true);
 }
 
 bool ReviveScreen::IsPointerOverGameObject(int fingerId) const {
-  const platform::EventSystem& events = engine().eventSystem();
-  return events.pointerOverWidget(fingerId) && events.selectedWidget() != nullptr;
+  return TapRule::overSelectedWidget(engine(), fingerId);
 }
 
 void ReviveScreen::revive() {

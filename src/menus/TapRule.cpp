@@ -1,0 +1,28 @@
+#include "menus/TapRule.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/EventSystem.hpp"
+#include "platform/Input.hpp"
+#include "platform/Log.hpp"
+
+namespace game {
+
+TapRule::Result TapRule::check(platform::Engine& engine) {
+  const platform::Input& input = engine.input();
+  if (input.touchCount() < 1) return Result::None;
+  const platform::Touch& touch = input.touch(0);
+  if (touch.phase != platform::TouchPhase::Began) return Result::None;
+  if (overSelectedWidget(engine, touch.fingerId)) {
+    platform::Log::info("Hit UI, Ignore Touch");
+    return Result::OverWidget;
+  }
+  platform::Log::info("Handle Touch");
+  return Result::Tap;
+}
+
+bool TapRule::overSelectedWidget(platform::Engine& engine, int fingerId) {
+  const platform::EventSystem& events = engine.eventSystem();
+  return events.pointerOverWidget(fingerId) && events.selectedWidget() != nullptr;
+}
+
+}  // namespace game
