@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/Camera.hpp"
+#include "platform/CanvasScaler.hpp"
 #include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
 #include "shapes/Shape.hpp"
 #include "shooting/BallMovement.hpp"
 #include "state/GameState.hpp"
@@ -33,6 +35,21 @@ bool isPrize(const std::string& tag) {
 }  // namespace
 
 void AutoplayBot::beforeFrame() {
+  if (fingerDown_) {
+    engine_.input().fingerUp(0, fingerAt_);
+    fingerDown_ = false;
+  }
+  if (ended_) return;
+  // The revive costs a video, which a bot does not watch: it gives the
+  // revive up with a tap away from the panel's button, so a seeded run stays
+  // the same run however long a video would take.
+  if (const platform::GameObject* revive = engine_.find("reviveCanvas/revivePanel");
+      revive && revive->activeInHierarchy()) {
+    fingerAt_ = platform::CanvasScaler::canvasToWindow({270.0f, 820.0f}, engine_.screenSize());
+    engine_.input().fingerDown(0, fingerAt_);
+    fingerDown_ = true;
+    return;
+  }
   platform::Camera* camera = nullptr;
   const game::Shape* lowest = nullptr;
   const game::Shape* prize = nullptr;
@@ -68,7 +85,9 @@ void AutoplayBot::beforeFrame() {
 
 void AutoplayBot::afterFrame() {
   const game::GameState& g = game::gameState();
-  if (g.SceneTransition.gameOver) ended_ = true;
+  if (const platform::GameObject* over = engine_.find("gameOverCanvas/gameOverPanel");
+      over && over->activeInHierarchy())
+    ended_ = true;
   const bool now[3] = {g.Target.isPower, g.Target.spedUp, g.Target.frozen};
   for (int i = 0; i < 3; ++i) {
     if (now[i] && !powerUpOn_[i]) ++powerUpsStarted_;

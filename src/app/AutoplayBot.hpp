@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Vec2.hpp"
+
 namespace platform {
 class Engine;
 }
@@ -11,8 +13,10 @@ namespace app {
 // A simple player for long headless runs: before each frame it puts the
 // pointer on the lowest shape of the field, or on a power-up or ball holder
 // while nothing is close to the danger line, swept a little from side to side
-// so balls spread. It counts the shapes that die from hits and the power-up
-// states that start and end.
+// so balls spread. It gives up the revive (a video) with a tap beside the
+// panel's button, and stops at the game-over panel: the run has ended. It
+// counts the shapes that die from hits and the power-up states that start and
+// end.
 class AutoplayBot {
  public:
   explicit AutoplayBot(platform::Engine& engine);
@@ -39,6 +43,8 @@ class AutoplayBot {
   bool ended_ = false;
   long frame_ = 0;
   bool powerUpOn_[3] = {false, false, false};
+  bool fingerDown_ = false;  // the panel tap goes up in the next frame
+  platform::Vec2 fingerAt_;
   int powerUpsStarted_ = 0;
   int powerUpsEnded_ = 0;
 };

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/DemoAdsClient.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
+#include "platform/NoAdsClient.hpp"
 #include "platform/Random.hpp"
 #include "platform/Storage.hpp"
 #include "scenes/SceneRegistry.hpp"
@@ -21,6 +23,10 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine) {
                              : static_cast<unsigned long long>(
                                    std::chrono::steady_clock::now().time_since_epoch().count()));
   if (!options.dataDir.empty()) platform::Storage::setDirectory(options.dataDir);
+  if (options.ads == "demo")
+    engine.setAds(std::make_unique<platform::DemoAdsClient>(engine));
+  else
+    engine.setAds(std::make_unique<platform::NoAdsClient>());
   scenes::SceneRegistry::registerAll(engine);
   return true;
 }

@@ -8,8 +8,8 @@ class Engine;
 
 namespace app {
 
-// What every front end does before the first frame: log, seed, storage,
-// scenes.
+// What every front end does before the first frame: log, seed, storage, the
+// advertising client, scenes.
 class GameSetup {
  public:
   // Answers false (with one line on stderr) when the log file cannot be opened.

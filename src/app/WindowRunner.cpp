@@ -1,10 +1,12 @@
 #include "app/WindowRunner.hpp"
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <ostream>
 #include <string>
 
+#include "app/AutoplayBot.hpp"
 #include "app/FrameStats.hpp"
 #include "app/GameSetup.hpp"
 #include "platform/CanvasScaler.hpp"
@@ -84,6 +86,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   engine.audio().setOutput(SdlWindow::openAudio());
   engine.setScreenSize(window->outputSize());
   engine.loadSceneNow(options_.scene);
+  std::unique_ptr<AutoplayBot> bot;
+  if (options_.autoplay) bot = std::make_unique<AutoplayBot>(engine);
 
   FrameStats stats;
   long frame = 0;
@@ -95,10 +99,12 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
     engine.setScreenSize(window->outputSize());
     applyTaps(options_, engine, frame);
     if (hooks_.beforeFrame) hooks_.beforeFrame(engine, frame);
+    if (bot) bot->beforeFrame();
     const double real = window->frameSeconds();
 
     const Clock::time_point update = Clock::now();
     engine.frame(screenshot ? options_.dt : static_cast<float>(real));
+    if (bot) bot->afterFrame();
     const Clock::time_point draw = Clock::now();
     window->draw(engine);
     const Clock::time_point present = Clock::now();
@@ -126,6 +132,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
         << " frames; no screenshot written\n";
     return 1;
   }
+  if (bot) out << bot->powerUps() << "\n" << bot->summary(frame) << "\n";
   if (options_.printState) game::StatePrinter::print(game::gameState(), out);
   if (options_.stats) printStats(out, stats, *window);
   return 0;

@@ -2,9 +2,13 @@
 
 #include "platform/Engine.hpp"
 #include "platform/EventSystem.hpp"
+#include "platform/GameObject.hpp"
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
 #include "scenes/SceneRegistry.hpp"
+#include "shooting/Target.hpp"
+#include "shooting/TargetLeft.hpp"
+#include "shooting/TargetRight.hpp"
 #include "state/GameState.hpp"
 
 namespace game {
@@ -37,10 +41,23 @@ bool SceneTransition::tapToPlay() {
 }
 
 void SceneTransition::endOfRun() {
-  // ---------------------------------------------------------------------
-  // End of a run (game scene): turns SceneTransition.gameOver into the
-  // revive panel or the game-over panel. Still to be written.
-  // ---------------------------------------------------------------------
+  GameState& g = gameState();
+  if (!g.SceneTransition.gameOver) return;
+  g.SceneTransition.gameOver = false;
+  if (!g.GameManager.playedVideoAD) {
+    platform::Log::info("game over");
+    child = reviveCanvas ? reviveCanvas->find("revivePanel") : nullptr;
+  } else {
+    child = gameOverCanvas ? gameOverCanvas->find("gameOverPanel") : nullptr;
+  }
+  if (child) child->setActive(true);
+  // Time stays stopped, as the danger line left it: the panel waits.
+  if (camera) {
+    if (auto* t = camera->getComponent<Target>()) t->setEnabled(false);
+    if (auto* t = camera->getComponent<TargetRight>()) t->setEnabled(false);
+    if (auto* t = camera->getComponent<TargetLeft>()) t->setEnabled(false);
+  }
+  g.Shape.moveDownEndGame = false;
 }
 
 bool SceneTransition::IsPointerOverGameObject(int fingerId) const {

@@ -6,6 +6,7 @@
 #include "platform/Component.hpp"
 #include "platform/EventSystem.hpp"
 #include "platform/Log.hpp"
+#include "platform/NoAdsClient.hpp"
 
 namespace platform {
 namespace {
@@ -19,9 +20,14 @@ void forEachInTree(GameObject& object, const std::function<void(GameObject&)>& v
 
 Engine::Engine()
     : physics_(std::make_unique<PhysicsWorld>()),
-      eventSystem_(std::make_unique<EventSystem>(*this)) {}
+      eventSystem_(std::make_unique<EventSystem>(*this)),
+      ads_(std::make_unique<NoAdsClient>()) {}
 
 Engine::~Engine() { clearScene(); }
+
+void Engine::setAds(std::unique_ptr<AdsClient> client) {
+  ads_ = client ? std::move(client) : std::make_unique<NoAdsClient>();
+}
 
 void Engine::adoptTree(GameObject& object) {
   object.engine_ = this;

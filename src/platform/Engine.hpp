@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AdsClient.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Component.hpp"
 #include "platform/EventSystem.hpp"
@@ -54,6 +55,9 @@ class Engine {
   PhysicsWorld& physics() { return *physics_; }
   Audio& audio() { return audio_; }
   EventSystem& eventSystem() { return *eventSystem_; }
+  // The advertising client; a NoAdsClient unless the front end sets another.
+  AdsClient& ads() { return *ads_; }
+  void setAds(std::unique_ptr<AdsClient> client);
 
   // Window size in pixels; the headless default is the 540 x 960 reference.
   Vec2 screenSize() const { return screenSize_; }
@@ -112,6 +116,8 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   Audio audio_;
   std::unique_ptr<EventSystem> eventSystem_;
+  // Before roots_: the scene's ads, which may use the client, die first.
+  std::unique_ptr<AdsClient> ads_;
   Vec2 screenSize_{540.0f, 960.0f};
   DestroyObserver destroyObserver_;
   double lastFixedStepSeconds_ = 0.0;

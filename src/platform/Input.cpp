@@ -51,6 +51,8 @@ void Input::mouseUp(Vec2 pixels) {
 }
 
 void Input::beginFrame() {
+  backPressed_ = backQueued_;
+  backQueued_ = false;
   touches_.clear();
   primaryBegan_ = primaryReleased_ = false;
   // Real fingers: touch index follows the order they went down.

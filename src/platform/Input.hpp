@@ -22,6 +22,10 @@ class Input {
   void mouseDown(Vec2 pixels);
   void mouseUp(Vec2 pixels);
   // The engine calls this at the start of each frame.
+  // The back action (Escape on a keyboard, the back key of a phone): seen
+  // in the next frame as backPressedThisFrame().
+  void back() { backQueued_ = true; }
+
   void beginFrame();
 
   int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -32,6 +36,7 @@ class Input {
   bool primaryPressBeganThisFrame() const { return primaryBegan_; }
   bool primaryDown() const { return primaryDown_; }
   bool primaryReleasedThisFrame() const { return primaryReleased_; }
+  bool backPressedThisFrame() const { return backPressed_; }
 
  private:
   struct Finger {
@@ -49,6 +54,7 @@ class Input {
   std::vector<Touch> touches_;
   Vec2 pointer_{270.0f, 480.0f};
   bool primaryBegan_ = false, primaryDown_ = false, primaryReleased_ = false;
+  bool backQueued_ = false, backPressed_ = false;
 };
 
 }  // namespace platform

@@ -15,6 +15,9 @@ class TextMesh : public ComponentBase<TextMesh> {
   Color color{1, 1, 1, 1};
   // Height of a capital letter in world units.
   float height = 0.16f;
+  // Widest the text may be, in world units (its object's scale applies); a
+  // longer text is drawn smaller to fit. 0 = no limit.
+  float maxWidth = 0.0f;
   bool bold = true;
   int sortingOrder = 10;
 };

@@ -7,6 +7,7 @@ namespace platform {
 int Time::beginFrame(float realDeltaTime) {
   // A counter that did not advance (or ran backwards) gives a zero frame.
   unscaledDeltaTime_ = std::clamp(realDeltaTime, 0.0f, kMaxRealDeltaTime);
+  unscaledClock_ += unscaledDeltaTime_;
   deltaTime_ = unscaledDeltaTime_ * timeScale_;
   clock_ += deltaTime_;
   accumulator_ += deltaTime_;

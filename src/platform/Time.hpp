@@ -23,6 +23,9 @@ class Time {
   // Game clock in seconds.
   float time() const { return static_cast<float>(clock_); }
   double preciseTime() const { return clock_; }
+  // Sum of the unscaled (capped) frame times in seconds: a clock of the frame
+  // loop that keeps running while the time scale is 0.
+  double unscaledTime() const { return unscaledClock_; }
   // Frames since the engine started; 0 during the first frame.
   long frameCount() const { return frameCount_; }
 
@@ -37,6 +40,7 @@ class Time {
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;
   double clock_ = 0.0;
+  double unscaledClock_ = 0.0;
   double accumulator_ = 0.0;
   long frameCount_ = 0;
   bool inFixedStep_ = false;

@@ -19,6 +19,10 @@ void MyPauseMenu::update() {
     return;
   }
   platform::Log::info("Handle Touch");
+  resume();
+}
+
+void MyPauseMenu::resume() {
   engine().time().setTimeScale(1.0f);
   if (camera)
     if (auto* target = camera->getComponent<Target>()) target->setEnabled(true);

@@ -18,6 +18,8 @@ class MyPauseMenu : public platform::ComponentBase<MyPauseMenu> {
   platform::GameObject* gameCanvas = nullptr;
 
   void update() override;
+  // Back to the run: time scale 1, the main shooter on, the menu hidden.
+  void resume();
   // True only when finger fingerId is over a widget and some widget is
   // selected.
   bool IsPointerOverGameObject(int fingerId) const;

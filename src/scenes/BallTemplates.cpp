@@ -48,10 +48,10 @@ std::unique_ptr<GameObject> makeBall(const std::string& name, int skin, bool pow
   // A short fading streak behind the ball sells its speed.
   auto& streak = o->addComponent<platform::LineRenderer>();
   streak.width = r * 1.4f;
-  streak.startColor = platform::Color{color.r, color.g, color.b, 0.45f};
+  streak.startColor = platform::Color{color.r, color.g, color.b, 0.35f};
   streak.endColor = platform::Color{color.r, color.g, color.b, 0.0f};
   streak.sortingOrder = 4;
-  o->addComponent<platform::Trail>();
+  o->addComponent<platform::Trail>().seconds = 0.06f;
   if (power) {
     // A hot ring around the skin's colour: clearly not a normal ball.
     auto glow = std::make_unique<GameObject>("glow");

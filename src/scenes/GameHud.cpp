@@ -1,5 +1,6 @@
 #include "scenes/GameHud.hpp"
 
+#include "menus/BackKey.hpp"
 #include "platform/Button.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
@@ -42,23 +43,36 @@ GameObject& buildCanvas(Engine& e, GameObject& root) {
   return canvas;
 }
 
-void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera) {
+void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera,
+                    std::function<void()> toStartMenu) {
   GameObject& menu = P::image(e, "PauseMenu", &root, {270.0f, 480.0f}, {540.0f, 960.0f},
                               Color{0.02f, 0.02f, 0.06f, 0.78f}, 0.0f, 100);
   P::label(e, "title", &menu, {270.0f, 560.0f}, {400.0f, 80.0f}, "PAUSED", 52.0f, Palette::kLabel,
            Align::Center, 101);
   P::label(e, "hint", &menu, {270.0f, 480.0f}, {400.0f, 40.0f}, "Tap to resume", 20.0f,
            Palette::kLabel.withAlpha(0.7f), Align::Center, 101);
-  GameHud::button(
-      e, "menuButton", menu, {270.0f, 360.0f}, {220.0f, 64.0f}, "MENU", Palette::kWall,
-      [&e] { e.scenes().load(0); }, 102);
+  GameHud::button(e, "menuButton", menu, {270.0f, 360.0f}, {220.0f, 64.0f}, "MENU", Palette::kWall,
+                  std::move(toStartMenu), 102);
   menu.addComponent<game::MyPauseMenu>().camera = &camera;
   menu.setActive(false);
 }
 
+// Escape pauses a running game and resumes a paused one; while an end-of-run
+// panel shows (time stopped, no pause menu) it does nothing.
+void bindEscape(Engine& e, GameObject& pauseRoot) {
+  auto* pause = pauseRoot.getComponent<game::pauseParent>();
+  GameObject* menu = pauseRoot.find("PauseMenu");
+  pauseRoot.addComponent<game::BackKey>().onBack = [&e, pause, menu] {
+    if (menu->activeSelf())
+      menu->getComponent<game::MyPauseMenu>()->resume();
+    else if (e.time().timeScale() > 0.0f)
+      pause->pause();
+  };
+}
+
 }  // namespace
 
-GameHud::Parts GameHud::build(Engine& e, GameObject& camera) {
+GameHud::Parts GameHud::build(Engine& e, GameObject& camera, std::function<void()> toStartMenu) {
   GameObject& root = e.createObject("Canvas");
   GameObject& canvas = buildCanvas(e, root);
 
@@ -71,7 +85,8 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera) {
   for (float x : {492.0f, 508.0f})
     P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kLabel, 3.0f, 25);
   pauseButton.addComponent<platform::Button>().onClick = [pause] { pause->pause(); };
-  buildPauseMenu(e, pauseRoot, camera);
+  buildPauseMenu(e, pauseRoot, camera, std::move(toStartMenu));
+  bindEscape(e, pauseRoot);
 
   GameObject& fade = P::fadeCanvas(e, true);
   return {&root, &canvas, &fade, &pauseRoot};

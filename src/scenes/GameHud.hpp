@@ -25,8 +25,10 @@ class GameHud {
     platform::GameObject* pauseRoot;   // carries pauseParent; child "PauseMenu"
   };
 
-  // camera: the object carrying the main shooter, which pausing switches off.
-  static Parts build(platform::Engine& e, platform::GameObject& camera);
+  // camera: the object carrying the main shooter, which pausing switches off;
+  // toStartMenu: what the pause menu's menu button does.
+  static Parts build(platform::Engine& e, platform::GameObject& camera,
+                     std::function<void()> toStartMenu);
 
   // A rounded, clickable button with a caption, in canvas pixels.
   static platform::GameObject& button(platform::Engine& e, const char* name,

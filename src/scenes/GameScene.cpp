@@ -1,5 +1,6 @@
 #include "scenes/GameScene.hpp"
 
+#include "display/ForceCameraRatio.hpp"
 #include "platform/AudioSource.hpp"
 #include "platform/BoxCollider2D.hpp"
 #include "platform/Camera.hpp"
@@ -10,14 +11,11 @@
 #include "platform/Rigidbody2D.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "platform/Widget.hpp"
-#include "profile/Player.hpp"
-#include "run/GameManager.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
-#include "scenes/GameHud.hpp"
+#include "scenes/GameFlow.hpp"
 #include "scenes/Palette.hpp"
-#include "scenes/RunPanels.hpp"
 #include "scenes/ShapeTemplates.hpp"
 #include "shooting/PlayerController.hpp"
 #include "shooting/Target.hpp"
@@ -58,6 +56,12 @@ GameObject& muzzle(Engine& e, const char* name, float x, float radius, Color col
   r.sprite = Sprite::circle(name, radius, radius * 0.3f);
   r.color = color;
   r.sortingOrder = 7;
+  // A soft halo marks where the balls come from.
+  GameObject& halo = e.createObject("halo", &o);
+  auto& h = halo.addComponent<platform::SpriteRenderer>();
+  h.sprite = Sprite::circle("halo", radius * 1.7f, 0.0f);
+  h.color = color.withAlpha(0.12f);
+  h.sortingOrder = 6;
   return o;
 }
 
@@ -135,6 +139,7 @@ void GameScene::build(Engine& e) {
   auto& camera = cam.addComponent<platform::Camera>();
   camera.orthographicSize = L::kCameraHalfHeight;
   camera.clearColor = Palette::kBackground;
+  cam.addComponent<game::ForceCameraRatio>().ratio = {9.0f, 16.0f};
   auto& coin = cam.addComponent<platform::AudioSource>();
   coin.clip = platform::ClipSynth::coin();
   auto& target = cam.addComponent<game::Target>();
@@ -159,18 +164,7 @@ void GameScene::build(Engine& e) {
   tr.player = &right;
   tr.ball = target.ballsColours[0];
 
-  // The profile loads in its creation step, before any start step: the
-  // shooters' stats and the skins come from it.
-  GameObject& profile = e.createObject("Player");
-  auto& profilePlayer = profile.addComponent<game::Player>();
-
-  const GameHud::Parts hud = GameHud::build(e, cam);
-  GameObject& manager = e.createObject("GameManager");
-  auto& gm = manager.addComponent<game::GameManager>();
-  gm.player = &profilePlayer;
-  [[maybe_unused]] const RunPanels::Parts panels = RunPanels::build(e, cam, *hud.root, &profilePlayer);
-  gm.canvas = hud.canvas;
-  gm.fadecanvas = hud.fadeCanvas;
+  GameFlow::build(e, cam);
 
   GameObject& stats = e.createObject("PlayerController");
   stats.addComponent<game::PlayerController>();

@@ -1,6 +1,7 @@
 #include "scenes/PageChrome.hpp"
 
 #include "display/CanvasCamera.hpp"
+#include "menus/BackKey.hpp"
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/CanvasScaler.hpp"
@@ -122,6 +123,8 @@ GameObject* PageChrome::header(Engine& e, const std::string& title, const char* 
   // Back to the start menu; the hit area is larger than the disc it shows.
   GameObject& back = hitArea(
       e, "backButton", &bar, {56.0f, y}, {84.0f, 84.0f}, [&e] { e.scenes().load(kStartMenu); }, 20);
+  // Escape does what the back button does.
+  back.addComponent<game::BackKey>().onBack = [&e] { e.scenes().load(kStartMenu); };
   image(e, "disc", &back, {56.0f, y}, {64.0f, 64.0f}, kCardRaised, 32.0f, 20);
   label(e, "backArrow", &back, {55.0f, y}, {64.0f, 64.0f}, "\xE2\x86\x90", 26.0f, kText,
         Align::Center, 21);

@@ -39,10 +39,11 @@ std::vector<Vec2> circlePoints(float r, int n = 20) {
   return pts;
 }
 
-std::unique_ptr<GameObject> label(float height, Vec2 at) {
+std::unique_ptr<GameObject> label(float height, Vec2 at, float maxWidth) {
   auto o = std::make_unique<GameObject>("ShapeText");
   auto& t = o->addComponent<platform::TextMesh>();
   t.height = height;
+  t.maxWidth = maxWidth;
   t.color = Palette::kLabelDark;
   o->setLocalPosition({at.x, at.y, -0.01f});
   return o;
@@ -72,7 +73,8 @@ struct Spec {
   std::vector<Vec2> polygon;
   float circleRadius = 0.0f;
   float labelHeight = FieldLayout::kLabelHeight;
-  Vec2 labelAt{0.0f, 0.0f};  // local position of the hit-point label
+  Vec2 labelAt{0.0f, 0.0f};                            // local position of the hit-point label
+  float labelWidth = FieldLayout::kSmallShape * 0.8f;  // widest the label may be
   float removeDelay = game::Shape::kRemoveDelay;
   bool animated = true;
 };
@@ -99,7 +101,7 @@ std::unique_ptr<GameObject> build(const Spec& s) {
     a.setEnabled(false);
   }
   o->addComponent<game::Shape>();
-  o->addChild(label(s.labelHeight, s.labelAt));
+  o->addChild(label(s.labelHeight, s.labelAt, s.labelWidth));
   o->addChild(hitFlash(s.sprite));
   return o;
 }
@@ -152,16 +154,19 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
     // The label sits at the centroid, where a triangle has room for it.
     t.labelAt = (pts[0] + pts[1] + pts[2]) * (1.0f / 3.0f);
     t.labelHeight = FieldLayout::kLabelHeight * 0.8f;
+    t.labelWidth = FieldLayout::kSmallShape * 0.45f;
     specs.push_back(t);
   }
   Spec large{"LargeSquare", "Large",
              Sprite::roundedBox("largeSquare", {2 * bh, 2 * bh}, 0.1f, 0.05f), bigSquare};
   large.labelHeight = 0.3f;
+  large.labelWidth = FieldLayout::kBigShape * 0.8f;
   large.removeDelay = game::Shape::kLargeRemoveDelay;
   specs.push_back(large);
   Spec largeCircle{"LargeCircle", "Large", Sprite::circle("largeCircle", bh, 0.05f),
                    circlePoints(bh, 24)};
   largeCircle.labelHeight = 0.3f;
+  largeCircle.labelWidth = FieldLayout::kBigShape * 0.8f;
   largeCircle.removeDelay = game::Shape::kLargeRemoveDelay;
   specs.push_back(largeCircle);
   // Power-ups: a round token with its own colour and effect.

@@ -90,3 +90,23 @@ TEST(Pause, OnlyAFreshFirstTouchOffTheWidgetsResumes) {
     EXPECT_TRUE(p.paused());
   }
 }
+
+// Escape pauses a running game and resumes a paused one, but leaves an
+// end-of-run stop (time at 0 without the pause menu) alone.
+TEST(Pause, EscapeTogglesThePauseOnlyWhileTheRunGoesOn) {
+  Paused p;
+  p.h.engine.input().back();
+  p.h.frames(1);
+  EXPECT_FALSE(p.menu->activeSelf());
+  EXPECT_EQ(p.h.engine.time().timeScale(), 1.0f);
+  EXPECT_TRUE(p.target->enabled());
+  p.h.engine.input().back();
+  p.h.frames(1);
+  EXPECT_TRUE(p.paused());
+  p.h.engine.input().back();
+  p.h.frames(1);
+  p.h.engine.time().setTimeScale(0.0f);  // a shape reached the danger line
+  p.h.engine.input().back();
+  p.h.frames(1);
+  EXPECT_FALSE(p.menu->activeSelf());
+}

@@ -6,18 +6,25 @@
 
 using testing_support::GameHarness;
 
+// The back button, or Escape, of each page leads to the start menu.
 TEST(PageNavigation, TheBackButtonOfEachPageLeadsToTheStartMenu) {
   testing_support::TempStorage storage;
-  for (int page : {2, 3}) {
-    SCOPED_TRACE(page);
-    GameHarness h;
-    h.load(page);
-    h.frames(1);
-    auto* back = h.engine.find("header/backButton");
-    ASSERT_NE(back, nullptr);
-    back->getComponent<platform::Button>()->click();
-    EXPECT_EQ(h.engine.scenes().activeScene(), page);  // loads at the end of the frame
-    h.frames(1);
-    EXPECT_EQ(h.engine.scenes().activeScene(), 0);
-  }
+  for (int page : {2, 3})
+    for (bool escape : {false, true}) {
+      SCOPED_TRACE(page);
+      GameHarness h;
+      h.load(page);
+      h.frames(1);
+      auto* back = h.engine.find("header/backButton");
+      ASSERT_NE(back, nullptr);
+      if (escape) {
+        h.engine.input().back();
+        h.frames(1);
+      } else {
+        back->getComponent<platform::Button>()->click();
+        EXPECT_EQ(h.engine.scenes().activeScene(), page);  // loads at the end of the frame
+        h.frames(1);
+      }
+      EXPECT_EQ(h.engine.scenes().activeScene(), 0);
+    }
 }

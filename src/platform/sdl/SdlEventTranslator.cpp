@@ -13,6 +13,8 @@ SdlEventTranslator::Action SdlEventTranslator::handle(const SDL_Event& e, Input&
       return Action::Quit;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) return Action::ToggleFullscreen;
+      if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+        input.back();
       return Action::None;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return Action::None;

@@ -323,16 +323,20 @@ void SdlRenderer::drawWorldText(const View& view, const TextMesh& t) {
   const GameObject& o = t.gameObject();
   const Vec3 pos = o.position();
   const float cap = t.height * std::fabs(o.lossyScale().y) * view.pixelsPerUnit;
-  drawText(t.text, cap, view.toPixels(pos.x, pos.y), -o.rotation(), kCenter, t.color);
+  const float fit = t.maxWidth * std::fabs(o.lossyScale().x) * view.pixelsPerUnit;
+  drawText(t.text, cap, view.toPixels(pos.x, pos.y), -o.rotation(), kCenter, t.color, fit);
 }
 
 void SdlRenderer::drawText(const std::string& text, float capPixels, Vec2 anchor,
-                           float angleDegrees, int align, const Color& color) {
+                           float angleDegrees, int align, const Color& color,
+                           float fitWidthPixels) {
   if (color.a <= 0.0f) return;
   const SdlTextCache::Glyphs* g = text_->get(text, capPixels);
   if (!g) return;
   flush();  // keep the order with the geometry drawn before
-  const float k = capPixels / g->capHeight;
+  float k = capPixels / g->capHeight;
+  // Shrinking the cached glyphs, not rasterising again, keeps the cache hit.
+  if (fitWidthPixels > 0.0f && g->width * k > fitWidthPixels) k = fitWidthPixels / g->width;
   const float w = g->width * k, h = g->height * k;
   const float left = align == kLeft    ? anchor.x
                      : align == kRight ? anchor.x - w

@@ -77,8 +77,9 @@ class SdlRenderer {
   void drawSlider(const Widget& widget, const Slider& slider, Vec2 screen);
   void drawLabel(const Widget& widget, const Label& label, Vec2 screen);
   // Text with the middle of its capitals at centre (renderer pixels).
+  // fitWidthPixels > 0 shrinks a wider text to that width.
   void drawText(const std::string& text, float capPixels, Vec2 centre, float angleDegrees,
-                int align, const Color& color);
+                int align, const Color& color, float fitWidthPixels = 0.0f);
   void flush();
 
   SDL_Renderer* renderer_;  // not owned

@@ -1,0 +1,72 @@
+#include "ads/googleads.hpp"
+
+#include <charconv>
+#include <string>
+
+#include "ads/RewardInbox.hpp"
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Log.hpp"
+#include "run/ReviveScreen.hpp"
+#include "state/GameState.hpp"
+
+namespace game {
+namespace {
+
+// The shortest text that reads back as the same double: 1 gives "1", 2.5
+// gives "2.5".
+std::string decimal(double value) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc{} ? std::string(buf, end) : std::to_string(value);
+}
+
+}  // namespace
+
+googleads::googleads(const googleads& other)
+    : ComponentBase(other), revive(other.revive), settings(other.settings) {}
+
+// The ad goes first: it waits for a reward still being delivered, which then
+// lands in the inbox that the handler keeps alive.
+googleads::~googleads() { rewardedAd.reset(); }
+
+void googleads::start() {
+  platform::AdsClient& client = engine().ads();
+  client.initialize(&googleads::onInitComplete);
+  client.initialize(settings.applicationId);
+  rewardedAd = client.createRewardedAd(settings.rewardedUnitId);
+  inbox_ = std::make_shared<RewardInbox>();
+  rewardedAd->onUserEarnedReward(
+      [inbox = inbox_](const platform::RewardedAd&, const platform::AdReward& reward) {
+        inbox->push(reward);
+      });
+  rewardedAd->load(platform::AdRequest{});
+}
+
+void googleads::update() {
+  if (!inbox_) return;
+  for (const platform::AdReward& reward : inbox_->take())
+    HandleUserEarnedReward(rewardedAd.get(), reward);
+}
+
+void googleads::Display_Video() {
+  platform::Log::info("displaying video");
+  if (rewardedAd && rewardedAd->isLoaded()) rewardedAd->show();
+}
+
+void googleads::HandleUserEarnedReward(const void*, const platform::AdReward& reward) {
+  platform::Log::info("eeeeeeeeeeeeeeeeeeeeeeeeeeeee");
+  platform::Log::info("HandleRewardedAdRewarded event received for " + decimal(reward.amount) +
+                      " " + reward.type);
+  ReviveScreen* screen = revive ? revive->gameObject().getComponent<ReviveScreen>() : nullptr;
+  if (!screen) {
+    platform::Log::error("googleads: no revive panel set; the reward revives nothing");
+    return;
+  }
+  screen->revive();
+  GameState& state = gameState();
+  state.GameManager.playedVideoAD = true;
+  state.DeployShapes.exp -= 1.2f;
+}
+
+}  // namespace game

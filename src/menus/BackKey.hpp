@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/Component.hpp"
+
+namespace game {
+
+// Answers the back action (Escape, a phone's back key) with onBack, in the
+// frame after the key went down, at any time scale.
+class BackKey : public platform::ComponentBase<BackKey> {
+ public:
+  std::function<void()> onBack;
+
+  void update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "scenes/GameFlow.hpp"
+
+#include "ads/googleads.hpp"
+#include "menus/SceneTransition.hpp"
+#include "platform/Button.hpp"
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+#include "profile/Player.hpp"
+#include "run/GameManager.hpp"
+#include "run/ReviveScreen.hpp"
+#include "scenes/GameHud.hpp"
+#include "scenes/RunPanels.hpp"
+
+namespace scenes {
+
+using platform::Engine;
+using platform::GameObject;
+
+void GameFlow::build(Engine& e, GameObject& camera) {
+  // The profile loads in its creation step, before any start step: the
+  // shooters' stats and the skins come from it.
+  GameObject& profile = e.createObject("Player");
+  auto& player = profile.addComponent<game::Player>();
+
+  GameObject& nav = e.createObject("SceneTransition");
+  auto& transition = nav.addComponent<game::SceneTransition>();
+
+  const GameHud::Parts hud = GameHud::build(e, camera, [&transition] { transition.loadGame(); });
+  const RunPanels::Parts panels = RunPanels::build(e, camera, *hud.root, &player);
+
+  GameObject& manager = e.createObject("GameManager");
+  auto& gm = manager.addComponent<game::GameManager>();
+  gm.player = &player;
+  gm.canvas = hud.canvas;
+  gm.fadecanvas = hud.fadeCanvas;
+
+  GameObject& ads = e.createObject("googleads");
+  auto& ga = ads.addComponent<game::googleads>();
+  ga.revive = panels.revivePanel->getComponent<game::ReviveScreen>();
+  panels.videoButton->getComponent<platform::Button>()->onClick = [&ga] { ga.Display_Video(); };
+
+  transition.player = &player;
+  transition.camera = &camera;
+  transition.pauseCanvas = hud.pauseRoot;
+  transition.reviveCanvas = panels.reviveCanvas;
+  transition.gameOverCanvas = panels.gameOverCanvas;
+  transition.canvas = hud.root;
+  transition.ga = &ga;
+}
+
+}  // namespace scenes

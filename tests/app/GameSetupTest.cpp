@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.hpp"
+#include "app/GameSetup.hpp"
+#include "platform/DemoAdsClient.hpp"
+#include "platform/Engine.hpp"
+#include "platform/NoAdsClient.hpp"
+
+TEST(GameSetup, AdsFlagChoosesTheClientAndDefaultsToTheDemo) {
+  struct Case {
+    std::vector<const char*> args;
+    bool demo;
+  };
+  const Case cases[] = {
+      {{"shapefall", "--headless", "--frames", "1"}, true},
+      {{"shapefall", "--headless", "--frames", "1", "--ads", "demo"}, true},
+      {{"shapefall", "--headless", "--frames", "1", "--ads", "none"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto options = app::CommandLine::parse(static_cast<int>(c.args.size()), c.args.data(), error);
+    ASSERT_TRUE(options) << error;
+    platform::Engine engine;
+    ASSERT_TRUE(app::GameSetup::prepare(*options, engine));
+    platform::AdsClient* client = &engine.ads();
+    EXPECT_EQ(dynamic_cast<platform::DemoAdsClient*>(client) != nullptr, c.demo);
+    EXPECT_EQ(dynamic_cast<platform::NoAdsClient*>(client) != nullptr, !c.demo);
+  }
+}
