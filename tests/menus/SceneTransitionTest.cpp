@@ -108,26 +108,30 @@ TEST(TapToPlay, OnlyAFreshFirstTouchOffTheSelectedWidgetsStartsARun) {
   }
 }
 
-// The start menu's tiles and the credits page's back button, pressed and
-// released as a player would, reach their scenes (and start no run).
+// The start menu's tiles and the credits page's back button (or back key),
+// pressed and released as a player would, reach their scenes and start no run.
 TEST(SceneLoaders, EachButtonReachesItsScene) {
   struct Case {
     int from;
     Vec2 at;
+    bool backKey;
     int to;
   };
   const Case cases[] = {
-      {0, kUpgradeTile, 2},
-      {0, kStyleTile, 3},
-      {0, kCreditsTile, 4},
-      {4, kCreditsBack, 0},
+      {0, kUpgradeTile, false, 2}, {0, kStyleTile, false, 3}, {0, kCreditsTile, false, 4},
+      {4, kCreditsBack, false, 0}, {4, {}, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
     GameHarness h;
     h.load(c.from);
     h.frames(kArmedFrame);  // past the cover, which takes the presses while it shows
-    click(h, c.at);
+    if (c.backKey) {
+      h.engine.input().back();
+      h.frames(2);
+    } else {
+      click(h, c.at);
+    }
     EXPECT_EQ(h.engine.scenes().activeScene(), c.to);
   }
 }
