@@ -21,8 +21,16 @@ void setAlpha(GameObject& o, float alpha) {
 
 }  // namespace
 
+void Animator::settle() {
+  // A shake cut short still puts the object back where it rests.
+  if (playing_ && clip == Clip::Shake) gameObject().setLocalPosition(restPosition_);
+  playing_ = false;
+}
+
 void Animator::begin() {
+  settle();
   elapsed_ = 0.0f;
+  playing_ = trigger.empty();
   if (!captured_) {
     baseScale_ = gameObject().localScale();
     captured_ = true;
@@ -32,10 +40,21 @@ void Animator::begin() {
 void Animator::start() { begin(); }
 
 void Animator::onEnabledChanged() {
-  if (enabled()) begin();
+  if (enabled())
+    begin();
+  else
+    settle();
+}
+
+void Animator::setTrigger(std::string_view name) {
+  if (trigger.empty() || name != trigger) return;
+  if (!playing_ && clip == Clip::Shake) restPosition_ = gameObject().localPosition();
+  elapsed_ = 0.0f;
+  playing_ = true;
 }
 
 void Animator::update() {
+  if (!playing_) return;
   elapsed_ += engine().time().deltaTime();
   apply(duration > 0.0f ? elapsed_ / duration : 1.0f);
 }
@@ -52,6 +71,22 @@ void Animator::apply(float t) {
                                 : peakScale * (1.0f - (k - 0.25f) / 0.75f);
       o.setLocalScale({baseScale_.x * s, baseScale_.y * s, baseScale_.z});
       setAlpha(o, 1.0f - k);
+      return;
+    }
+    case Clip::Shake: {
+      if (t >= 1.0f) {
+        o.setLocalPosition(restPosition_);
+        playing_ = false;
+        return;
+      }
+      // Two unrelated sines, so the jolt is not a straight line; no random
+      // draws, which would shift the game's seeded sequence.
+      constexpr float kRadiansPerSecond = 2.0f * 3.14159265f * 24.0f;
+      const float phase = elapsed_ * kRadiansPerSecond;
+      const float reach = amplitude * (1.0f - t);
+      o.setLocalPosition({restPosition_.x + reach * std::sin(phase),
+                          restPosition_.y + reach * std::sin(phase * 1.37f + 1.7f),
+                          restPosition_.z});
       return;
     }
     case Clip::Pulse: {

@@ -37,7 +37,9 @@ void GameFlow::build(Engine& e, GameObject& camera) {
   GameObject& ads = e.createObject("googleads");
   auto& ga = ads.addComponent<game::googleads>();
   ga.revive = panels.revivePanel->getComponent<game::ReviveScreen>();
-  panels.videoButton->getComponent<platform::Button>()->onClick = [&ga] { ga.Display_Video(); };
+  panels.videoButton->getComponent<platform::Button>()->onClick = [h = ads.handleOf(&ga)] {
+    if (game::googleads* a = h.get()) a->Display_Video();
+  };
 
   transition.player = &player;
   transition.camera = &camera;

@@ -46,7 +46,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   GameObject& reviveCanvas = e.createObject("reviveCanvas");
   GameObject& revive =
       P::image(e, "revivePanel", &reviveCanvas, {270.0f, 480.0f}, {540.0f, 960.0f}, kDim, 0, 300);
-  P::image(e, "card", &revive, {270.0f, 500.0f}, {420.0f, 380.0f}, P::kCard, 28.0f, 301);
+  P::image(e, "card", &revive, {270.0f, 500.0f}, {470.0f, 380.0f}, P::kCard, 28.0f, 301);
   P::label(e, "title", &revive, {270.0f, 630.0f}, {400.0f, 60.0f}, "CONTINUE?", 40.0f,
            Palette::kLabel, Align::Center, 302);
   P::label(e, "text", &revive, {270.0f, 566.0f}, {400.0f, 30.0f},

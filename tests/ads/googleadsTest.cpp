@@ -17,6 +17,7 @@
 #include "platform/NoAdsClient.hpp"
 #include "run/ReviveScreen.hpp"
 #include "state/GameState.hpp"
+#include "support/GameHarness.hpp"
 
 using game::gameState;
 using platform::AdReward;
@@ -190,4 +191,31 @@ TEST(googleads, DemoVideoWatchedToTheEndRevivesAndClosedEarlyDoesNot) {
     EXPECT_EQ(gameState().GameManager.playedVideoAD, watch);
     EXPECT_EQ(run.screen->gameObject().activeSelf(), !watch);
   }
+}
+
+// The game scene: the revive panel's button plays the demo video, and the
+// reward it earns revives the run once.
+TEST(googleads, RevivePanelButtonPlaysTheVideoAndItsRewardRevivesTheRun) {
+  testing_support::GameHarness h;
+  h.engine.setAds(std::make_unique<platform::DemoAdsClient>(h.engine, demoSettings(0.5)));
+  ThreadedLog log;
+  h.load(1);
+  h.frames(40);
+  GameObject* panel = h.engine.find("reviveCanvas/revivePanel");
+  ASSERT_NE(panel, nullptr);
+  // The end of a run, as the danger line leaves it.
+  panel->setActive(true);
+  h.engine.time().setTimeScale(0.0f);
+  const float exp = gameState().DeployShapes.exp;
+  panel->find("videoButton")->getComponent<platform::Button>()->click();
+  ASSERT_NE(h.engine.find("Demo Ad Video"), nullptr);
+  h.frames(70);  // the video runs on while game time stands still
+  for (int i = 0; i < 400 && !gameState().GameManager.playedVideoAD; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    h.frames(1);
+  }
+  EXPECT_TRUE(gameState().GameManager.playedVideoAD);
+  EXPECT_FLOAT_EQ(gameState().DeployShapes.exp, exp - 1.2f);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(h.engine.time().timeScale(), 1.0f);
 }

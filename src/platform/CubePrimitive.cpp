@@ -1,0 +1,16 @@
+#include "platform/CubePrimitive.hpp"
+
+#include "platform/BoxCollider3D.hpp"
+#include "platform/Engine.hpp"
+#include "platform/SpriteRenderer.hpp"
+
+namespace platform {
+
+GameObject& CubePrimitive::create(Engine& engine) {
+  GameObject& cube = engine.createObject("Cube");
+  cube.addComponent<SpriteRenderer>().sprite = Sprite::roundedBox("Cube", {1.0f, 1.0f}, 0.0f);
+  cube.addComponent<BoxCollider3D>();
+  return cube;
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include "platform/Physics3D.hpp"
+
+#include "platform/BoxCollider3D.hpp"
+#include "platform/Engine.hpp"
+
+namespace platform {
+
+std::vector<BoxCollider3D*> Physics3D::overlapSphere(const Engine& engine, Vec3 centre,
+                                                     float radius) {
+  std::vector<BoxCollider3D*> found;
+  engine.forEachObject([&](GameObject& o) {
+    for (const auto& c : o.components())
+      if (auto* box = dynamic_cast<BoxCollider3D*>(c.get());
+          box && box->live() && box->distanceTo(centre) <= radius)
+        found.push_back(box);
+  });
+  return found;
+}
+
+}  // namespace platform

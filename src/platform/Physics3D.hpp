@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Vec3.hpp"
+
+namespace platform {
+
+class BoxCollider3D;
+class Engine;
+
+// Queries of the small 3D simulation (BoxCollider3D, Rigidbody3D).
+class Physics3D {
+ public:
+  // Every live collider of engine's scene whose box comes within radius of
+  // centre, in scene order. The pointers are valid until the end of the frame.
+  static std::vector<BoxCollider3D*> overlapSphere(const Engine& engine, Vec3 centre, float radius);
+};
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#include "run/Shake.hpp"
+
+#include "platform/Animator.hpp"
+
+namespace game {
+
+void Shake::camShake() {
+  if (camAnim) camAnim->setTrigger("shake");
+}
+
+}  // namespace game
