@@ -1,5 +1,6 @@
 #include "scenes/CreditsScene.hpp"
 
+#include "menus/BackKey.hpp"
 #include "menus/Credits.hpp"
 #include "menus/SceneTransition.hpp"
 #include "platform/Button.hpp"
@@ -41,9 +42,12 @@ void CreditsScene::build(Engine& e) {
   transition.player = &player;
 
   P::header(e, "CREDITS", nullptr);
-  // The way back goes through the scene's loader, like every page's.
-  if (GameObject* back = e.find("header/backButton"))
+  // The way back, by the button or the back key, goes through the scene's loader.
+  if (GameObject* back = e.find("header/backButton")) {
     back->getComponent<platform::Button>()->onClick = [&transition] { transition.loadGame(); };
+    if (auto* key = back->getComponent<game::BackKey>())
+      key->onBack = [&transition] { transition.loadGame(); };
+  }
 
   P::label(e, "name", nullptr, {270.0f, 770.0f}, {500.0f, 60.0f}, "SHAPEFALL", 40.0f, P::kText,
            Align::Center, 2);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "display/Breathe.hpp"
 #include "menus/SceneTransition.hpp"
 #include "menus/StartMenu.hpp"
 #include "platform/Button.hpp"
@@ -145,10 +146,13 @@ void playDisc(Engine& e) {
   GameObject& play = e.createObject("play");
   // Not widgets that take the pointer: a tap on the disc is a tap off the
   // buttons, which starts the run.
-  P::image(e, "halo", &play, {270.0f, kPlayY}, {220.0f, 220.0f}, P::kGold.withAlpha(0.06f), 110.0f,
-           2);
-  P::image(e, "ring", &play, {270.0f, kPlayY}, {188.0f, 188.0f}, P::kGold.withAlpha(0.14f), 94.0f,
-           3);
+  // The radii are clamped to half the size: these stay round as they breathe.
+  GameObject& halo = P::image(e, "halo", &play, {270.0f, kPlayY}, {220.0f, 220.0f},
+                              P::kGold.withAlpha(0.06f), 1000.0f, 2);
+  GameObject& ring = P::image(e, "ring", &play, {270.0f, kPlayY}, {188.0f, 188.0f},
+                              P::kGold.withAlpha(0.14f), 1000.0f, 3);
+  halo.addComponent<game::Breathe>().amount = 0.05f;
+  ring.addComponent<game::Breathe>().amount = 0.03f;
   P::image(e, "disc", &play, {270.0f, kPlayY}, {156.0f, 156.0f}, P::kGold, 78.0f, 4);
   P::picture(e, "arrow", &play, {280.0f, kPlayY}, {58.0f, 66.0f},
              Sprite::polygon("arrow", {{-0.8f, -1.0f}, {1.0f, 0.0f}, {-0.8f, 1.0f}}), P::kGoldDark,

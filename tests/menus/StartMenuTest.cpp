@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menus/StartMenu.hpp"
+#include "platform/Button.hpp"
+#include "platform/Image.hpp"
+#include "platform/Label.hpp"
+#include "platform/TextMesh.hpp"
+#include "platform/Vec2.hpp"
+#include "platform/Widget.hpp"
+#include "profile/Player.hpp"
+#include "profile/SaveSystem.hpp"
+#include "support/GameHarness.hpp"
+#include "support/LogCapture.hpp"
+
+using game::gameState;
+using testing_support::GameHarness;
+using testing_support::LogCapture;
+
+namespace {
+
+constexpr platform::Vec2 kSoundTile{462.0f, 132.0f};
+
+struct Menu {
+  GameHarness h;
+
+  // Opens the start menu over a profile saved beforehand (if any).
+  void open(int frames = 1) {
+    h.load(0);
+    h.frames(frames);
+  }
+  game::StartMenu& menu() { return *h.all<game::StartMenu>().at(0); }
+  bool shows(platform::Button* b) {
+    return b->gameObject().getComponent<platform::Image>()->enabled();
+  }
+  // The mute button shows and the unmute button hides, or the other way round.
+  void expectSwitchShows(bool muted) {
+    EXPECT_EQ(shows(menu().button), !muted);
+    EXPECT_EQ(shows(menu().unmuteButton), muted);
+    // The visible one is the one a press reaches.
+    const platform::Widget* hit = h.engine.eventSystem().widgetAt(kSoundTile);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(&hit->gameObject(), &(muted ? menu().unmuteButton : menu().button)->gameObject());
+  }
+  void pressSound() {
+    h.engine.input().fingerDown(0, kSoundTile);
+    h.frames(1);
+    h.engine.input().fingerUp(0, kSoundTile);
+    h.frames(1);
+  }
+};
+
+void saveProfile(bool muted, int highscore, int money) {
+  game::Player p;
+  p.muted = muted;
+  p.highscore = highscore;
+  p.money = money;
+  game::SaveSystem::SavePlayer(p);
+}
+
+}  // namespace
+
+TEST(StartMenu, TheSavedMuteSwitchIsTakenShownAndLogged) {
+  for (bool muted : {false, true}) {
+    SCOPED_TRACE(muted);
+    Menu m;
+    saveProfile(muted, 0, 0);
+    gameState().SceneTransition.muted = !muted;  // what a previous page left
+    LogCapture log;
+    m.open(40);  // past the cover, which would take the press
+    EXPECT_EQ(gameState().SceneTransition.muted, muted);
+    EXPECT_TRUE(log.contains(muted ? "True" : "False"));
+    EXPECT_FALSE(log.contains(muted ? "False" : "True"));
+    m.expectSwitchShows(muted);
+  }
+}
+
+// The switch writes the record and the file at once; a new start menu (a
+// fresh Player reading the file) shows what was chosen.
+TEST(StartMenu, SwitchingTheSoundIsSavedAndSurvivesAReload) {
+  Menu m;  // no save file yet: the first press creates it
+  m.open(40);
+  m.pressSound();
+  EXPECT_TRUE(gameState().SceneTransition.muted);
+  ASSERT_TRUE(game::SaveSystem::LoadPlayer().has_value());
+  EXPECT_TRUE(game::SaveSystem::LoadPlayer()->muted);
+  m.expectSwitchShows(true);
+
+  gameState().SceneTransition.muted = false;
+  m.open(40);
+  EXPECT_TRUE(gameState().SceneTransition.muted);
+  m.expectSwitchShows(true);
+
+  m.pressSound();
+  EXPECT_FALSE(gameState().SceneTransition.muted);
+  EXPECT_FALSE(game::SaveSystem::LoadPlayer()->muted);
+  m.expectSwitchShows(false);
+  m.open(40);
+  m.expectSwitchShows(false);
+}
+
+TEST(StartMenu, ShowsTheSavedHighScoreAndMoneyInFull) {
+  Menu m;
+  saveProfile(false, 1234567, 89);
+  m.open();
+  auto* best = m.h.engine.find("game/highscore");
+  auto* money = m.h.engine.find("game/moneyScore");
+  ASSERT_NE(best, nullptr);
+  ASSERT_NE(money, nullptr);
+  EXPECT_EQ(best->getComponent<platform::Label>()->text, "1234567");
+  EXPECT_EQ(money->getComponent<platform::TextMesh>()->text, "89");
+}
+
+// A run may end at time scale 0 with a power-up on: the menu restores what a
+// new run starts from.
+TEST(StartMenu, ResetsTheRunStartFlagsAndTheTimeScale) {
+  Menu m;
+  auto& g = gameState();
+  g.PlayerController.firePowerAlgorithm = 7;
+  g.PlayerController.firePower = 14;
+  g.BallMovement.multiplier = 3.0f;
+  g.Shape.moveDown = false;
+  g.DeployShapes.running = false;
+  g.Target.isPower = true;
+  g.DeployShapes.nLine = 41;
+  m.h.engine.time().setTimeScale(0.0f);
+  m.open();
+  EXPECT_EQ(m.h.engine.time().timeScale(), 1.0f);
+  EXPECT_EQ(g.PlayerController.firePower, 7);
+  EXPECT_EQ(g.BallMovement.multiplier, 1.5f);
+  EXPECT_TRUE(g.Shape.moveDown);
+  EXPECT_TRUE(g.DeployShapes.running);
+  EXPECT_FALSE(g.Target.isPower);
+  EXPECT_EQ(g.DeployShapes.nLine, 0);
+}
+
+// The start menu shows its cover in its start step, the credits page has it
+// from the load; both take it away 0.5 s of game time after the page starts.
+TEST(PageCover, IsTakenAwayHalfASecondAfterThePageStarts) {
+  for (int scene : {0, 4}) {
+    SCOPED_TRACE(scene);
+    GameHarness h;
+    if (scene == 0) h.engine.time().setTimeScale(0.0f);  // a run ended; the menu restarts time
+    h.load(scene);
+    // The start steps have run with the load.
+    platform::GameObject* cover = h.engine.find("fadeCanvas/panelFadeTransition");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->activeSelf());
+    h.frames(27);  // 0.45 s
+    EXPECT_TRUE(cover->activeSelf());
+    h.frames(6);
+    EXPECT_FALSE(cover->activeSelf());
+  }
+}

@@ -1,0 +1,71 @@
+#ifdef SHAPEFALL_HAS_SDL
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/CanvasScaler.hpp"
+#include "platform/sdl/PngFile.hpp"
+#include "platform/sdl/SdlOffscreen.hpp"
+#include "platform/sdl/SdlWindow.hpp"
+#include "scenes/PageChrome.hpp"
+#include "support/GameHarness.hpp"
+
+using platform::Vec2;
+using platform::sdl::PixelImage;
+using platform::sdl::SdlOffscreen;
+using testing_support::GameHarness;
+using P = scenes::PageChrome;
+
+namespace {
+
+bool near(PixelImage::Rgba p, platform::Color c) {
+  auto close = [](int a, float b) {
+    return std::abs(a - static_cast<int>(b * 255.0f + 0.5f)) <= 6;
+  };
+  return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
+}
+
+PixelImage::Rgba atCanvas(const PixelImage& img, Vec2 canvas) {
+  const Vec2 window{static_cast<float>(img.width), static_cast<float>(img.height)};
+  const Vec2 p = platform::CanvasScaler::canvasToWindow(canvas, window);
+  return img.at(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
+}
+
+}  // namespace
+
+// The start menu mixes world cards (under the world-space coin amount) with
+// canvas widgets; at any window shape the cards sit where the widgets are, the
+// play disc shows, and only one of the two sound buttons is drawn.
+TEST(StartMenuLayout, CardsDiscAndSoundSwitchAtAnyWindowShape) {
+  struct Case {
+    int width, height;
+  };
+  for (Case c : {Case{540, 960}, Case{1200, 900}, Case{540, 1200}, Case{270, 480}}) {
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    SCOPED_TRACE(size);
+    GameHarness h;
+    h.engine.setScreenSize({static_cast<float>(c.width), static_cast<float>(c.height)});
+    h.load(0);
+    h.frames(40);  // past the cover
+    std::string error;
+    auto target =
+        SdlOffscreen::create(c.width, c.height, platform::sdl::SdlWindow::Config{}.fontPath, error);
+    ASSERT_NE(target, nullptr) << error;
+    target->draw(h.engine);
+    const PixelImage img = target->pixels();
+    if (const char* dir = std::getenv("SHAPEFALL_PAGE_SHOTS"))
+      platform::sdl::PngFile::save(img, std::string(dir) + "/p0_" + size + ".png", error);
+
+    // Inside the coin card, below the amount; just outside it, the page.
+    EXPECT_TRUE(near(atCanvas(img, {450.0f, 520.0f}), P::kCard));
+    EXPECT_TRUE(near(atCanvas(img, {380.0f, 506.0f}), P::kBackground));
+    EXPECT_TRUE(near(atCanvas(img, {230.0f, 376.0f}), P::kGold));
+    // Sound on: the dim "off" tile is not drawn under the lit one.
+    EXPECT_FALSE(near(atCanvas(img, {420.0f, 100.0f}), P::kCard));
+    EXPECT_TRUE(near(img.at(1, 1), P::kBackground));
+  }
+}
+
+#endif
