@@ -1,6 +1,6 @@
 #include "scenes/PageChrome.hpp"
 
-#include "display/CanvasCamera.hpp"
+#include "display/ForceCameraRatio.hpp"
 #include "menus/BackKey.hpp"
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
@@ -34,20 +34,17 @@ platform::Widget& widget(GameObject& o, Vec2 center, Vec2 size, int order) {
 }  // namespace
 
 void PageChrome::cameras(Engine& e) {
-  GameObject& back = e.createObject("Backdrop Camera");
-  back.setPosition({0.0f, 0.0f, -10.0f});
-  auto& b = back.addComponent<platform::Camera>();
-  b.clearColor = kBackground;
-  b.cullingMask = 0;
-  b.depth = -1.0f;
-
   GameObject& cam = e.createObject("Main Camera");
   const Vec2 ref = platform::CanvasScaler::kReference;
   cam.setPosition({ref.x * 0.5f, ref.y * 0.5f, -10.0f});
   auto& c = cam.addComponent<platform::Camera>();
   c.orthographicSize = ref.y * 0.5f;
   c.clearColor = kBackground;
-  cam.addComponent<game::CanvasCamera>();
+  // The page keeps the canvas's 9:16 rectangle, so world-space pictures and
+  // text stay on their widgets; the bars around it are the page background.
+  auto& ratio = cam.addComponent<game::ForceCameraRatio>();
+  ratio.ratio = {9.0f, 16.0f};
+  ratio.letterBoxCameraColor = kBackground;
 }
 
 GameObject& PageChrome::image(Engine& e, const std::string& name, GameObject* parent, Vec2 center,

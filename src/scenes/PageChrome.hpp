@@ -34,8 +34,8 @@ class PageChrome {
   static constexpr platform::Color kGoldDark = platform::Color::rgb255(54, 36, 0);
   static constexpr platform::Color kAccent = platform::Color::rgb255(92, 124, 255);
 
-  // A backdrop camera over the whole window (the bars around the canvas) and
-  // the page camera on the canvas rectangle.
+  // The page camera, kept on the canvas rectangle at any window shape, with
+  // bars in the page background around it.
   static void cameras(platform::Engine& e);
 
   // Screen widgets. Positions and sizes in canvas pixels.
