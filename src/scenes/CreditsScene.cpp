@@ -1,11 +1,7 @@
 #include "scenes/CreditsScene.hpp"
 
-#include "menus/BackKey.hpp"
 #include "menus/Credits.hpp"
-#include "menus/SceneTransition.hpp"
-#include "platform/Button.hpp"
 #include "platform/Engine.hpp"
-#include "profile/Player.hpp"
 #include "scenes/PageChrome.hpp"
 
 namespace scenes {
@@ -33,21 +29,8 @@ constexpr Line kLines[] = {
 }  // namespace
 
 void CreditsScene::build(Engine& e) {
-  P::cameras(e);
-  GameObject& profile = e.createObject("Player");
-  auto& player = profile.addComponent<game::Player>();
-
-  GameObject& nav = e.createObject("SceneTransition");
-  auto& transition = nav.addComponent<game::SceneTransition>();
-  transition.player = &player;
-
-  P::header(e, "CREDITS", nullptr);
-  // The way back, by the button or the back key, goes through the scene's loader.
-  if (GameObject* back = e.find("header/backButton")) {
-    back->getComponent<platform::Button>()->onClick = [&transition] { transition.loadGame(); };
-    if (auto* key = back->getComponent<game::BackKey>())
-      key->onBack = [&transition] { transition.loadGame(); };
-  }
+  const P::Basics basics = P::basics(e);
+  P::header(e, *basics.transition, "CREDITS", nullptr);
 
   P::label(e, "name", nullptr, {270.0f, 770.0f}, {500.0f, 60.0f}, "SHAPEFALL", 40.0f, P::kText,
            Align::Center, 2);

@@ -2,6 +2,7 @@
 
 #include "display/ForceCameraRatio.hpp"
 #include "menus/BackKey.hpp"
+#include "menus/SceneTransition.hpp"
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/CanvasScaler.hpp"
@@ -10,6 +11,7 @@
 #include "platform/SpriteRenderer.hpp"
 #include "platform/TextMesh.hpp"
 #include "platform/Widget.hpp"
+#include "profile/Player.hpp"
 #include "scenes/SceneRegistry.hpp"
 
 namespace scenes {
@@ -33,7 +35,7 @@ platform::Widget& widget(GameObject& o, Vec2 center, Vec2 size, int order) {
 
 }  // namespace
 
-void PageChrome::cameras(Engine& e) {
+PageChrome::Basics PageChrome::basics(Engine& e) {
   GameObject& cam = e.createObject("Main Camera");
   const Vec2 ref = platform::CanvasScaler::kReference;
   cam.setPosition({ref.x * 0.5f, ref.y * 0.5f, -10.0f});
@@ -45,6 +47,11 @@ void PageChrome::cameras(Engine& e) {
   auto& ratio = cam.addComponent<game::ForceCameraRatio>();
   ratio.ratio = {9.0f, 16.0f};
   ratio.letterBoxCameraColor = kBackground;
+
+  auto& player = e.createObject("Player").addComponent<game::Player>();
+  auto& transition = e.createObject("SceneTransition").addComponent<game::SceneTransition>();
+  transition.player = &player;
+  return {&player, &transition};
 }
 
 GameObject& PageChrome::image(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
@@ -113,15 +120,16 @@ GameObject& PageChrome::worldText(Engine& e, const std::string& name, GameObject
   return o;
 }
 
-GameObject* PageChrome::header(Engine& e, const std::string& title, const char* moneyHolder) {
+GameObject* PageChrome::header(Engine& e, game::SceneTransition& nav, const std::string& title,
+                               const char* moneyHolder) {
   using Align = platform::Label::Align;
   constexpr float y = 896.0f;
   GameObject& bar = e.createObject("header");
   // Back to the start menu; the hit area is larger than the disc it shows.
   GameObject& back = hitArea(
-      e, "backButton", &bar, {56.0f, y}, {84.0f, 84.0f}, [&e] { e.scenes().load(kStartMenu); }, 20);
+      e, "backButton", &bar, {56.0f, y}, {84.0f, 84.0f}, [&nav] { nav.loadGame(); }, 20);
   // Escape does what the back button does.
-  back.addComponent<game::BackKey>().onBack = [&e] { e.scenes().load(kStartMenu); };
+  back.addComponent<game::BackKey>().onBack = [&nav] { nav.loadGame(); };
   image(e, "disc", &back, {56.0f, y}, {64.0f, 64.0f}, kCardRaised, 32.0f, 20);
   label(e, "backArrow", &back, {55.0f, y}, {64.0f, 64.0f}, "\xE2\x86\x90", 26.0f, kText,
         Align::Center, 21);

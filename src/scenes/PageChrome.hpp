@@ -13,6 +13,11 @@ class Engine;
 class GameObject;
 }  // namespace platform
 
+namespace game {
+class Player;
+class SceneTransition;
+}  // namespace game
+
 namespace scenes {
 
 // Building blocks of the menu pages: cameras, cards, labels, buttons, the
@@ -34,9 +39,14 @@ class PageChrome {
   static constexpr platform::Color kGoldDark = platform::Color::rgb255(54, 36, 0);
   static constexpr platform::Color kAccent = platform::Color::rgb255(92, 124, 255);
 
-  // The page camera, kept on the canvas rectangle at any window shape, with
-  // bars in the page background around it.
-  static void cameras(platform::Engine& e);
+  // What every page has: the page camera, kept on the canvas rectangle at
+  // any window shape with bars in the page background around it; the
+  // profile ("Player"); the scene navigation ("SceneTransition").
+  struct Basics {
+    game::Player* player;
+    game::SceneTransition* transition;
+  };
+  static Basics basics(platform::Engine& e);
 
   // Screen widgets. Positions and sizes in canvas pixels.
   static platform::GameObject& image(platform::Engine& e, const std::string& name,
@@ -69,11 +79,12 @@ class PageChrome {
                                          const std::string& text, float capHeight,
                                          platform::Color color, int sortingOrder);
 
-  // The top bar: a back button (to the start menu), the title, and, when
+  // The top bar: a back button (to the start menu through nav's loader; the
+  // back key does the same), the title, and, when
   // moneyHolder is given, a coin chip whose child "moneyScore" (world text)
   // shows the money. Answers the holder of "moneyScore" or nullptr.
-  static platform::GameObject* header(platform::Engine& e, const std::string& title,
-                                      const char* moneyHolder);
+  static platform::GameObject* header(platform::Engine& e, game::SceneTransition& nav,
+                                      const std::string& title, const char* moneyHolder);
 
   // The page's cover: "fadeCanvas" with the full-screen child
   // "panelFadeTransition", active or not as the page loads. Answers the holder.

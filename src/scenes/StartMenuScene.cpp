@@ -164,13 +164,9 @@ void playDisc(Engine& e) {
 }  // namespace
 
 void StartMenuScene::build(Engine& e) {
-  P::cameras(e);
-  GameObject& profile = e.createObject("Player");
-  auto& player = profile.addComponent<game::Player>();
-
-  GameObject& nav = e.createObject("SceneTransition");
-  auto& transition = nav.addComponent<game::SceneTransition>();
-  transition.player = &player;
+  const P::Basics basics = P::basics(e);
+  game::Player& player = *basics.player;
+  game::SceneTransition& transition = *basics.transition;
 
   GameObject& menuObject = e.createObject("StartMenu");
   auto& menu = menuObject.addComponent<game::StartMenu>();

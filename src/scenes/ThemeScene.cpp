@@ -126,10 +126,9 @@ void themeList(Engine& e, GameObject& themesList, T& themes) {
 void ThemeScene::build(Engine& e) {
   ShapeTemplates::ensure(e.templates());
   BallTemplates::ensure(e.templates());
-  P::cameras(e);
-  GameObject& profile = e.createObject("Player");
-  auto& player = profile.addComponent<game::Player>();
-  P::header(e, "STYLE", nullptr);
+  const P::Basics basics = P::basics(e);
+  game::Player& player = *basics.player;
+  P::header(e, *basics.transition, "STYLE", nullptr);
 
   GameObject& page = e.createObject("Themes");
   auto& themes = page.addComponent<T>();

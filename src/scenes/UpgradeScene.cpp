@@ -108,11 +108,9 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
 }  // namespace
 
 void UpgradeScene::build(Engine& e) {
-  P::cameras(e);
-  GameObject& profile = e.createObject("Player");
-  auto& player = profile.addComponent<game::Player>();
-
-  GameObject* money = P::header(e, "UPGRADES", "moneyChip");
+  const P::Basics basics = P::basics(e);
+  game::Player& player = *basics.player;
+  GameObject* money = P::header(e, *basics.transition, "UPGRADES", "moneyChip");
   P::label(e, "subtitle", nullptr, {270.0f, 842.0f}, {480.0f, 30.0f},
            "Spend coins to power up your runs", 14.0f, P::kMuted, Align::Center, 2);
 

@@ -13,6 +13,7 @@
 #include "platform/sdl/SdlWindow.hpp"
 #include "scenes/PageChrome.hpp"
 #include "support/GameHarness.hpp"
+#include "support/PixelProbe.hpp"
 #include "support/TempStorage.hpp"
 
 using platform::Vec2;
@@ -20,23 +21,7 @@ using platform::sdl::PixelImage;
 using platform::sdl::SdlOffscreen;
 using testing_support::GameHarness;
 
-namespace {
-
-bool near(PixelImage::Rgba p, platform::Color c) {
-  auto close = [](int a, float b) {
-    return std::abs(a - static_cast<int>(b * 255.0f + 0.5f)) <= 6;
-  };
-  return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
-}
-
-// The pixel under a canvas point, in a window of the given size.
-PixelImage::Rgba atCanvas(const PixelImage& img, Vec2 canvas) {
-  const Vec2 window{static_cast<float>(img.width), static_cast<float>(img.height)};
-  const Vec2 p = platform::CanvasScaler::canvasToWindow(canvas, window);
-  return img.at(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
-}
-
-}  // namespace
+using testing_support::PixelProbe;
 
 // The price pills are world sprites under world text, the rest of a card is
 // laid out in canvas pixels: both must meet at any window shape.
@@ -69,12 +54,14 @@ TEST(PageLayout, WorldPillsSitUnderTheirButtonsAtAnyWindowShape) {
       ASSERT_NE(button, nullptr);
       const Vec2 centre = button->getComponent<platform::Widget>()->center;
       // Beside the price text, inside the pill.
-      EXPECT_TRUE(near(atCanvas(img, centre + Vec2{42.0f, 0.0f}), scenes::PageChrome::kGold));
+      EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, centre + Vec2{42.0f, 0.0f}),
+                                   scenes::PageChrome::kGold));
       // Just outside the pill, on the card.
-      EXPECT_TRUE(near(atCanvas(img, centre + Vec2{0.0f, -35.0f}), scenes::PageChrome::kCard));
+      EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, centre + Vec2{0.0f, -35.0f}),
+                                   scenes::PageChrome::kCard));
     }
     // The window around the canvas is the page's background, not black bars.
-    EXPECT_TRUE(near(img.at(1, 1), scenes::PageChrome::kBackground));
+    EXPECT_TRUE(PixelProbe::near(img.at(1, 1), scenes::PageChrome::kBackground));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/sdl/SdlWindow.hpp"
 #include "scenes/PageChrome.hpp"
 #include "support/GameHarness.hpp"
+#include "support/PixelProbe.hpp"
 
 using platform::Vec2;
 using platform::sdl::PixelImage;
@@ -18,22 +19,7 @@ using platform::sdl::SdlOffscreen;
 using testing_support::GameHarness;
 using P = scenes::PageChrome;
 
-namespace {
-
-bool near(PixelImage::Rgba p, platform::Color c) {
-  auto close = [](int a, float b) {
-    return std::abs(a - static_cast<int>(b * 255.0f + 0.5f)) <= 6;
-  };
-  return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
-}
-
-PixelImage::Rgba atCanvas(const PixelImage& img, Vec2 canvas) {
-  const Vec2 window{static_cast<float>(img.width), static_cast<float>(img.height)};
-  const Vec2 p = platform::CanvasScaler::canvasToWindow(canvas, window);
-  return img.at(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
-}
-
-}  // namespace
+using testing_support::PixelProbe;
 
 // The start menu mixes world cards (under the world-space coin amount) with
 // canvas widgets; at any window shape the cards sit where the widgets are, the
@@ -59,12 +45,12 @@ TEST(StartMenuLayout, CardsDiscAndSoundSwitchAtAnyWindowShape) {
       platform::sdl::PngFile::save(img, std::string(dir) + "/p0_" + size + ".png", error);
 
     // Inside the coin card, below the amount; just outside it, the page.
-    EXPECT_TRUE(near(atCanvas(img, {450.0f, 520.0f}), P::kCard));
-    EXPECT_TRUE(near(atCanvas(img, {380.0f, 506.0f}), P::kBackground));
-    EXPECT_TRUE(near(atCanvas(img, {230.0f, 376.0f}), P::kGold));
+    EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, {450.0f, 520.0f}), P::kCard));
+    EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, {380.0f, 506.0f}), P::kBackground));
+    EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, {230.0f, 376.0f}), P::kGold));
     // Sound on: the dim "off" tile is not drawn under the lit one.
-    EXPECT_FALSE(near(atCanvas(img, {420.0f, 100.0f}), P::kCard));
-    EXPECT_TRUE(near(img.at(1, 1), P::kBackground));
+    EXPECT_FALSE(PixelProbe::near(PixelProbe::atCanvas(img, {420.0f, 100.0f}), P::kCard));
+    EXPECT_TRUE(PixelProbe::near(img.at(1, 1), P::kBackground));
   }
 }
 
