@@ -127,7 +127,7 @@ void UpgradeScene::build(Engine& e) {
   P::label(e, "caption", &stats, {32.0f + 200.0f, 800.0f}, {400.0f, 24.0f}, "MAIN SHOOTER", 13.0f,
            P::kMuted, Align::Left, 2);
   card(e, stats,
-       {"fireSpeed", "Fire speed", "Shorter wait between shots", M::kFireSpeedCap, blue, 736.0f,
+       {"fireSpeed", "Fire speed", "Less time between shots", M::kFireSpeedCap, blue, 736.0f,
         &M::upgradeFireSpeed},
        menu);
   card(e, stats,

@@ -1,13 +1,12 @@
 #ifdef SHAPEFALL_HAS_SDL
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/sdl/PixelImage.hpp"
 #include "platform/sdl/PngFile.hpp"
@@ -37,9 +36,13 @@ TEST(Screenshot, GameSceneShowsThemeColouredShapesInAWindow) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing: install xvfb and xauth to run this test";
   const std::filesystem::path png = std::filesystem::temp_directory_path() /
                                     ("shapefall-shot-" + std::to_string(getpid()) + ".png");
-  const std::string command = std::string("xvfb-run -a -s '-screen 0 1280x1024x24' ") +
-                              SHAPEFALL_BINARY " --screenshot " + png.string() +
-                              " --frames 30 --scene 1 --seed 1 >/dev/null 2>&1";
+  // Under the sanitizers the window's system libraries (D-Bus, X11, GL) keep
+  // allocations at exit that the leak checker would report; our own code's
+  // leaks are checked by the in-process tests, the renderer's included.
+  const std::string command =
+      std::string("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' ") +
+      SHAPEFALL_BINARY " --screenshot " + png.string() +
+      " --frames 30 --scene 1 --seed 1 >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const auto image = platform::sdl::PngFile::load(png.string());
   std::filesystem::remove(png);
