@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "menus/LockedTile.hpp"
 #include "menus/Themes.hpp"
+#include "menus/progress.hpp"
 #include "platform/Button.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Image.hpp"
+#include "platform/Slider.hpp"
 #include "platform/SpriteRenderer.hpp"
+#include "platform/Widget.hpp"
 #include "profile/Player.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/PageChrome.hpp"
@@ -39,6 +43,11 @@ constexpr std::array<Select, BallTemplates::kSkins> kBallHandlers = {
     &T::selectPurpleDiamond, &T::selectYellowDiamond, &T::selectBlueDiamond,
     &T::selectOrangeDiamond, &T::selectGreenDiamond,  &T::selectCyanDiamond,
     &T::selectPinkDiamond,   &T::selectWhiteDiamond};
+
+// Best scores that unlock the diamond skins, grey to white; the round skins
+// are open from the start.
+constexpr std::array<float, 10> kDiamondGoals = {250.0f,  500.0f,  1000.0f,  2000.0f,  3000.0f,
+                                                 5000.0f, 8000.0f, 12000.0f, 18000.0f, 25000.0f};
 
 constexpr std::array<const char*, 10> kColourNames = {
     "Grey", "Red", "Purple", "Yellow", "Blue", "Orange", "Green", "Cyan", "Pink", "White"};
@@ -76,6 +85,31 @@ GameObject& item(Engine& e, GameObject& list, const std::string& key, Vec2 c, Ve
   return card;
 }
 
+// A diamond tile opens once the best score reaches its goal: its button is
+// off until its gauge (a bar and "best/goal") switches it on.
+void lockBehindGoal(Engine& e, GameObject& card, GameObject& skin, Vec2 c, float goal) {
+  auto* button = card.getComponent<platform::Button>();
+  button->setEnabled(false);
+  auto& look = card.addComponent<game::LockedTile>();
+  look.button = button;
+  look.picture = skin.getComponent<platform::Image>();
+  GameObject& bar = e.createObject("gauge", &card);
+  auto& w = bar.addComponent<platform::Widget>();
+  w.center = {c.x, c.y - 26.0f};
+  w.size = {62.0f, 6.0f};
+  w.order = 4;
+  auto& slider = bar.addComponent<platform::Slider>();
+  slider.fill = P::kGold;
+  slider.background = Color{1.0f, 1.0f, 1.0f, 0.12f};
+  GameObject& text = P::label(e, "goal", &card, {c.x, c.y - 40.0f}, {88.0f, 16.0f}, "", 10.0f,
+                              P::kMuted, Align::Center, 4);
+  auto& gauge = card.addComponent<game::progress>();
+  gauge.Ball = &card;
+  gauge.Slider = &slider;
+  gauge.Text = &text;
+  gauge.health = goal;
+}
+
 void ballList(Engine& e, GameObject& balls, T& themes) {
   platform::TemplateStore& store = e.templates();
   P::label(e, "round", &balls, {270.0f, 780.0f}, {480.0f, 24.0f}, "ROUND", 13.0f, P::kMuted,
@@ -90,9 +124,14 @@ void ballList(Engine& e, GameObject& balls, T& themes) {
         item(e, balls, game::Target::kSkinNames[i], c, {88.0f, 106.0f}, themes, kBallHandlers[i]);
     // The skin as the game draws it.
     const auto* look = BallTemplates::ball(store, i)->getComponent<platform::SpriteRenderer>();
-    P::picture(e, "skin", &card, {c.x, c.y + 12.0f}, {46.0f, 46.0f}, look->sprite, look->color, 4);
-    P::label(e, "name", &card, {c.x, c.y - 34.0f}, {88.0f, 20.0f}, kColourNames[i % 10], 11.0f,
-             P::kMuted, Align::Center, 4);
+    GameObject& skin = P::picture(e, "skin", &card, {c.x, c.y + 12.0f}, {46.0f, 46.0f},
+                                  look->sprite, look->color, 4);
+    if (i < 10) {
+      P::label(e, "name", &card, {c.x, c.y - 34.0f}, {88.0f, 20.0f}, kColourNames[i], 11.0f,
+               P::kMuted, Align::Center, 4);
+    } else {
+      lockBehindGoal(e, card, skin, c, kDiamondGoals[i - 10]);
+    }
   }
 }
 

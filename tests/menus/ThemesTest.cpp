@@ -5,6 +5,8 @@
 #include "menus/Themes.hpp"
 #include "platform/Button.hpp"
 #include "platform/Image.hpp"
+#include "platform/Label.hpp"
+#include "platform/Widget.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "shooting/Target.hpp"
@@ -143,4 +145,46 @@ TEST_F(ThemePage, TheCoverShownAtLoadGoesAfterHalfASecondOfGameTime) {
   EXPECT_TRUE(cover->activeSelf());
   h.frames(2);
   EXPECT_FALSE(cover->activeSelf());
+}
+
+// The diamond skins open with the best score: a goal reached (or equalled)
+// switches its tile on, the others stay off, show how far the best score has
+// come, and ignore a press.
+TEST_F(ThemePage, DiamondSkinsOpenWithTheBestScore) {
+  game::Player saved;
+  saved.highscore = 1000;
+  game::SaveSystem::SavePlayer(saved);
+  open();
+  h.frames(40);  // past the cover
+  struct Case {
+    const char* key;
+    bool open;
+    const char* goal;
+  };
+  const Case cases[] = {
+      {"greyDiamond", true, "250/250"},  {"redDiamond", true, "500/500"},
+      {"purpleDiamond", true, "1K/1K"},  {"yellowDiamond", false, "1K/2K"},
+      {"whiteDiamond", false, "1K/25K"}, {"greyBall", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    platform::GameObject* tile = list("balls")->find(c.key);
+    EXPECT_EQ(tile->getComponent<platform::Button>()->enabled(), c.open);
+    if (c.goal) {
+      EXPECT_EQ(tile->find("goal")->getComponent<platform::Label>()->text, c.goal);
+    }
+  }
+  // Presses through the event system: a locked tile selects nothing, an
+  // open one selects itself.
+  auto press = [&](const char* key) {
+    const platform::Vec2 at = list("balls")->find(key)->getComponent<platform::Widget>()->center;
+    h.engine.input().fingerDown(0, at);
+    h.frames(1);
+    h.engine.input().fingerUp(0, at);
+    h.frames(1);
+  };
+  press("yellowDiamond");
+  EXPECT_EQ(gameState().SceneTransition.currBall, "greyBall");
+  press("redDiamond");
+  EXPECT_EQ(gameState().SceneTransition.currBall, "redDiamond");
 }
