@@ -36,6 +36,9 @@ class AutoplayBot {
   // "summary: frames=.. score=.. lines=.. destroyed=.. balls_owned=..
   // balls_in_hand=.. balls_in_flight=.. ended=yes|no"
   std::string summary(long frames) const;
+  // What a run with the bot prints at its end: the power-up line, then the
+  // summary line, each ending in a newline.
+  std::string report(long frames) const { return powerUps() + "\n" + summary(frames) + "\n"; }
 
  private:
   platform::Engine& engine_;

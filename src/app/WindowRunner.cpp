@@ -1,15 +1,15 @@
 #include "app/WindowRunner.hpp"
 
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "app/AutoplayBot.hpp"
 #include "app/FrameStats.hpp"
 #include "app/GameSetup.hpp"
-#include "platform/CanvasScaler.hpp"
+#include "app/TapScript.hpp"
 #include "platform/Engine.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlWindow.hpp"
@@ -23,17 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
-}
-
-// Scripted taps are given in pixels of the 540 x 960 reference window, top
-// left origin; the window may be any size, so they go through the canvas.
-void applyTaps(const CommandLine& options, platform::Engine& engine, long frame) {
-  for (const ScriptedTap& tap : options.taps) {
-    const platform::Vec2 canvas{tap.x, platform::CanvasScaler::kReference.y - tap.y};
-    const platform::Vec2 p = platform::CanvasScaler::canvasToWindow(canvas, engine.screenSize());
-    if (tap.frame == frame) engine.input().fingerDown(0, p);
-    if (tap.frame + 1 == frame) engine.input().fingerUp(0, p);
-  }
 }
 
 void printStats(std::ostream& out, const FrameStats& stats,
@@ -97,7 +86,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
     const Clock::time_point begin = Clock::now();
     if (!window->pollEvents(engine.input())) break;
     engine.setScreenSize(window->outputSize());
-    applyTaps(options_, engine, frame);
+    TapScript::apply(options_.taps, engine, frame);
     if (hooks_.beforeFrame) hooks_.beforeFrame(engine, frame);
     if (bot) bot->beforeFrame();
     const double real = window->frameSeconds();
@@ -132,7 +121,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
         << " frames; no screenshot written\n";
     return 1;
   }
-  if (bot) out << bot->powerUps() << "\n" << bot->summary(frame) << "\n";
+  if (bot) out << bot->report(frame);
   if (options_.printState) game::StatePrinter::print(game::gameState(), out);
   if (options_.stats) printStats(out, stats, *window);
   return 0;

@@ -22,8 +22,13 @@ std::filesystem::path Storage::directory() {
     else
       dir = std::filesystem::current_path() / "shapefall-data";
   }
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  // Made once per directory, not on every call: saves ask for it every frame.
+  static std::filesystem::path made;
+  if (dir != made) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!ec) made = dir;
+  }
   return dir;
 }
 

@@ -11,8 +11,8 @@ class Storage {
  public:
   // Overrides the directory (the command line, tests).
   static void setDirectory(std::filesystem::path dir);
-  // The directory, created when missing. On failure it is still answered (a
-  // save there then fails and logs).
+  // The directory, created when first asked for (again after a failure). On
+  // failure it is still answered: a save there then fails and logs.
   static std::filesystem::path directory();
   static bool exists(const std::string& fileName);
 

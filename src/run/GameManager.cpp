@@ -29,14 +29,14 @@ platform::Routine GameManager::turnOffCanvas(float seconds) {
 
 void GameManager::update() {
   GameState& g = gameState();
-  setLabel("score", std::to_string(g.GameManager.score));
+  child = setLabel("score", std::to_string(g.GameManager.score));
   if (g.GameManager.score > g.SceneTransition.highScore) {
     g.SceneTransition.highScore = g.GameManager.score;
     savePlayerHighScore();
   }
   const auto& pc = g.PlayerController;
-  setLabel("ballCount",
-           "x" + std::to_string(pc.numberBalls + pc.leftNumberBalls + pc.rightNumberBalls));
+  child = setLabel("ballCount",
+                   "x" + std::to_string(pc.numberBalls + pc.leftNumberBalls + pc.rightNumberBalls));
   if (!g.Shape.moveDown && !running) {
     running = true;
     startRoutine(moveDownDeactivate());
@@ -46,16 +46,16 @@ void GameManager::update() {
     g.BallMovement.multiplier = kSpeedUpMultiplier;
     startRoutine(speedDeactivate());
   }
-  childMoney = canvas ? canvas->find("moneyScore") : nullptr;
-  setLabel("moneyScore", std::to_string(g.SceneTransition.money));
+  childMoney = setLabel("moneyScore", std::to_string(g.SceneTransition.money));
   savePlayerMoney();
 }
 
-void GameManager::setLabel(const char* name, const std::string& text) {
-  child = canvas ? canvas->find(name) : nullptr;
-  if (!child) return;
-  if (auto* label = child->getComponent<platform::Label>()) label->text = text;
-  if (auto* mesh = child->getComponent<platform::TextMesh>()) mesh->text = text;
+platform::GameObject* GameManager::setLabel(const char* name, const std::string& text) {
+  platform::GameObject* found = canvas ? canvas->find(name) : nullptr;
+  if (!found) return nullptr;
+  if (auto* label = found->getComponent<platform::Label>()) label->text = text;
+  if (auto* mesh = found->getComponent<platform::TextMesh>()) mesh->text = text;
+  return found;
 }
 
 // The game scene saves on every frame: the fast form, which the profile syncs

@@ -36,7 +36,8 @@ class GameManager : public platform::ComponentBase<GameManager> {
   platform::Routine turnOffCanvas(float seconds);
   platform::Routine speedDeactivate();
   platform::Routine moveDownDeactivate();
-  void setLabel(const char* name, const std::string& text);
+  // Sets the text of canvas's child name; answers the child (or nullptr).
+  platform::GameObject* setLabel(const char* name, const std::string& text);
   // Copy the value into the profile and save it; nothing without a profile.
   void savePlayerHighScore();
   void savePlayerMoney();

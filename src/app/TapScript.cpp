@@ -1,0 +1,18 @@
+#include "app/TapScript.hpp"
+
+#include "platform/CanvasScaler.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Input.hpp"
+
+namespace app {
+
+void TapScript::apply(const std::vector<ScriptedTap>& taps, platform::Engine& engine, long frame) {
+  for (const ScriptedTap& tap : taps) {
+    const platform::Vec2 canvas{tap.x, platform::CanvasScaler::kReference.y - tap.y};
+    const platform::Vec2 p = platform::CanvasScaler::canvasToWindow(canvas, engine.screenSize());
+    if (tap.frame == frame) engine.input().fingerDown(0, p);
+    if (tap.frame + 1 == frame) engine.input().fingerUp(0, p);
+  }
+}
+
+}  // namespace app
