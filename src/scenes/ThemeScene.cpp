@@ -16,9 +16,9 @@
 #include "profile/Player.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/PageChrome.hpp"
-#include "scenes/Palette.hpp"
 #include "scenes/ShapeTemplates.hpp"
 #include "shooting/Target.hpp"
+#include "spawn/DeployShapes.hpp"
 
 namespace scenes {
 
@@ -57,17 +57,15 @@ struct ThemeCard {
   const char* title;
   const char* description;
   Select handler;
-  // The explosion colours the spawner pairs with this theme (Palette).
-  std::vector<int> colours;
 };
 
 const std::vector<ThemeCard>& themeCards() {
   static const std::vector<ThemeCard> cards = {
-      {"colorful", "Colorful", "Every colour at once", &T::selectColorful, {0, 1, 2, 3, 4, 11}},
-      {"white", "White", "Clean and bright", &T::selectWhite, {5}},
-      {"blue", "Blue", "Deep sea shades", &T::selectBlue, {6, 7, 8, 9, 10}},
-      {"red", "Red", "Hot reds and pinks", &T::selectRed, {11, 12, 13, 14, 15}},
-      {"wood", "Wood", "Forest greens and bark", &T::selectWood, {16, 17, 18, 19, 20, 21}},
+      {"colorful", "Colorful", "Every colour at once", &T::selectColorful},
+      {"white", "White", "Clean and bright", &T::selectWhite},
+      {"blue", "Blue", "Deep sea shades", &T::selectBlue},
+      {"red", "Red", "Hot reds and pinks", &T::selectRed},
+      {"wood", "Wood", "Forest greens and bark", &T::selectWood},
   };
   return cards;
 }
@@ -148,11 +146,12 @@ void themeList(Engine& e, GameObject& themesList, T& themes) {
              P::kText, Align::Left, 4);
     P::label(e, "description", &card, {44.0f + 90.0f, y - 16.0f}, {180.0f, 24.0f}, t.description,
              11.0f, P::kMuted, Align::Left, 4);
-    // Sample shapes in the theme's colours.
-    for (std::size_t k = 0; k < kShapes.size(); ++k) {
+    // Sample shapes in the colours the spawner gives this theme.
+    const std::vector<Color>& colours = game::DeployShapes::themeColors(t.key);
+    for (std::size_t k = 0; k < kShapes.size() && !colours.empty(); ++k) {
       const GameObject* shape = ShapeTemplates::get(store, kShapes[k]);
       const auto* look = shape->getComponent<platform::SpriteRenderer>();
-      const Color colour = Palette::explosionColor(t.colours[k % t.colours.size()]);
+      const Color colour = colours[k % colours.size()];
       P::picture(e, std::string("sample") + kShapes[k], &card,
                  {286.0f + static_cast<float>(k) * 38.0f, y}, {30.0f, 30.0f}, look->sprite, colour,
                  4);

@@ -68,6 +68,13 @@ DeployShapes::LineKind DeployShapes::kindOf(std::int32_t n) {
   return LineKind::Normal;
 }
 
+const std::vector<Color>& DeployShapes::themeColors(const std::string& key) {
+  for (const Theme& t : themes())
+    if (key == t.key) return t.colors;
+  static const std::vector<Color> none;
+  return none;
+}
+
 void DeployShapes::fillThemeLists(const std::string& key) {
   for (const Theme& t : themes()) {
     if (key != t.key) continue;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Color.hpp"
@@ -55,6 +56,9 @@ class DeployShapes : public platform::ComponentBase<DeployShapes> {
   static LineKind kindOf(std::int32_t n);
 
   const std::vector<platform::Color>& colors() const { return colors_; }
+  // The shape colours of the theme named key, in the order the spawner pairs
+  // them with explosions; empty for a key that names no theme.
+  static const std::vector<platform::Color>& themeColors(const std::string& key);
 
  private:
   // Places template t in column c at height y with h hit points; answers the

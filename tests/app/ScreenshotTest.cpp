@@ -10,6 +10,8 @@
 
 #include "platform/sdl/PixelImage.hpp"
 #include "platform/sdl/PngFile.hpp"
+#include "spawn/DeployShapes.hpp"
+#include "support/PixelProbe.hpp"
 
 namespace {
 
