@@ -3,6 +3,7 @@
 #include "menus/Credits.hpp"
 #include "platform/Engine.hpp"
 #include "scenes/PageChrome.hpp"
+#include "scenes/Palette.hpp"
 
 namespace scenes {
 
@@ -32,20 +33,20 @@ void CreditsScene::build(Engine& e) {
   const P::Basics basics = P::basics(e);
   P::header(e, *basics.transition, "CREDITS", nullptr);
 
-  P::label(e, "name", nullptr, {270.0f, 770.0f}, {500.0f, 60.0f}, "SHAPEFALL", 40.0f, P::kText,
-           Align::Center, 2);
+  P::label(e, "name", nullptr, {270.0f, 770.0f}, {500.0f, 60.0f}, "SHAPEFALL", 40.0f,
+           Palette::kText, Align::Center, 2);
   P::label(e, "thanks", nullptr, {270.0f, 724.0f}, {500.0f, 24.0f}, "Thank you for playing!", 15.0f,
-           P::kMuted, Align::Center, 2);
+           Palette::kMuted, Align::Center, 2);
 
   GameObject& list = e.createObject("lines");
   constexpr float kTop = 620.0f, kStep = 96.0f;
   for (int i = 0; i < static_cast<int>(std::size(kLines)); ++i) {
     const float y = kTop - static_cast<float>(i) * kStep;
-    P::image(e, "card", &list, {270.0f, y}, {460.0f, 80.0f}, P::kCard, 20.0f, 1);
+    P::image(e, "card", &list, {270.0f, y}, {460.0f, 80.0f}, Palette::kCard, 20.0f, 1);
     P::label(e, "role", &list, {270.0f, y + 14.0f}, {420.0f, 20.0f}, kLines[i].role, 11.0f,
-             P::kMuted, Align::Center, 2);
-    P::label(e, "who", &list, {270.0f, y - 12.0f}, {420.0f, 30.0f}, kLines[i].who, 19.0f, P::kText,
-             Align::Center, 2);
+             Palette::kMuted, Align::Center, 2);
+    P::label(e, "who", &list, {270.0f, y - 12.0f}, {420.0f, 30.0f}, kLines[i].who, 19.0f,
+             Palette::kText, Align::Center, 2);
   }
 
   GameObject& page = e.createObject("Credits");

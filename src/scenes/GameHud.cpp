@@ -27,19 +27,19 @@ constexpr float kTopY = 912.0f;  // centre line of the top strip
 GameObject& buildCanvas(Engine& e, GameObject& root) {
   GameObject& canvas = P::image(e, "Game", &root, {270.0f, kTopY}, {540.0f, 96.0f},
                                 Palette::kWall.withAlpha(0.55f), 0.0f, 20);
-  P::label(e, "score", &canvas, {270.0f, kTopY + 6.0f}, {220.0f, 60.0f}, "0", 34.0f,
-           Palette::kLabel, Align::Center, 22);
+  P::label(e, "score", &canvas, {270.0f, kTopY + 6.0f}, {220.0f, 60.0f}, "0", 34.0f, Palette::kText,
+           Align::Center, 22);
   P::label(e, "scoreCaption", &canvas, {270.0f, kTopY - 30.0f}, {220.0f, 20.0f}, "SCORE", 10.0f,
-           Palette::kLabel.withAlpha(0.55f), Align::Center, 22);
+           Palette::kText.withAlpha(0.55f), Align::Center, 22);
   // The coin: a gold disc with a darker rim, the money beside it.
   GameObject& coin = P::image(e, "coin", &canvas, {34.0f, kTopY}, {30.0f, 30.0f},
-                              P::kGold.scaled(0.7f), 15.0f, 22);
-  P::image(e, "coinFace", &coin, {34.0f, kTopY}, {22.0f, 22.0f}, P::kGold, 11.0f, 23);
-  P::label(e, "moneyScore", &canvas, {112.0f, kTopY}, {120.0f, 40.0f}, "0", 24.0f, P::kGold,
+                              Palette::kGold.scaled(0.7f), 15.0f, 22);
+  P::image(e, "coinFace", &coin, {34.0f, kTopY}, {22.0f, 22.0f}, Palette::kGold, 11.0f, 23);
+  P::label(e, "moneyScore", &canvas, {112.0f, kTopY}, {120.0f, 40.0f}, "0", 24.0f, Palette::kGold,
            Align::Left, 22);
   // Balls owned, under the main shooter.
   P::label(e, "ballCount", &canvas, {270.0f, 62.0f}, {120.0f, 28.0f}, "x0", 16.0f,
-           Palette::kLabel.withAlpha(0.85f), Align::Center, 22);
+           Palette::kText.withAlpha(0.85f), Align::Center, 22);
   return canvas;
 }
 
@@ -47,10 +47,10 @@ void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera,
                     std::function<void()> toStartMenu) {
   GameObject& menu = P::image(e, "PauseMenu", &root, {270.0f, 480.0f}, {540.0f, 960.0f},
                               Color{0.02f, 0.02f, 0.06f, 0.78f}, 0.0f, 100);
-  P::label(e, "title", &menu, {270.0f, 560.0f}, {400.0f, 80.0f}, "PAUSED", 52.0f, Palette::kLabel,
+  P::label(e, "title", &menu, {270.0f, 560.0f}, {400.0f, 80.0f}, "PAUSED", 52.0f, Palette::kText,
            Align::Center, 101);
   P::label(e, "hint", &menu, {270.0f, 480.0f}, {400.0f, 40.0f}, "Tap to resume", 20.0f,
-           Palette::kLabel.withAlpha(0.7f), Align::Center, 101);
+           Palette::kText.withAlpha(0.7f), Align::Center, 101);
   GameHud::button(e, "menuButton", menu, {270.0f, 360.0f}, {220.0f, 64.0f}, "MENU", Palette::kWall,
                   std::move(toStartMenu), 102);
   menu.addComponent<game::MyPauseMenu>().camera = &camera;
@@ -83,7 +83,7 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, std::function<void(
                                      Palette::kWall, 16.0f, 24);
   pauseButton.getComponent<platform::Widget>()->interactable = true;
   for (float x : {492.0f, 508.0f})
-    P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kLabel, 3.0f, 25);
+    P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kText, 3.0f, 25);
   pauseButton.addComponent<platform::Button>().onClick = [pause] { pause->pause(); };
   buildPauseMenu(e, pauseRoot, camera, std::move(toStartMenu));
   bindEscape(e, pauseRoot);
@@ -97,7 +97,7 @@ GameObject& GameHud::button(Engine& e, const char* name, GameObject& parent, pla
                             std::function<void()> onClick, int order) {
   GameObject& b = P::image(e, name, &parent, at, size, color, 18.0f, order);
   b.getComponent<platform::Widget>()->interactable = true;
-  P::label(e, "caption", &b, at, size, caption, 22.0f, Palette::kLabel, Align::Center, order + 1);
+  P::label(e, "caption", &b, at, size, caption, 22.0f, Palette::kText, Align::Center, order + 1);
   b.addComponent<platform::Button>().onClick = std::move(onClick);
   return b;
 }

@@ -12,6 +12,7 @@
 #include "platform/TextMesh.hpp"
 #include "platform/Widget.hpp"
 #include "profile/Player.hpp"
+#include "scenes/Palette.hpp"
 #include "scenes/SceneRegistry.hpp"
 
 namespace scenes {
@@ -41,12 +42,12 @@ PageChrome::Basics PageChrome::basics(Engine& e) {
   cam.setPosition({ref.x * 0.5f, ref.y * 0.5f, -10.0f});
   auto& c = cam.addComponent<platform::Camera>();
   c.orthographicSize = ref.y * 0.5f;
-  c.clearColor = kBackground;
+  c.clearColor = Palette::kBackground;
   // The page keeps the canvas's 9:16 rectangle, so world-space pictures and
   // text stay on their widgets; the bars around it are the page background.
   auto& ratio = cam.addComponent<game::ForceCameraRatio>();
   ratio.ratio = {9.0f, 16.0f};
-  ratio.letterBoxCameraColor = kBackground;
+  ratio.letterBoxCameraColor = Palette::kBackground;
 
   auto& player = e.createObject("Player").addComponent<game::Player>();
   auto& transition = e.createObject("SceneTransition").addComponent<game::SceneTransition>();
@@ -130,26 +131,27 @@ GameObject* PageChrome::header(Engine& e, game::SceneTransition& nav, const std:
       e, "backButton", &bar, {56.0f, y}, {84.0f, 84.0f}, [&nav] { nav.loadGame(); }, 20);
   // Escape does what the back button does.
   back.addComponent<game::BackKey>().onBack = [&nav] { nav.loadGame(); };
-  image(e, "disc", &back, {56.0f, y}, {64.0f, 64.0f}, kCardRaised, 32.0f, 20);
-  label(e, "backArrow", &back, {55.0f, y}, {64.0f, 64.0f}, "\xE2\x86\x90", 26.0f, kText,
+  image(e, "disc", &back, {56.0f, y}, {64.0f, 64.0f}, Palette::kCardRaised, 32.0f, 20);
+  label(e, "backArrow", &back, {55.0f, y}, {64.0f, 64.0f}, "\xE2\x86\x90", 26.0f, Palette::kText,
         Align::Center, 21);
-  label(e, "title", &bar, {270.0f, y}, {300.0f, 60.0f}, title, 24.0f, kText, Align::Center, 20);
+  label(e, "title", &bar, {270.0f, y}, {300.0f, 60.0f}, title, 24.0f, Palette::kText, Align::Center,
+        20);
 
   if (!moneyHolder) return nullptr;
   // The coin chip: a world pill so that the world-space amount shows on it.
   GameObject& chip =
-      card(e, moneyHolder, &bar, {456.0f, y}, {132.0f, 52.0f}, kCardRaised, 26.0f, 0);
+      card(e, moneyHolder, &bar, {456.0f, y}, {132.0f, 52.0f}, Palette::kCardRaised, 26.0f, 0);
   picture(e, "coin", &chip, {414.0f, y}, {30.0f, 30.0f},
-          platform::Sprite::circle("coin", 1.0f, 0.16f), kGold, 21);
-  worldText(e, "moneyScore", &chip, {472.0f, y}, "0", 18.0f, kGold, 2);
+          platform::Sprite::circle("coin", 1.0f, 0.16f), Palette::kGold, 21);
+  worldText(e, "moneyScore", &chip, {472.0f, y}, "0", 18.0f, Palette::kGold, 2);
   return &chip;
 }
 
 GameObject& PageChrome::fadeCanvas(Engine& e, bool coverAtLoad) {
   GameObject& holder = e.createObject("fadeCanvas");
   const Vec2 ref = platform::CanvasScaler::kReference;
-  GameObject& cover =
-      image(e, "panelFadeTransition", &holder, ref * 0.5f, ref, kBackground, 0.0f, kCoverOrder);
+  GameObject& cover = image(e, "panelFadeTransition", &holder, ref * 0.5f, ref,
+                            Palette::kBackground, 0.0f, kCoverOrder);
   // It swallows taps while it shows.
   cover.getComponent<platform::Widget>()->interactable = true;
   cover.setActive(coverAtLoad);

@@ -20,7 +20,7 @@ class SceneTransition;
 
 namespace scenes {
 
-// Building blocks of the menu pages: cameras, cards, labels, buttons, the
+// Building blocks of the menu pages (colours from Palette): cameras, cards, labels, buttons, the
 // header and the cover panel. Everything is placed in canvas pixels (540 x
 // 960, origin bottom left). The page camera maps one world unit to one canvas
 // pixel, so world-space pictures and text land where the widgets are.
@@ -30,15 +30,6 @@ namespace scenes {
 // covers it: a card that carries world text is a world sprite, not an image.
 class PageChrome {
  public:
-  static constexpr platform::Color kBackground = platform::Color::rgb255(14, 16, 30);
-  static constexpr platform::Color kCard = platform::Color::rgb255(29, 33, 58);
-  static constexpr platform::Color kCardRaised = platform::Color::rgb255(40, 45, 78);
-  static constexpr platform::Color kText = platform::Color::rgb255(244, 246, 255);
-  static constexpr platform::Color kMuted = platform::Color::rgb255(140, 148, 186);
-  static constexpr platform::Color kGold = platform::Color::rgb255(255, 196, 46);
-  static constexpr platform::Color kGoldDark = platform::Color::rgb255(54, 36, 0);
-  static constexpr platform::Color kAccent = platform::Color::rgb255(92, 124, 255);
-
   // What every page has: the page camera, kept on the canvas rectangle at
   // any window shape with bars in the page background around it; the
   // profile ("Player"); the scene navigation ("SceneTransition").

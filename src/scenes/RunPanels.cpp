@@ -31,30 +31,30 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   GameObject& overCanvas = e.createObject("gameOverCanvas");
   GameObject& over =
       P::image(e, "gameOverPanel", &overCanvas, {270.0f, 480.0f}, {540.0f, 960.0f}, kDim, 0, 300);
-  P::image(e, "card", &over, {270.0f, 500.0f}, {400.0f, 360.0f}, P::kCard, 28.0f, 301);
+  P::image(e, "card", &over, {270.0f, 500.0f}, {400.0f, 360.0f}, Palette::kCard, 28.0f, 301);
   P::label(e, "title", &over, {270.0f, 620.0f}, {380.0f, 60.0f}, "GAME OVER", 40.0f,
            Palette::kDanger, Align::Center, 302);
-  P::label(e, "caption", &over, {270.0f, 548.0f}, {380.0f, 24.0f}, "SCORE", 14.0f, P::kMuted,
+  P::label(e, "caption", &over, {270.0f, 548.0f}, {380.0f, 24.0f}, "SCORE", 14.0f, Palette::kMuted,
            Align::Center, 302);
-  P::label(e, "score", &over, {270.0f, 490.0f}, {380.0f, 80.0f}, "0", 56.0f, Palette::kLabel,
+  P::label(e, "score", &over, {270.0f, 490.0f}, {380.0f, 80.0f}, "0", 56.0f, Palette::kText,
            Align::Center, 302);
-  P::label(e, "hint", &over, {270.0f, 380.0f}, {380.0f, 30.0f}, "Tap to continue", 18.0f, P::kMuted,
-           Align::Center, 302);
+  P::label(e, "hint", &over, {270.0f, 380.0f}, {380.0f, 30.0f}, "Tap to continue", 18.0f,
+           Palette::kMuted, Align::Center, 302);
   over.addComponent<game::gameOver>().player = player;
   over.setActive(false);
 
   GameObject& reviveCanvas = e.createObject("reviveCanvas");
   GameObject& revive =
       P::image(e, "revivePanel", &reviveCanvas, {270.0f, 480.0f}, {540.0f, 960.0f}, kDim, 0, 300);
-  P::image(e, "card", &revive, {270.0f, 500.0f}, {470.0f, 380.0f}, P::kCard, 28.0f, 301);
+  P::image(e, "card", &revive, {270.0f, 500.0f}, {470.0f, 380.0f}, Palette::kCard, 28.0f, 301);
   P::label(e, "title", &revive, {270.0f, 630.0f}, {400.0f, 60.0f}, "CONTINUE?", 40.0f,
-           Palette::kLabel, Align::Center, 302);
+           Palette::kText, Align::Center, 302);
   P::label(e, "text", &revive, {270.0f, 566.0f}, {400.0f, 30.0f},
-           "Watch a short video to clear the field", 15.0f, P::kMuted, Align::Center, 302);
+           "Watch a short video to clear the field", 15.0f, Palette::kMuted, Align::Center, 302);
   GameObject& video = GameHud::button(e, "videoButton", revive, {270.0f, 480.0f}, {300.0f, 76.0f},
                                       "REVIVE", kGreen, {}, 303);
   P::label(e, "hint", &revive, {270.0f, 370.0f}, {400.0f, 30.0f}, "Tap anywhere else to give up",
-           15.0f, P::kMuted, Align::Center, 302);
+           15.0f, Palette::kMuted, Align::Center, 302);
   auto& screen = revive.addComponent<game::ReviveScreen>();
   screen.gameOverPanel = &over;
   screen.camera = &camera;

@@ -76,7 +76,8 @@ std::vector<GameObject*> fallingShapes(Engine& e) {
     r.color = Palette::ballColors()[f.colour];
     shapes.push_back(&o);
     if (*f.number)
-      P::worldText(e, "hits", &holder, f.at, f.number, f.size * 0.26f, P::kText.withAlpha(0.8f), 2);
+      P::worldText(e, "hits", &holder, f.at, f.number, f.size * 0.26f,
+                   Palette::kText.withAlpha(0.8f), 2);
   }
   return shapes;
 }
@@ -88,10 +89,10 @@ GameObject& tile(Engine& e, GameObject& row, const char* name, float x, const ch
   GameObject& b =
       P::hitArea(e, name, &row, {x, kTileY}, {kTileSize, kTileSize}, std::move(onClick), 10);
   auto& bg = b.addComponent<platform::Image>();
-  bg.color = P::kCard;
+  bg.color = Palette::kCard;
   bg.cornerRadius = 24.0f;
-  P::label(e, "caption", &b, {x, kCaptionY}, {kTileSize + 20.0f, 24.0f}, caption, 12.0f, P::kMuted,
-           Align::Center, 10);
+  P::label(e, "caption", &b, {x, kCaptionY}, {kTileSize + 20.0f, 24.0f}, caption, 12.0f,
+           Palette::kMuted, Align::Center, 10);
   return b;
 }
 
@@ -113,8 +114,8 @@ void styleIcon(Engine& e, GameObject& t, float x) {
 }
 
 void creditsIcon(Engine& e, GameObject& t, float x) {
-  P::image(e, "tint", &t, {x, kTileY}, {62.0f, 62.0f}, P::kGold.withAlpha(0.16f), 18.0f, 11);
-  P::label(e, "star", &t, {x, kTileY + 1.0f}, {62.0f, 62.0f}, "\xE2\x98\x85", 26.0f, P::kGold,
+  P::image(e, "tint", &t, {x, kTileY}, {62.0f, 62.0f}, Palette::kGold.withAlpha(0.16f), 18.0f, 11);
+  P::label(e, "star", &t, {x, kTileY + 1.0f}, {62.0f, 62.0f}, "\xE2\x98\x85", 26.0f, Palette::kGold,
            Align::Center, 12);
 }
 
@@ -134,12 +135,12 @@ void soundSwitch(Engine& e, GameObject& row, float x, game::StartMenu& menu) {
     l.color = ink;
     return *b.getComponent<platform::Button>();
   };
-  menu.button = &make("muteButton", "\xE2\x99\xAA ON", P::kAccent.withAlpha(0.35f), P::kText,
-                      [&menu] { menu.mute(); });
-  menu.unmuteButton =
-      &make("unmuteButton", "\xE2\x99\xAA OFF", P::kCard, P::kMuted, [&menu] { menu.unmute(); });
+  menu.button = &make("muteButton", "\xE2\x99\xAA ON", Palette::kAccent.withAlpha(0.35f),
+                      Palette::kText, [&menu] { menu.mute(); });
+  menu.unmuteButton = &make("unmuteButton", "\xE2\x99\xAA OFF", Palette::kCard, Palette::kMuted,
+                            [&menu] { menu.unmute(); });
   P::label(e, "caption", &row, {x, kCaptionY}, {kTileSize + 20.0f, 24.0f}, "SOUND", 12.0f,
-           P::kMuted, Align::Center, 10);
+           Palette::kMuted, Align::Center, 10);
 }
 
 void playDisc(Engine& e) {
@@ -148,17 +149,17 @@ void playDisc(Engine& e) {
   // buttons, which starts the run.
   // The radii are clamped to half the size: these stay round as they breathe.
   GameObject& halo = P::image(e, "halo", &play, {270.0f, kPlayY}, {220.0f, 220.0f},
-                              P::kGold.withAlpha(0.06f), 1000.0f, 2);
+                              Palette::kGold.withAlpha(0.06f), 1000.0f, 2);
   GameObject& ring = P::image(e, "ring", &play, {270.0f, kPlayY}, {188.0f, 188.0f},
-                              P::kGold.withAlpha(0.14f), 1000.0f, 3);
+                              Palette::kGold.withAlpha(0.14f), 1000.0f, 3);
   halo.addComponent<game::Breathe>().amount = 0.05f;
   ring.addComponent<game::Breathe>().amount = 0.03f;
-  P::image(e, "disc", &play, {270.0f, kPlayY}, {156.0f, 156.0f}, P::kGold, 78.0f, 4);
+  P::image(e, "disc", &play, {270.0f, kPlayY}, {156.0f, 156.0f}, Palette::kGold, 78.0f, 4);
   P::picture(e, "arrow", &play, {280.0f, kPlayY}, {58.0f, 66.0f},
-             Sprite::polygon("arrow", {{-0.8f, -1.0f}, {1.0f, 0.0f}, {-0.8f, 1.0f}}), P::kGoldDark,
-             5);
+             Sprite::polygon("arrow", {{-0.8f, -1.0f}, {1.0f, 0.0f}, {-0.8f, 1.0f}}),
+             Palette::kGoldDark, 5);
   P::label(e, "hint", &play, {270.0f, kPlayY - 142.0f}, {400.0f, 30.0f}, "TAP TO PLAY", 18.0f,
-           P::kText, Align::Center, 4);
+           Palette::kText, Align::Center, 4);
 }
 
 }  // namespace
@@ -173,25 +174,25 @@ void StartMenuScene::build(Engine& e) {
   menu.player = &player;
   menu.balls = fallingShapes(e);
 
-  P::label(e, "title", nullptr, {270.0f, 706.0f}, {520.0f, 70.0f}, "SHAPEFALL", 50.0f, P::kText,
-           Align::Center, 2);
+  P::label(e, "title", nullptr, {270.0f, 706.0f}, {520.0f, 70.0f}, "SHAPEFALL", 50.0f,
+           Palette::kText, Align::Center, 2);
   P::label(e, "subtitle", nullptr, {270.0f, 652.0f}, {480.0f, 24.0f},
-           "Aim  \xC2\xB7  Bounce  \xC2\xB7  Break", 15.0f, P::kMuted, Align::Center, 2);
+           "Aim  \xC2\xB7  Bounce  \xC2\xB7  Break", 15.0f, Palette::kMuted, Align::Center, 2);
 
   // Best score and coins on world cards, so the world-space coin amount shows.
   constexpr float y = 556.0f;
   GameObject& game = e.createObject("game");
-  P::card(e, "bestCard", nullptr, {160.0f, y}, {204.0f, 92.0f}, P::kCard, 22.0f, 0);
+  P::card(e, "bestCard", nullptr, {160.0f, y}, {204.0f, 92.0f}, Palette::kCard, 22.0f, 0);
   P::label(e, "bestCaption", nullptr, {160.0f, y + 22.0f}, {180.0f, 20.0f}, "BEST", 12.0f,
-           P::kMuted, Align::Center, 2);
-  P::label(e, "highscore", &game, {160.0f, y - 12.0f}, {190.0f, 40.0f}, "0", 28.0f, P::kText,
+           Palette::kMuted, Align::Center, 2);
+  P::label(e, "highscore", &game, {160.0f, y - 12.0f}, {190.0f, 40.0f}, "0", 28.0f, Palette::kText,
            Align::Center, 2);
-  P::card(e, "coinCard", nullptr, {380.0f, y}, {204.0f, 92.0f}, P::kCard, 22.0f, 0);
+  P::card(e, "coinCard", nullptr, {380.0f, y}, {204.0f, 92.0f}, Palette::kCard, 22.0f, 0);
   P::label(e, "coinCaption", nullptr, {380.0f, y + 22.0f}, {180.0f, 20.0f}, "COINS", 12.0f,
-           P::kMuted, Align::Center, 2);
+           Palette::kMuted, Align::Center, 2);
   P::picture(e, "coin", nullptr, {338.0f, y - 12.0f}, {26.0f, 26.0f},
-             Sprite::circle("coin", 1.0f, 0.16f), P::kGold, 2);
-  P::worldText(e, "moneyScore", &game, {392.0f, y - 12.0f}, "0", 28.0f, P::kGold, 2);
+             Sprite::circle("coin", 1.0f, 0.16f), Palette::kGold, 2);
+  P::worldText(e, "moneyScore", &game, {392.0f, y - 12.0f}, "0", 28.0f, Palette::kGold, 2);
   menu.game = &game;
 
   playDisc(e);

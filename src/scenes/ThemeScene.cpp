@@ -16,6 +16,7 @@
 #include "profile/Player.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/PageChrome.hpp"
+#include "scenes/Palette.hpp"
 #include "scenes/ShapeTemplates.hpp"
 #include "shooting/Target.hpp"
 #include "spawn/DeployShapes.hpp"
@@ -77,7 +78,7 @@ GameObject& item(Engine& e, GameObject& list, const std::string& key, Vec2 c, Ve
   GameObject& card = P::hitArea(
       e, key, &list, c, size, [&themes, handler] { (themes.*handler)(); }, 3);
   auto& bg = card.addComponent<platform::Image>();
-  bg.color = P::kCard;
+  bg.color = Palette::kCard;
   bg.cornerRadius = 18.0f;
   P::image(e, "selected", &card, c, size + Vec2{8.0f, 8.0f}, T::kClearedColour, 22.0f, 2);
   return card;
@@ -97,10 +98,10 @@ void lockBehindGoal(Engine& e, GameObject& card, GameObject& skin, Vec2 c, float
   w.size = {62.0f, 6.0f};
   w.order = 4;
   auto& slider = bar.addComponent<platform::Slider>();
-  slider.fill = P::kGold;
+  slider.fill = Palette::kGold;
   slider.background = Color{1.0f, 1.0f, 1.0f, 0.12f};
   GameObject& text = P::label(e, "goal", &card, {c.x, c.y - 40.0f}, {88.0f, 16.0f}, "", 10.0f,
-                              P::kMuted, Align::Center, 4);
+                              Palette::kMuted, Align::Center, 4);
   auto& gauge = card.addComponent<game::progress>();
   gauge.Ball = &card;
   gauge.Slider = &slider;
@@ -110,10 +111,10 @@ void lockBehindGoal(Engine& e, GameObject& card, GameObject& skin, Vec2 c, float
 
 void ballList(Engine& e, GameObject& balls, T& themes) {
   platform::TemplateStore& store = e.templates();
-  P::label(e, "round", &balls, {270.0f, 780.0f}, {480.0f, 24.0f}, "ROUND", 13.0f, P::kMuted,
+  P::label(e, "round", &balls, {270.0f, 780.0f}, {480.0f, 24.0f}, "ROUND", 13.0f, Palette::kMuted,
            Align::Center, 2);
-  P::label(e, "diamond", &balls, {270.0f, 506.0f}, {480.0f, 24.0f}, "DIAMOND", 13.0f, P::kMuted,
-           Align::Center, 2);
+  P::label(e, "diamond", &balls, {270.0f, 506.0f}, {480.0f, 24.0f}, "DIAMOND", 13.0f,
+           Palette::kMuted, Align::Center, 2);
   for (int i = 0; i < BallTemplates::kSkins; ++i) {
     const int row = i / 5, column = i % 5;
     const float y = (row < 2 ? 704.0f : 430.0f) - (row % 2) * 120.0f;
@@ -126,7 +127,7 @@ void ballList(Engine& e, GameObject& balls, T& themes) {
                                   look->sprite, look->color, 4);
     if (i < 10) {
       P::label(e, "name", &card, {c.x, c.y - 34.0f}, {88.0f, 20.0f}, kColourNames[i], 11.0f,
-               P::kMuted, Align::Center, 4);
+               Palette::kMuted, Align::Center, 4);
     } else {
       lockBehindGoal(e, card, skin, c, kDiamondGoals[i - 10]);
     }
@@ -143,9 +144,9 @@ void themeList(Engine& e, GameObject& themesList, T& themes) {
     const float y = 716.0f - static_cast<float>(i) * 114.0f;
     GameObject& card = item(e, themesList, t.key, {270.0f, y}, {488.0f, 98.0f}, themes, t.handler);
     P::label(e, "title", &card, {44.0f + 90.0f, y + 14.0f}, {180.0f, 30.0f}, t.title, 20.0f,
-             P::kText, Align::Left, 4);
+             Palette::kText, Align::Left, 4);
     P::label(e, "description", &card, {44.0f + 90.0f, y - 16.0f}, {180.0f, 24.0f}, t.description,
-             11.0f, P::kMuted, Align::Left, 4);
+             11.0f, Palette::kMuted, Align::Left, 4);
     // Sample shapes in the colours the spawner gives this theme.
     const std::vector<Color>& colours = game::DeployShapes::themeColors(t.key);
     for (std::size_t k = 0; k < kShapes.size() && !colours.empty(); ++k) {
@@ -181,31 +182,31 @@ void ThemeScene::build(Engine& e) {
 
   // Two tabs; the lit one follows the list on show.
   constexpr float y = 828.0f;
-  P::image(e, "tabs", nullptr, {270.0f, y}, {444.0f, 60.0f}, P::kCard, 30.0f, 2);
+  P::image(e, "tabs", nullptr, {270.0f, y}, {444.0f, 60.0f}, Palette::kCard, 30.0f, 2);
   GameObject& ballTab = P::hitArea(e, "ballTab", nullptr, {162.0f, y}, {216.0f, 52.0f}, {}, 3);
   GameObject& themeTab = P::hitArea(e, "themeTab", nullptr, {378.0f, y}, {216.0f, 52.0f}, {}, 3);
   auto& ballLit = ballTab.addComponent<platform::Image>();
   auto& themeLit = themeTab.addComponent<platform::Image>();
   ballLit.cornerRadius = themeLit.cornerRadius = 26.0f;
-  ballLit.color = P::kAccent;
+  ballLit.color = Palette::kAccent;
   themeLit.color = Color::transparent();
-  P::label(e, "text", &ballTab, {162.0f, y}, {216.0f, 52.0f}, "BALLS", 16.0f, P::kText,
+  P::label(e, "text", &ballTab, {162.0f, y}, {216.0f, 52.0f}, "BALLS", 16.0f, Palette::kText,
            Align::Center, 4);
-  P::label(e, "text", &themeTab, {378.0f, y}, {216.0f, 52.0f}, "THEMES", 16.0f, P::kText,
+  P::label(e, "text", &themeTab, {378.0f, y}, {216.0f, 52.0f}, "THEMES", 16.0f, Palette::kText,
            Align::Center, 4);
   ballTab.getComponent<platform::Button>()->onClick = [&themes, &ballLit, &themeLit] {
     themes.ballPage();
-    ballLit.color = P::kAccent;
+    ballLit.color = Palette::kAccent;
     themeLit.color = Color::transparent();
   };
   themeTab.getComponent<platform::Button>()->onClick = [&themes, &ballLit, &themeLit] {
     themes.themePage();
-    themeLit.color = P::kAccent;
+    themeLit.color = Palette::kAccent;
     ballLit.color = Color::transparent();
   };
 
   P::label(e, "footer", nullptr, {270.0f, 92.0f}, {480.0f, 24.0f},
-           "Your choice shows in the next run", 13.0f, P::kMuted, Align::Center, 2);
+           "Your choice shows in the next run", 13.0f, Palette::kMuted, Align::Center, 2);
 
   themes.player = &player;
   themes.fadecanvas = &P::fadeCanvas(e, true);

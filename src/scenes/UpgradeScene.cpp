@@ -9,6 +9,7 @@
 #include "platform/Sprite.hpp"
 #include "profile/Player.hpp"
 #include "scenes/PageChrome.hpp"
+#include "scenes/Palette.hpp"
 
 namespace scenes {
 
@@ -55,7 +56,7 @@ void icon(Engine& e, GameObject& tile, const char* item, Vec2 c, Color accent) {
     P::picture(e, "icon2", &tile, {c.x + 11, c.y}, {24, 30}, head, accent, 3);
   } else if (name == "firePower") {
     P::picture(e, "glow", &tile, c, {40, 40}, Sprite::circle("glow", 1.0f), accent, 3);
-    P::picture(e, "icon", &tile, c, {24, 24}, Sprite::circle("core", 1.0f), P::kText, 4);
+    P::picture(e, "icon", &tile, c, {24, 24}, Sprite::circle("core", 1.0f), Palette::kText, 4);
   } else if (name == "numberBalls") {
     const Sprite ball = Sprite::circle("ball", 1.0f, 0.18f);
     P::picture(e, "icon", &tile, {c.x, c.y + 10}, {18, 18}, ball, accent, 3);
@@ -72,37 +73,37 @@ void icon(Engine& e, GameObject& tile, const char* item, Vec2 c, Color accent) {
 }
 
 void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) {
-  GameObject& item =
-      P::card(e, c.item, &panel, {270.0f, c.y}, {kCardWidth, kCardHeight}, P::kCard, 22.0f, 0);
+  GameObject& item = P::card(e, c.item, &panel, {270.0f, c.y}, {kCardWidth, kCardHeight},
+                             Palette::kCard, 22.0f, 0);
   Color tint = c.accent;
   tint.a = 0.16f;
   GameObject& tile = P::image(e, "iconTile", &item, {kIconX, c.y}, {76.0f, 76.0f}, tint, 18.0f, 2);
   icon(e, tile, c.item, {kIconX, c.y}, c.accent);
 
   P::label(e, "title", &item, {kTextLeft + 130.0f, c.y + 28.0f}, {260.0f, 30.0f}, c.title, 18.0f,
-           P::kText, Align::Left, 2);
+           Palette::kText, Align::Left, 2);
   P::label(e, "description", &item, {kTextLeft + 130.0f, c.y + 1.0f}, {260.0f, 24.0f},
-           c.description, 12.0f, P::kMuted, Align::Left, 2);
+           c.description, 12.0f, Palette::kMuted, Align::Left, 2);
 
   // The level: a chip with its caption and the number ("level/levelText").
   GameObject& level = P::image(e, "level", &item, {kTextLeft + 56.0f, c.y - 31.0f}, {112.0f, 30.0f},
-                               P::kCardRaised, 15.0f, 2);
+                               Palette::kCardRaised, 15.0f, 2);
   P::label(e, "caption", &level, {kTextLeft + 40.0f, c.y - 31.0f}, {56.0f, 30.0f}, "LEVEL", 11.0f,
-           P::kMuted, Align::Left, 3);
+           Palette::kMuted, Align::Left, 3);
   P::label(e, "levelText", &level, {kTextLeft + 72.0f, c.y - 31.0f}, {68.0f, 30.0f}, "", 15.0f,
-           P::kText, Align::Right, 3);
+           Palette::kText, Align::Right, 3);
   P::label(e, "cap", &item, {kTextLeft + 166.0f, c.y - 31.0f}, {100.0f, 30.0f},
-           "max " + std::to_string(c.cap), 11.0f, P::kMuted, Align::Left, 2);
+           "max " + std::to_string(c.cap), 11.0f, Palette::kMuted, Align::Left, 2);
 
   // The price on a gold pill ("costButton/moneyScore", world text on a world pill).
   P::label(e, "buyCaption", &item, {kPriceX, c.y + 31.0f}, {112.0f, 20.0f}, "UPGRADE", 11.0f,
-           P::kMuted, Align::Center, 2);
+           Palette::kMuted, Align::Center, 2);
   auto buy = c.buy;
   GameObject& button = P::hitArea(
       e, "costButton", &item, {kPriceX, c.y - 8.0f}, {128.0f, 76.0f},
       [&menu, buy] { (menu.*buy)(); }, 5);
-  P::card(e, "pill", &button, {kPriceX, c.y - 8.0f}, {112.0f, 50.0f}, P::kGold, 25.0f, 1);
-  P::worldText(e, "moneyScore", &button, {kPriceX, c.y - 8.0f}, "", 18.0f, P::kGoldDark, 2);
+  P::card(e, "pill", &button, {kPriceX, c.y - 8.0f}, {112.0f, 50.0f}, Palette::kGold, 25.0f, 1);
+  P::worldText(e, "moneyScore", &button, {kPriceX, c.y - 8.0f}, "", 18.0f, Palette::kGoldDark, 2);
 }
 
 }  // namespace
@@ -112,7 +113,7 @@ void UpgradeScene::build(Engine& e) {
   game::Player& player = *basics.player;
   GameObject* money = P::header(e, *basics.transition, "UPGRADES", "moneyChip");
   P::label(e, "subtitle", nullptr, {270.0f, 842.0f}, {480.0f, 30.0f},
-           "Spend coins to power up your runs", 14.0f, P::kMuted, Align::Center, 2);
+           "Spend coins to power up your runs", 14.0f, Palette::kMuted, Align::Center, 2);
 
   GameObject& page = e.createObject("UpgradeMenu");
   auto& menu = page.addComponent<game::UpgradeMenu>();
@@ -125,7 +126,7 @@ void UpgradeScene::build(Engine& e) {
   const Color blue = Color::rgb255(96, 132, 255), orange = Color::rgb255(255, 120, 64),
               green = Color::rgb255(64, 210, 130), purple = Color::rgb255(178, 104, 255);
   P::label(e, "caption", &stats, {32.0f + 200.0f, 800.0f}, {400.0f, 24.0f}, "MAIN SHOOTER", 13.0f,
-           P::kMuted, Align::Left, 2);
+           Palette::kMuted, Align::Left, 2);
   card(e, stats,
        {"fireSpeed", "Fire speed", "Less time between shots", M::kFireSpeedCap, blue, 736.0f,
         &M::upgradeFireSpeed},
@@ -139,7 +140,7 @@ void UpgradeScene::build(Engine& e) {
         472.0f, &M::upgradeNumberBalls},
        menu);
   P::label(e, "caption", &skills, {32.0f + 200.0f, 392.0f}, {400.0f, 24.0f}, "SIDE SHOOTERS", 13.0f,
-           P::kMuted, Align::Left, 2);
+           Palette::kMuted, Align::Left, 2);
   card(e, skills,
        {"leftFireBall", "Left shooter", "Balls fired from the left", M::kSideShooterCap, purple,
         326.0f, &M::upgradeLeftFireball},
@@ -149,7 +150,7 @@ void UpgradeScene::build(Engine& e) {
         194.0f, &M::upgradeRightFireBall},
        menu);
   P::label(e, "footer", nullptr, {270.0f, 92.0f}, {480.0f, 24.0f},
-           "New levels apply from the next run", 13.0f, P::kMuted, Align::Center, 2);
+           "New levels apply from the next run", 13.0f, Palette::kMuted, Align::Center, 2);
 
   menu.player = &player;
   menu.game = money;

@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlOffscreen.hpp"
 #include "platform/sdl/SdlWindow.hpp"
 #include "scenes/PageChrome.hpp"
+#include "scenes/Palette.hpp"
 #include "support/GameHarness.hpp"
 #include "support/PixelProbe.hpp"
 #include "support/TempStorage.hpp"
@@ -55,13 +56,13 @@ TEST(PageLayout, WorldPillsSitUnderTheirButtonsAtAnyWindowShape) {
       const Vec2 centre = button->getComponent<platform::Widget>()->center;
       // Beside the price text, inside the pill.
       EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, centre + Vec2{42.0f, 0.0f}),
-                                   scenes::PageChrome::kGold));
+                                   scenes::Palette::kGold));
       // Just outside the pill, on the card.
       EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, centre + Vec2{0.0f, -35.0f}),
-                                   scenes::PageChrome::kCard));
+                                   scenes::Palette::kCard));
     }
     // The window around the canvas is the page's background, not black bars.
-    EXPECT_TRUE(PixelProbe::near(img.at(1, 1), scenes::PageChrome::kBackground));
+    EXPECT_TRUE(PixelProbe::near(img.at(1, 1), scenes::Palette::kBackground));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlOffscreen.hpp"
 #include "platform/sdl/SdlWindow.hpp"
 #include "scenes/PageChrome.hpp"
+#include "scenes/Palette.hpp"
 #include "support/GameHarness.hpp"
 #include "support/PixelProbe.hpp"
 
@@ -17,7 +18,7 @@ using platform::Vec2;
 using platform::sdl::PixelImage;
 using platform::sdl::SdlOffscreen;
 using testing_support::GameHarness;
-using P = scenes::PageChrome;
+using scenes::Palette;
 
 using testing_support::PixelProbe;
 
@@ -45,12 +46,13 @@ TEST(StartMenuLayout, CardsDiscAndSoundSwitchAtAnyWindowShape) {
       platform::sdl::PngFile::save(img, std::string(dir) + "/p0_" + size + ".png", error);
 
     // Inside the coin card, below the amount; just outside it, the page.
-    EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, {450.0f, 520.0f}), P::kCard));
-    EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, {380.0f, 506.0f}), P::kBackground));
-    EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, {230.0f, 376.0f}), P::kGold));
+    EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, {450.0f, 520.0f}), Palette::kCard));
+    EXPECT_TRUE(
+        PixelProbe::near(PixelProbe::atCanvas(img, {380.0f, 506.0f}), Palette::kBackground));
+    EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, {230.0f, 376.0f}), Palette::kGold));
     // Sound on: the dim "off" tile is not drawn under the lit one.
-    EXPECT_FALSE(PixelProbe::near(PixelProbe::atCanvas(img, {420.0f, 100.0f}), P::kCard));
-    EXPECT_TRUE(PixelProbe::near(img.at(1, 1), P::kBackground));
+    EXPECT_FALSE(PixelProbe::near(PixelProbe::atCanvas(img, {420.0f, 100.0f}), Palette::kCard));
+    EXPECT_TRUE(PixelProbe::near(img.at(1, 1), Palette::kBackground));
   }
 }
 
