@@ -1,12 +1,9 @@
 #include "scenes/GameHud.hpp"
 
 #include "menus/BackKey.hpp"
-#include "platform/Button.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
-#include "platform/Image.hpp"
 #include "platform/Label.hpp"
-#include "platform/Widget.hpp"
 #include "run/MyPauseMenu.hpp"
 #include "run/pauseParent.hpp"
 #include "scenes/PageChrome.hpp"
@@ -79,12 +76,11 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, std::function<void(
   GameObject& pauseRoot = e.createObject("pauseParent");
   auto* pause = &pauseRoot.addComponent<game::pauseParent>();
   pause->camera = &camera;
-  GameObject& pauseButton = P::image(e, "pauseButton", &canvas, {500.0f, kTopY}, {56.0f, 56.0f},
-                                     Palette::kWall, 16.0f, 24);
-  pauseButton.getComponent<platform::Widget>()->interactable = true;
+  GameObject& pauseButton = P::button(
+      e, "pauseButton", &canvas, {500.0f, kTopY}, {56.0f, 56.0f}, Palette::kWall, 16.0f,
+      [pause] { pause->pause(); }, 24);
   for (float x : {492.0f, 508.0f})
     P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kText, 3.0f, 25);
-  pauseButton.addComponent<platform::Button>().onClick = [pause] { pause->pause(); };
   buildPauseMenu(e, pauseRoot, camera, std::move(toStartMenu));
   bindEscape(e, pauseRoot);
 
@@ -95,10 +91,8 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, std::function<void(
 GameObject& GameHud::button(Engine& e, const char* name, GameObject& parent, platform::Vec2 at,
                             platform::Vec2 size, const char* caption, Color color,
                             std::function<void()> onClick, int order) {
-  GameObject& b = P::image(e, name, &parent, at, size, color, 18.0f, order);
-  b.getComponent<platform::Widget>()->interactable = true;
+  GameObject& b = P::button(e, name, &parent, at, size, color, 18.0f, std::move(onClick), order);
   P::label(e, "caption", &b, at, size, caption, 22.0f, Palette::kText, Align::Center, order + 1);
-  b.addComponent<platform::Button>().onClick = std::move(onClick);
   return b;
 }
 

@@ -89,6 +89,16 @@ GameObject& PageChrome::label(Engine& e, const std::string& name, GameObject* pa
   return o;
 }
 
+GameObject& PageChrome::button(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
+                               Vec2 size, Color fill, float radius, std::function<void()> onClick,
+                               int order) {
+  GameObject& o = hitArea(e, name, parent, center, size, std::move(onClick), order);
+  auto& i = o.addComponent<platform::Image>();
+  i.color = fill;
+  i.cornerRadius = radius;
+  return o;
+}
+
 GameObject& PageChrome::hitArea(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
                                 Vec2 size, std::function<void()> onClick, int order) {
   GameObject& o = e.createObject(name, parent);

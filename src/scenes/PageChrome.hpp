@@ -54,6 +54,11 @@ class PageChrome {
                                      platform::Vec2 size, const std::string& text, float capHeight,
                                      platform::Color color, platform::Label::Align align,
                                      int order);
+  // A clickable rounded rectangle filled with fill.
+  static platform::GameObject& button(platform::Engine& e, const std::string& name,
+                                      platform::GameObject* parent, platform::Vec2 center,
+                                      platform::Vec2 size, platform::Color fill, float radius,
+                                      std::function<void()> onClick, int order);
   // A clickable rectangle; it shows nothing by itself.
   static platform::GameObject& hitArea(platform::Engine& e, const std::string& name,
                                        platform::GameObject* parent, platform::Vec2 center,

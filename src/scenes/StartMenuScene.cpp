@@ -86,11 +86,8 @@ std::vector<GameObject*> fallingShapes(Engine& e) {
 // drawIcon and a caption under it.
 GameObject& tile(Engine& e, GameObject& row, const char* name, float x, const char* caption,
                  std::function<void()> onClick) {
-  GameObject& b =
-      P::hitArea(e, name, &row, {x, kTileY}, {kTileSize, kTileSize}, std::move(onClick), 10);
-  auto& bg = b.addComponent<platform::Image>();
-  bg.color = Palette::kCard;
-  bg.cornerRadius = 24.0f;
+  GameObject& b = P::button(e, name, &row, {x, kTileY}, {kTileSize, kTileSize}, Palette::kCard,
+                            24.0f, std::move(onClick), 10);
   P::label(e, "caption", &b, {x, kCaptionY}, {kTileSize + 20.0f, 24.0f}, caption, 12.0f,
            Palette::kMuted, Align::Center, 10);
   return b;
@@ -124,11 +121,8 @@ void creditsIcon(Engine& e, GameObject& t, float x) {
 void soundSwitch(Engine& e, GameObject& row, float x, game::StartMenu& menu) {
   auto make = [&](const char* name, const char* text, Color fill, Color ink,
                   std::function<void()> onClick) -> platform::Button& {
-    GameObject& b =
-        P::hitArea(e, name, &row, {x, kTileY}, {kTileSize, kTileSize}, std::move(onClick), 10);
-    auto& bg = b.addComponent<platform::Image>();
-    bg.color = fill;
-    bg.cornerRadius = 24.0f;
+    GameObject& b = P::button(e, name, &row, {x, kTileY}, {kTileSize, kTileSize}, fill, 24.0f,
+                              std::move(onClick), 10);
     auto& l = b.addComponent<platform::Label>();
     l.text = text;
     l.size = 19.0f;

@@ -75,11 +75,9 @@ const std::vector<ThemeCard>& themeCards() {
 // frame behind it, in the colour of a cleared mark until the page starts.
 GameObject& item(Engine& e, GameObject& list, const std::string& key, Vec2 c, Vec2 size, T& themes,
                  Select handler) {
-  GameObject& card = P::hitArea(
-      e, key, &list, c, size, [&themes, handler] { (themes.*handler)(); }, 3);
-  auto& bg = card.addComponent<platform::Image>();
-  bg.color = Palette::kCard;
-  bg.cornerRadius = 18.0f;
+  GameObject& card = P::button(
+      e, key, &list, c, size, Palette::kCard, 18.0f, [&themes, handler] { (themes.*handler)(); },
+      3);
   P::image(e, "selected", &card, c, size + Vec2{8.0f, 8.0f}, T::kClearedColour, 22.0f, 2);
   return card;
 }
