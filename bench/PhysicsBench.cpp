@@ -9,7 +9,6 @@
 // outside the timing, ball-steps with a ball outside the field ("escaped")
 // or more than 0.01 deep in a shape ("inside").
 #include <benchmark/benchmark.h>
-#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/BallSolver.hpp"
+#include "support/SolidClearance.hpp"
 
 namespace {
 
@@ -59,34 +59,7 @@ class Field {
 
   // Surface gap of a ball at p to the nearest shape or wall (negative inside).
   float clearance(b2Vec2 p) const {
-    struct Query : b2QueryCallback {
-      b2Vec2 p;
-      float best = b2_maxFloat;
-      bool ReportFixture(b2Fixture* f) override {
-        if (f->GetBody()->GetType() == b2_dynamicBody) return true;  // a ball
-        b2DistanceInput in;
-        in.proxyA.Set(f->GetShape(), 0);
-        in.proxyB.Set(&p, 1, 0.0f);
-        in.transformA = f->GetBody()->GetTransform();
-        in.transformB.SetIdentity();
-        in.useRadii = false;
-        b2SimplexCache cache;
-        cache.count = 0;
-        b2DistanceOutput out;
-        b2Distance(&out, &cache, &in);
-        float d = out.distance;
-        if (f->GetType() == b2Shape::e_circle) d -= f->GetShape()->m_radius;
-        if (out.distance == 0.0f) d = -1.0f;
-        best = std::min(best, d);
-        return true;
-      }
-    } q;
-    q.p = p;
-    b2AABB box;
-    box.lowerBound = p - b2Vec2(0.5f, 0.5f);
-    box.upperBound = p + b2Vec2(0.5f, 0.5f);
-    world.QueryAABB(&q, box);
-    return q.best - kBallRadius;
+    return testing_support::SolidClearance::of(world, p, kBallRadius, 0.5f);
   }
 
   static bool escaped(b2Vec2 p) {

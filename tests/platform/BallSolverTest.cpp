@@ -1,4 +1,3 @@
-#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +7,9 @@
 #include <vector>
 
 #include "platform/BallSolver.hpp"
+#include "support/SolidClearance.hpp"
+
+using testing_support::SolidClearance;
 
 using platform::BallSolver;
 
@@ -62,39 +64,6 @@ class BallSolverTest : public ::testing::Test {
     return n;
   }
 };
-
-// Distance from the ball's surface to the nearest solid fixture near it:
-// negative means the ball is inside something.
-float clearance(const b2World& world, b2Vec2 p, float r) {
-  struct Query : b2QueryCallback {
-    b2Vec2 p;
-    float best = b2_maxFloat;
-    bool ReportFixture(b2Fixture* f) override {
-      if (f->IsSensor()) return true;
-      b2DistanceInput in;
-      in.proxyA.Set(f->GetShape(), 0);
-      in.proxyB.Set(&p, 1, 0.0f);
-      in.transformA = f->GetBody()->GetTransform();
-      in.transformB.SetIdentity();
-      in.useRadii = false;
-      b2SimplexCache cache;
-      cache.count = 0;
-      b2DistanceOutput out;
-      b2Distance(&out, &cache, &in);
-      float d = out.distance;
-      if (f->GetType() == b2Shape::e_circle) d -= f->GetShape()->m_radius;
-      if (out.distance == 0.0f) d = -1.0f;  // centre inside
-      best = std::min(best, d);
-      return true;
-    }
-  } q;
-  q.p = p;
-  b2AABB box;
-  box.lowerBound = p - b2Vec2(1.0f, 1.0f);
-  box.upperBound = p + b2Vec2(1.0f, 1.0f);
-  world.QueryAABB(&q, box);
-  return q.best - r;
-}
 
 TEST_F(BallSolverTest, BouncesOffWallsAtAnyAngleKeepingItsSpeed) {
   // Right wall, inner face at x = 1. The ball keeps its speed exactly, leaves
@@ -188,9 +157,9 @@ TEST_F(BallSolverTest, SteepensGrazingBouncesAwayFromTheSurface) {
     const b2Vec2 after = solver.velocity(id);
     EXPECT_NEAR(after.Length(), before.Length(), 1e-4f);
     EXPECT_GE(std::fabs(after.y), 0.1f * after.Length() - 1e-4f);
-    const float gapBefore = clearance(world, solver.position(id), kRadius);
+    const float gapBefore = SolidClearance::of(world, solver.position(id), kRadius);
     step(2);
-    EXPECT_GT(clearance(world, solver.position(id), kRadius), gapBefore);
+    EXPECT_GT(SolidClearance::of(world, solver.position(id), kRadius), gapBefore);
     solver.remove(id);
     world.DestroyBody(body);
   }
@@ -217,7 +186,7 @@ TEST_F(BallSolverTest, ShapeMovedOntoABallPushesItOut) {
     const auto id = solver.add({0.0f, 0.0f}, c.v, kRadius);
     step();
     EXPECT_EQ(contactsWith(body), 1);
-    EXPECT_GE(clearance(world, solver.position(id), kRadius), 0.0f);
+    EXPECT_GE(SolidClearance::of(world, solver.position(id), kRadius), 0.0f);
     const b2Vec2 v = solver.velocity(id);
     if (c.expectedDir.x != 0.0f) {
       EXPECT_GT(v.x * c.expectedDir.x, 0.0f);
@@ -247,7 +216,7 @@ TEST_F(BallSolverTest, ShapeSpawnedOntoABallByTheWallNeverPushesItThroughTheWall
     const b2Vec2 p = solver.position(id);
     EXPECT_LE(p.x, 2.8f - kRadius);
     EXPECT_LE(p.y, 4.7f - kRadius);
-    EXPECT_GE(clearance(world, p, kRadius), 0.0f);
+    EXPECT_GE(SolidClearance::of(world, p, kRadius), 0.0f);
     solver.remove(id);
     world.DestroyBody(shape);
   }
@@ -293,7 +262,7 @@ TEST_F(BallSolverTest, CornersAndCirclesBounceCleanly) {
   id = solver.add({-5.0f, -0.5f}, {0.0f, -7.5f}, kRadius);
   for (int i = 0; i < 30; ++i) {
     step();
-    EXPECT_GE(clearance(world, solver.position(id), kRadius), 0.0f);
+    EXPECT_GE(SolidClearance::of(world, solver.position(id), kRadius), 0.0f);
   }
   EXPECT_NEAR(solver.velocity(id).y, 7.5f, 1e-4f);  // head-on: straight back
 }
@@ -365,7 +334,7 @@ TEST_F(BallSolverTest, TenMinutesOfFieldKeepEveryBallInsideAndCountsThemHome) {
       ASSERT_TRUE(std::fabs(p.x) <= 2.8f - kRadius + 1e-4f && p.y <= 4.7f - kRadius + 1e-4f &&
                   p.y >= -4.6f + kRadius - 1e-4f)
           << "ball " << id << " escaped to " << p.x << "," << p.y << " at step " << s;
-      ASSERT_GE(clearance(world, p, kRadius), -1e-4f)
+      ASSERT_GE(SolidClearance::of(world, p, kRadius), -1e-4f)
           << "ball " << id << " inside a shape at " << p.x << "," << p.y << " at step " << s;
     }
     ASSERT_EQ(stock + static_cast<int>(inFlight.size()), kOwned);
