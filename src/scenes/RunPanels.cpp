@@ -64,7 +64,6 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   parts.reviveCanvas = &reviveCanvas;
   parts.revivePanel = &revive;
   parts.gameOverCanvas = &overCanvas;
-  parts.gameOverPanel = &over;
   parts.videoButton = &video;
   return parts;
 }

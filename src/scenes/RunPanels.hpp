@@ -21,7 +21,6 @@ class RunPanels {
     platform::GameObject* reviveCanvas;
     platform::GameObject* revivePanel;
     platform::GameObject* gameOverCanvas;
-    platform::GameObject* gameOverPanel;
     platform::GameObject* videoButton;  // starts the rewarded video
   };
 
