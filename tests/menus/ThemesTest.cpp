@@ -11,7 +11,6 @@
 #include "profile/SaveSystem.hpp"
 #include "shooting/Target.hpp"
 #include "support/GameHarness.hpp"
-#include "support/TempStorage.hpp"
 
 using game::gameState;
 using game::Themes;
@@ -47,7 +46,6 @@ class ThemePage : public ::testing::Test {
     list(listName)->find(key)->getComponent<platform::Button>()->click();
   }
 
-  testing_support::TempStorage storage;
   GameHarness h;
 };
 

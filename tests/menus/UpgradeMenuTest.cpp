@@ -12,7 +12,6 @@
 #include "profile/SaveSystem.hpp"
 #include "support/GameHarness.hpp"
 #include "support/LogCapture.hpp"
-#include "support/TempStorage.hpp"
 
 using game::gameState;
 using game::UpgradeMenu;
@@ -22,7 +21,7 @@ namespace {
 
 constexpr int kUpgradePage = 2;
 
-// The upgrade page over a save file in a fresh storage directory.
+// The upgrade page over a save file in the harness's fresh storage directory.
 class UpgradePage : public ::testing::Test {
  protected:
   void open() {
@@ -45,7 +44,6 @@ class UpgradePage : public ::testing::Test {
   void setMoney(int money) { gameState().SceneTransition.money = player().money = money; }
   bool saved() const { return std::filesystem::exists(game::SaveSystem::path()); }
 
-  testing_support::TempStorage storage;
   testing_support::LogCapture log;
   GameHarness h;
 };

@@ -15,7 +15,6 @@
 #include "scenes/Palette.hpp"
 #include "support/GameHarness.hpp"
 #include "support/PixelProbe.hpp"
-#include "support/TempStorage.hpp"
 
 using platform::Vec2;
 using platform::sdl::PixelImage;
@@ -27,7 +26,6 @@ using testing_support::PixelProbe;
 // The price pills are world sprites under world text, the rest of a card is
 // laid out in canvas pixels: both must meet at any window shape.
 TEST(PageLayout, WorldPillsSitUnderTheirButtonsAtAnyWindowShape) {
-  testing_support::TempStorage storage;
   struct Case {
     int width, height;
   };

@@ -2,13 +2,11 @@
 
 #include "platform/Button.hpp"
 #include "support/GameHarness.hpp"
-#include "support/TempStorage.hpp"
 
 using testing_support::GameHarness;
 
 // The back button, or Escape, of each page leads to the start menu.
 TEST(PageNavigation, TheBackButtonOfEachPageLeadsToTheStartMenu) {
-  testing_support::TempStorage storage;
   for (int page : {2, 3})
     for (bool escape : {false, true}) {
       SCOPED_TRACE(page);

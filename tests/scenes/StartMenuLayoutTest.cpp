@@ -17,8 +17,8 @@
 using platform::Vec2;
 using platform::sdl::PixelImage;
 using platform::sdl::SdlOffscreen;
-using testing_support::GameHarness;
 using scenes::Palette;
+using testing_support::GameHarness;
 
 using testing_support::PixelProbe;
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -17,7 +16,7 @@ namespace testing_support {
 // templates that die with the engine.
 class GameHarness {
  public:
-  GameHarness() : dataDir(storage.dir) {
+  GameHarness() {
     game::gameState().reset();
     scenes::SceneRegistry::registerAll(engine);
   }
@@ -45,7 +44,6 @@ class GameHarness {
   // The private storage directory of this harness: empty at first, removed
   // after the engine, so no test reads or writes a real player's save file.
   TempStorage storage;
-  const std::filesystem::path dataDir;
   platform::Engine engine;
 };
 
