@@ -7,9 +7,7 @@
 #include "platform/Input.hpp"
 #include "platform/Log.hpp"
 #include "scenes/SceneRegistry.hpp"
-#include "shooting/Target.hpp"
-#include "shooting/TargetLeft.hpp"
-#include "shooting/TargetRight.hpp"
+#include "shooting/Shooters.hpp"
 #include "state/GameState.hpp"
 
 namespace game {
@@ -45,11 +43,7 @@ void SceneTransition::endOfRun() {
   }
   if (child) child->setActive(true);
   // Time stays stopped, as the danger line left it: the panel waits.
-  if (camera) {
-    if (auto* t = camera->getComponent<Target>()) t->setEnabled(false);
-    if (auto* t = camera->getComponent<TargetRight>()) t->setEnabled(false);
-    if (auto* t = camera->getComponent<TargetLeft>()) t->setEnabled(false);
-  }
+  if (camera) Shooters::setEnabled(*camera, false);
   g.Shape.moveDownEndGame = false;
 }
 

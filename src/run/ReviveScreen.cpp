@@ -6,9 +6,7 @@
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
 #include "shapes/Shape.hpp"
-#include "shooting/Target.hpp"
-#include "shooting/TargetLeft.hpp"
-#include "shooting/TargetRight.hpp"
+#include "shooting/Shooters.hpp"
 #include "state/GameState.hpp"
 
 namespace game {
@@ -45,18 +43,11 @@ void ReviveScreen::revive() {
     }
   }
   myObjects.clear();
-  setShooters(true);
+  if (camera) Shooters::setEnabled(*camera, true);
   child = canvas ? canvas->find("Game") : nullptr;
   if (child) child->setActive(true);
   gameState().Shape.moveDownEndGame = true;
   gameObject().setActive(false);
-}
-
-void ReviveScreen::setShooters(bool on) {
-  if (!camera) return;
-  if (auto* t = camera->getComponent<Target>()) t->setEnabled(on);
-  if (auto* t = camera->getComponent<TargetRight>()) t->setEnabled(on);
-  if (auto* t = camera->getComponent<TargetLeft>()) t->setEnabled(on);
 }
 
 }  // namespace game

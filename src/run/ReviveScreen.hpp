@@ -35,8 +35,6 @@ class ReviveScreen : public platform::ComponentBase<ReviveScreen> {
   bool IsPointerOverGameObject(int fingerId) const;
 
  private:
-  void setShooters(bool on);
-
   std::vector<platform::GameObject*> myObjects;
   platform::GameObject* child = nullptr;
 };
