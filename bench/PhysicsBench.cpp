@@ -18,7 +18,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/BallSolver.hpp"
+#include "platform/physics/BallSolver.hpp"
 #include "support/SolidClearance.hpp"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.hpp"
-#include "platform/Storage.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/storage/Storage.hpp"
 #include "profile/Player.hpp"
 #include "profile/PlayerData.hpp"
 #include "profile/PlayerDataCodec.hpp"

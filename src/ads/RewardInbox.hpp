@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/AdReward.hpp"
+#include "platform/ads/AdReward.hpp"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "ads/RewardInbox.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Log.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
 #include "run/ReviveScreen.hpp"
 #include "state/GameState.hpp"
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "ads/AdsSettings.hpp"
-#include "platform/AdsClient.hpp"
-#include "platform/Component.hpp"
+#include "platform/ads/AdsClient.hpp"
+#include "platform/core/Component.hpp"
 
 namespace game {
 

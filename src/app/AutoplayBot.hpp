@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Vec2.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace platform {
 class Engine;

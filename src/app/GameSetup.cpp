@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/DemoAdsClient.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Log.hpp"
-#include "platform/NoAdsClient.hpp"
-#include "platform/Random.hpp"
-#include "platform/Storage.hpp"
+#include "platform/ads/DemoAdsClient.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/ads/NoAdsClient.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/storage/Storage.hpp"
 #include "scenes/SceneRegistry.hpp"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include "app/AutoplayBot.hpp"
 #include "app/GameSetup.hpp"
 #include "app/TapScript.hpp"
-#include "platform/Engine.hpp"
+#include "platform/core/Engine.hpp"
 #include "state/GameState.hpp"
 #include "state/StatePrinter.hpp"
 

@@ -1,8 +1,8 @@
 #include "app/TapScript.hpp"
 
-#include "platform/CanvasScaler.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Input.hpp"
+#include "platform/ui/CanvasScaler.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/input/Input.hpp"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 #include "app/FrameStats.hpp"
 #include "app/GameSetup.hpp"
 #include "app/TapScript.hpp"
-#include "platform/Engine.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlWindow.hpp"
 #include "state/GameState.hpp"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/Engine.hpp"
-#include "platform/Widget.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/Widget.hpp"
 
 namespace game {
 

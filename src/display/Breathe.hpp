@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace game {
 

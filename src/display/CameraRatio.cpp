@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/GameObject.hpp"
+#include "platform/core/GameObject.hpp"
 
 namespace game {
 namespace {

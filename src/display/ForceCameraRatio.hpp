@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "display/CameraRatio.hpp"
-#include "platform/Color.hpp"
-#include "platform/Component.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/core/Component.hpp"
 
 namespace game {
 

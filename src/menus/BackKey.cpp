@@ -1,7 +1,7 @@
 #include "menus/BackKey.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/Input.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/input/Input.hpp"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "menus/Credits.hpp"
 
-#include "platform/GameObject.hpp"
+#include "platform/core/GameObject.hpp"
 
 namespace game {
 

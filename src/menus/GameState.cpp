@@ -1,7 +1,7 @@
 #include "menus/GameState.hpp"
 
-#include "platform/Engine.hpp"
-#include "scenes/SceneRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "menus/SceneIndex.hpp"
 
 namespace game::menus {
 
@@ -9,7 +9,7 @@ void GameState::start() { startRoutine(scene2()); }
 
 platform::Routine GameState::scene2() {
   co_await platform::wait(kDelaySeconds);
-  engine().scenes().load(scenes::kGame);
+  engine().scenes().load(kGame);
 }
 
 }  // namespace game::menus

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.hpp"
-#include "platform/Routine.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Routine.hpp"
 
 // The delayed starter lives in its own namespace: game::GameState is the
 // game-wide record (state/GameState.hpp).

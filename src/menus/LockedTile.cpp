@@ -1,7 +1,7 @@
 #include "menus/LockedTile.hpp"
 
-#include "platform/Button.hpp"
-#include "platform/Image.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
 
 namespace game {
 

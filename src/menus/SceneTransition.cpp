@@ -1,12 +1,12 @@
 #include "menus/SceneTransition.hpp"
 
 #include "menus/TapRule.hpp"
-#include "platform/Engine.hpp"
-#include "platform/EventSystem.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Input.hpp"
-#include "platform/Log.hpp"
-#include "scenes/SceneRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/core/Log.hpp"
+#include "menus/SceneIndex.hpp"
 #include "shooting/Shooters.hpp"
 #include "state/GameState.hpp"
 
@@ -25,9 +25,9 @@ void SceneTransition::update() {
 
 bool SceneTransition::tapToPlay() {
   // Only in the start menu, once armed; then the shared rule of touch 0.
-  if (engine().scenes().activeScene() != scenes::kStartMenu || !x) return false;
+  if (engine().scenes().activeScene() != menus::kStartMenu || !x) return false;
   const TapRule::Result r = TapRule::check(engine());
-  if (r == TapRule::Result::Tap) engine().scenes().load(scenes::kGame);
+  if (r == TapRule::Result::Tap) engine().scenes().load(menus::kGame);
   return r != TapRule::Result::None;
 }
 
@@ -56,17 +56,17 @@ platform::Routine SceneTransition::turnOffx(float seconds) {
   x = true;
 }
 
-void SceneTransition::LoadCredits() { engine().scenes().load(scenes::kCredits); }
+void SceneTransition::LoadCredits() { engine().scenes().load(menus::kCredits); }
 
-void SceneTransition::LoadThemePage() { engine().scenes().load(scenes::kThemes); }
+void SceneTransition::LoadThemePage() { engine().scenes().load(menus::kThemes); }
 
-void SceneTransition::loadUpgradePage() { engine().scenes().load(scenes::kUpgrades); }
+void SceneTransition::loadUpgradePage() { engine().scenes().load(menus::kUpgrades); }
 
 void SceneTransition::loadGame() {
   GameState& g = gameState();
   if (g.GameManager.score > g.SceneTransition.highScore)
     g.SceneTransition.highScore = g.GameManager.score;
-  engine().scenes().load(scenes::kStartMenu);
+  engine().scenes().load(menus::kStartMenu);
 }
 
 }  // namespace game

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/Component.hpp"
-#include "platform/Routine.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Routine.hpp"
 
 namespace platform {
 class Button;

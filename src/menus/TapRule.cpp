@@ -1,9 +1,9 @@
 #include "menus/TapRule.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/EventSystem.hpp"
-#include "platform/Input.hpp"
-#include "platform/Log.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/core/Log.hpp"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <cassert>
 
-#include "platform/GameObject.hpp"
-#include "platform/Image.hpp"
-#include "platform/SpriteRenderer.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/render/SpriteRenderer.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"

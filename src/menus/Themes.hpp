@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Color.hpp"
-#include "platform/Component.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/core/Component.hpp"
 
 namespace platform {
 class GameObject;

@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "platform/GameObject.hpp"
-#include "platform/Label.hpp"
-#include "platform/Log.hpp"
-#include "platform/TextMesh.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace platform {
 class GameObject;

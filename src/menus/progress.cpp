@@ -2,10 +2,10 @@
 
 #include <cassert>
 
-#include "platform/Button.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Label.hpp"
-#include "platform/Slider.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Slider.hpp"
 #include "state/GameState.hpp"
 #include "state/NumberAbbreviation.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Log.hpp"
+#include "platform/core/Log.hpp"
 #include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Component.hpp"
-#include "platform/Durability.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/storage/Durability.hpp"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/FileStore.hpp"
-#include "platform/Log.hpp"
-#include "platform/Storage.hpp"
+#include "platform/storage/FileStore.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/storage/Storage.hpp"
 #include "profile/Player.hpp"
 #include "profile/PlayerDataCodec.hpp"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Durability.hpp"
+#include "platform/storage/Durability.hpp"
 #include "profile/PlayerData.hpp"
 
 namespace game {

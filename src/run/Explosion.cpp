@@ -1,11 +1,11 @@
 #include "run/Explosion.hpp"
 
-#include "platform/BoxCollider3D.hpp"
-#include "platform/CubePrimitive.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Physics3D.hpp"
-#include "platform/Rigidbody3D.hpp"
+#include "platform/physics3d/BoxCollider3D.hpp"
+#include "platform/physics3d/CubePrimitive.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics3d/Physics3D.hpp"
+#include "platform/physics3d/Rigidbody3D.hpp"
 
 namespace game {
 

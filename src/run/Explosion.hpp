@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/Component.hpp"
-#include "platform/TriggerListener3D.hpp"
-#include "platform/Vec3.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/physics3d/TriggerListener3D.hpp"
+#include "platform/core/Vec3.hpp"
 
 namespace game {
 

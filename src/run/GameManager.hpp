@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.hpp"
-#include "platform/Routine.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Routine.hpp"
 
 namespace platform {
 class GameObject;

@@ -1,8 +1,8 @@
 #include "run/MyPauseMenu.hpp"
 
 #include "menus/TapRule.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "shooting/Target.hpp"
 
 namespace game {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "menus/TapRule.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "shapes/Shape.hpp"
 #include "shooting/Shooters.hpp"
 #include "state/GameState.hpp"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace platform {
 class GameObject;

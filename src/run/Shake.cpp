@@ -1,6 +1,6 @@
 #include "run/Shake.hpp"
 
-#include "platform/Animator.hpp"
+#include "platform/render/Animator.hpp"
 
 namespace game {
 

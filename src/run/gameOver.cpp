@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Input.hpp"
-#include "platform/Label.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/ui/Label.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"

@@ -1,8 +1,8 @@
 #include "run/pauseParent.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Log.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
 #include "shooting/Target.hpp"
 
 namespace game {

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/CircleCollider2D.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/LineRenderer.hpp"
-#include "platform/Rigidbody2D.hpp"
-#include "platform/SpriteRenderer.hpp"
-#include "platform/TemplateStore.hpp"
-#include "platform/Trail.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/render/LineRenderer.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/core/TemplateStore.hpp"
+#include "platform/render/Trail.hpp"
 #include "scenes/FieldLayout.hpp"
 #include "scenes/Palette.hpp"
 #include "shooting/BallMovement.hpp"

@@ -1,7 +1,7 @@
 #include "scenes/CreditsScene.hpp"
 
 #include "menus/Credits.hpp"
-#include "platform/Engine.hpp"
+#include "platform/core/Engine.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/GameObject.hpp"
-#include "platform/ParticleBurst.hpp"
-#include "platform/TemplateStore.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/render/ParticleBurst.hpp"
+#include "platform/core/TemplateStore.hpp"
 #include "scenes/Palette.hpp"
 
 namespace scenes {

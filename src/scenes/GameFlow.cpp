@@ -2,9 +2,9 @@
 
 #include "ads/googleads.hpp"
 #include "menus/SceneTransition.hpp"
-#include "platform/Button.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "profile/Player.hpp"
 #include "run/GameManager.hpp"
 #include "run/ReviveScreen.hpp"

@@ -1,9 +1,9 @@
 #include "scenes/GameHud.hpp"
 
 #include "menus/BackKey.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Label.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Label.hpp"
 #include "run/MyPauseMenu.hpp"
 #include "run/pauseParent.hpp"
 #include "scenes/PageChrome.hpp"

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/Color.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace platform {
 class Engine;

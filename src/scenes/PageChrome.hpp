@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/Color.hpp"
-#include "platform/Label.hpp"
-#include "platform/Sprite.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/render/Sprite.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace platform {
 class Engine;

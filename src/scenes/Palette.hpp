@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/Color.hpp"
+#include "platform/core/Color.hpp"
 
 namespace scenes {
 

@@ -1,8 +1,8 @@
 #include "scenes/RunPanels.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Label.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Label.hpp"
 #include "run/ReviveScreen.hpp"
 #include "run/gameOver.hpp"
 #include "scenes/GameHud.hpp"

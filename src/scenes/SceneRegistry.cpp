@@ -1,6 +1,6 @@
 #include "scenes/SceneRegistry.hpp"
 
-#include "platform/Engine.hpp"
+#include "platform/core/Engine.hpp"
 #include "scenes/CreditsScene.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/StartMenuScene.hpp"

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "menus/SceneIndex.hpp"
+
 namespace platform {
 class Engine;
 }
 
 namespace scenes {
 
-// Build numbers of the five scenes.
-enum SceneIndex : int { kStartMenu = 0, kGame = 1, kUpgrades = 2, kThemes = 3, kCredits = 4 };
+// The build numbers live with the menus that load them.
+using game::menus::SceneIndex;
+using game::menus::kCredits;
+using game::menus::kGame;
+using game::menus::kStartMenu;
+using game::menus::kThemes;
+using game::menus::kUpgrades;
 
 // Registers the builders of every scene with the engine's scene manager.
 class SceneRegistry {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Animator.hpp"
-#include "platform/CircleCollider2D.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/PolygonCollider2D.hpp"
-#include "platform/Rigidbody2D.hpp"
-#include "platform/SpriteRenderer.hpp"
-#include "platform/TemplateStore.hpp"
-#include "platform/TextMesh.hpp"
+#include "platform/render/Animator.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/PolygonCollider2D.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/core/TemplateStore.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
 #include "scenes/Palette.hpp"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "menus/UpgradeMenu.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Image.hpp"
-#include "platform/Sprite.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/render/Sprite.hpp"
 #include "profile/Player.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"

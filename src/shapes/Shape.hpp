@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/Component.hpp"
-#include "platform/Handle.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Handle.hpp"
 
 namespace platform {
 class Animator;

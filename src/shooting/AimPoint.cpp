@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/Camera.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 
 namespace game {
 

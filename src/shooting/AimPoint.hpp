@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Vec2.hpp"
-#include "platform/Vec3.hpp"
+#include "platform/core/Vec2.hpp"
+#include "platform/core/Vec3.hpp"
 
 namespace platform {
 class Component;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/Collision.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Log.hpp"
-#include "platform/Rigidbody2D.hpp"
+#include "platform/physics/Collision.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 #include "state/GameState.hpp"
 
 namespace game {

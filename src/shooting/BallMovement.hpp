@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/Component.hpp"
-#include "platform/Vec3.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Vec3.hpp"
 
 namespace platform {
 class Rigidbody2D;

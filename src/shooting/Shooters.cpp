@@ -1,6 +1,6 @@
 #include "shooting/Shooters.hpp"
 
-#include "platform/GameObject.hpp"
+#include "platform/core/GameObject.hpp"
 #include "shooting/Target.hpp"
 #include "shooting/TargetLeft.hpp"
 #include "shooting/TargetRight.hpp"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Rigidbody2D.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 #include "shooting/AimPoint.hpp"
 #include "shooting/BallMovement.hpp"
 #include "state/GameState.hpp"

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "platform/AudioSource.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Image.hpp"
-#include "platform/Log.hpp"
-#include "platform/Rigidbody2D.hpp"
-#include "platform/SpriteRenderer.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
+#include "platform/render/SpriteRenderer.hpp"
 #include "shooting/AimPoint.hpp"
 #include "shooting/BallMovement.hpp"
 #include "state/GameState.hpp"

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/Color.hpp"
-#include "platform/Component.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace platform {
 class GameObject;

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Log.hpp"
-#include "platform/Random.hpp"
-#include "platform/SpriteRenderer.hpp"
-#include "platform/TextMesh.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "shapes/Shape.hpp"
 #include "spawn/LineBudget.hpp"
 #include "state/GameState.hpp"

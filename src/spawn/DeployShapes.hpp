@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Color.hpp"
-#include "platform/Component.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/core/Component.hpp"
 
 namespace platform {
 class GameObject;

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/Log.hpp"
-#include "platform/Random.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
 #include "state/FloatText.hpp"
 #include "state/GameState.hpp"
 

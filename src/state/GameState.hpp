@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/AudioSource.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Handle.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Handle.hpp"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/AutoplayBot.hpp"
-#include "platform/Random.hpp"
+#include "platform/core/Random.hpp"
 #include "support/GameHarness.hpp"
 
 using game::gameState;

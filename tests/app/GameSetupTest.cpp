@@ -5,9 +5,9 @@
 
 #include "app/CommandLine.hpp"
 #include "app/GameSetup.hpp"
-#include "platform/DemoAdsClient.hpp"
-#include "platform/Engine.hpp"
-#include "platform/NoAdsClient.hpp"
+#include "platform/ads/DemoAdsClient.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ads/NoAdsClient.hpp"
 
 TEST(GameSetup, AdsFlagChoosesTheClientAndDefaultsToTheDemo) {
   struct Case {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/ForceCameraRatio.hpp"
-#include "platform/Engine.hpp"
+#include "platform/core/Engine.hpp"
 #include "support/LogCapture.hpp"
 
 using game::CameraRatio;

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/DemoAdsClient.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Label.hpp"
+#include "platform/ads/DemoAdsClient.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Label.hpp"
 #include "profile/PlayerData.hpp"
 #include "profile/SaveSystem.hpp"
 #include "shapes/Shape.hpp"

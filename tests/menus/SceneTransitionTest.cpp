@@ -3,7 +3,7 @@
 #include <string>
 
 #include "menus/SceneTransition.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/core/Vec2.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "support/GameHarness.hpp"

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "menus/StartMenu.hpp"
-#include "platform/Button.hpp"
-#include "platform/Image.hpp"
-#include "platform/Label.hpp"
-#include "platform/TextMesh.hpp"
-#include "platform/Vec2.hpp"
-#include "platform/Widget.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/render/TextMesh.hpp"
+#include "platform/core/Vec2.hpp"
+#include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "support/GameHarness.hpp"

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "menus/Themes.hpp"
-#include "platform/Button.hpp"
-#include "platform/Image.hpp"
-#include "platform/Label.hpp"
-#include "platform/Widget.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "shooting/Target.hpp"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "menus/UpgradeMenu.hpp"
-#include "platform/CanvasScaler.hpp"
-#include "platform/Label.hpp"
-#include "platform/TextMesh.hpp"
-#include "platform/Widget.hpp"
+#include "platform/ui/CanvasScaler.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/render/TextMesh.hpp"
+#include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "support/GameHarness.hpp"

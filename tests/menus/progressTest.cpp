@@ -3,9 +3,9 @@
 #include <string>
 
 #include "menus/progress.hpp"
-#include "platform/Button.hpp"
-#include "platform/Label.hpp"
-#include "platform/Slider.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Slider.hpp"
 #include "support/GameHarness.hpp"
 
 using game::gameState;

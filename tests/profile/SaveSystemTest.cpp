@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.hpp"
+#include "platform/core/Engine.hpp"
 #include "profile/Player.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "profile/SaveSystem.hpp"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/BoxCollider3D.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Rigidbody3D.hpp"
+#include "platform/physics3d/BoxCollider3D.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/physics3d/Rigidbody3D.hpp"
 #include "run/Explosion.hpp"
 
 using game::Explosion;

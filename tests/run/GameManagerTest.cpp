@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.hpp"
-#include "platform/Label.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Label.hpp"
 #include "profile/PlayerData.hpp"
 #include "profile/SaveSystem.hpp"
 #include "support/GameHarness.hpp"

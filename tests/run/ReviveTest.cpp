@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/ParticleBurst.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/render/ParticleBurst.hpp"
 #include "run/ReviveScreen.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/ShapeTemplates.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Animator.hpp"
-#include "platform/Engine.hpp"
+#include "platform/render/Animator.hpp"
+#include "platform/core/Engine.hpp"
 #include "run/Shake.hpp"
 
 using platform::Animator;

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/CanvasScaler.hpp"
-#include "platform/Storage.hpp"
-#include "platform/Widget.hpp"
+#include "platform/ui/CanvasScaler.hpp"
+#include "platform/storage/Storage.hpp"
+#include "platform/ui/Widget.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlOffscreen.hpp"
 #include "platform/sdl/SdlWindow.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Button.hpp"
+#include "platform/ui/Button.hpp"
 #include "support/GameHarness.hpp"
 
 using testing_support::GameHarness;

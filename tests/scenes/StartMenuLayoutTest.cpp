@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/CanvasScaler.hpp"
+#include "platform/ui/CanvasScaler.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlOffscreen.hpp"
 #include "platform/sdl/SdlWindow.hpp"

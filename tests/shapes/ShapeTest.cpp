@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Collision.hpp"
-#include "platform/PolygonCollider2D.hpp"
-#include "platform/TextMesh.hpp"
+#include "platform/physics/Collision.hpp"
+#include "platform/physics/PolygonCollider2D.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/ShapeTemplates.hpp"

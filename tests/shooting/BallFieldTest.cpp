@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/BoxCollider2D.hpp"
-#include "platform/Component.hpp"
-#include "platform/Random.hpp"
-#include "platform/Rigidbody2D.hpp"
+#include "platform/physics/BoxCollider2D.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "shooting/BallMovement.hpp"
 #include "support/GameHarness.hpp"

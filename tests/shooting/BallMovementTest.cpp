@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Collision.hpp"
-#include "platform/Rigidbody2D.hpp"
+#include "platform/physics/Collision.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "shooting/BallMovement.hpp"
 #include "support/GameHarness.hpp"

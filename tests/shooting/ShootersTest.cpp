@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Rigidbody2D.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "shooting/BallMovement.hpp"

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "platform/Random.hpp"
-#include "platform/SpriteRenderer.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/render/SpriteRenderer.hpp"
 #include "shapes/Shape.hpp"
 #include "spawn/DeployShapes.hpp"
 #include "spawn/LineBudget.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Random.hpp"
+#include "platform/core/Random.hpp"
 #include "spawn/LineBudget.hpp"
 #include "state/GameState.hpp"
 #include "support/LogCapture.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioSource.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/GameObject.hpp"
 #include "state/StatePrinter.hpp"
 
 namespace game {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "scenes/SceneRegistry.hpp"
 #include "state/GameState.hpp"
 #include "support/TempStorage.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.hpp"
+#include "platform/core/Log.hpp"
 
 namespace testing_support {
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/CanvasScaler.hpp"
-#include "platform/Color.hpp"
+#include "platform/ui/CanvasScaler.hpp"
+#include "platform/core/Color.hpp"
 #include "platform/sdl/PixelImage.hpp"
 
 namespace testing_support {

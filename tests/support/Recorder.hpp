@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/GameObject.hpp"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Storage.hpp"
+#include "platform/storage/Storage.hpp"
 
 namespace testing_support {
 

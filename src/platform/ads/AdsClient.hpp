@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/RewardedAd.hpp"
+#include "platform/ads/RewardedAd.hpp"
 
 namespace platform {
 

@@ -1,14 +1,14 @@
-#include "platform/DemoAdVideo.hpp"
+#include "platform/ads/DemoAdVideo.hpp"
 
 #include <cmath>
 #include <string>
 
-#include "platform/Button.hpp"
-#include "platform/CanvasScaler.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Image.hpp"
-#include "platform/Label.hpp"
-#include "platform/Widget.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasScaler.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Widget.hpp"
 
 namespace platform {
 namespace {

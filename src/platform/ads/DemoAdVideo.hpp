@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace platform {
 

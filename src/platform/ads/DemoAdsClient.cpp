@@ -1,6 +1,6 @@
-#include "platform/DemoAdsClient.hpp"
+#include "platform/ads/DemoAdsClient.hpp"
 
-#include "platform/DemoRewardedAd.hpp"
+#include "platform/ads/DemoRewardedAd.hpp"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/AdsClient.hpp"
-#include "platform/DemoAdsSettings.hpp"
+#include "platform/ads/AdsClient.hpp"
+#include "platform/ads/DemoAdsSettings.hpp"
 
 namespace platform {
 

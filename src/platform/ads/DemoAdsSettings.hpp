@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AdReward.hpp"
+#include "platform/ads/AdReward.hpp"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/DemoRewardedAd.hpp"
+#include "platform/ads/DemoRewardedAd.hpp"
 
-#include "platform/DemoAdVideo.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Log.hpp"
+#include "platform/ads/DemoAdVideo.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
 
 namespace platform {
 

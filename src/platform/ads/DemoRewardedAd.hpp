@@ -4,9 +4,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/DemoAdsSettings.hpp"
-#include "platform/Handle.hpp"
-#include "platform/RewardedAd.hpp"
+#include "platform/ads/DemoAdsSettings.hpp"
+#include "platform/core/Handle.hpp"
+#include "platform/ads/RewardedAd.hpp"
 
 namespace platform {
 

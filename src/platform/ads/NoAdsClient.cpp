@@ -1,4 +1,4 @@
-#include "platform/NoAdsClient.hpp"
+#include "platform/ads/NoAdsClient.hpp"
 
 namespace platform {
 namespace {

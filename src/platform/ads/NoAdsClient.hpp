@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AdsClient.hpp"
+#include "platform/ads/AdsClient.hpp"
 
 namespace platform {
 

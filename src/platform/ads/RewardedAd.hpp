@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/AdRequest.hpp"
-#include "platform/AdReward.hpp"
+#include "platform/ads/AdRequest.hpp"
+#include "platform/ads/AdReward.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Audio.hpp"
+#include "platform/audio/Audio.hpp"
 
 namespace platform {
 

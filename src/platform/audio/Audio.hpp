@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/AudioClip.hpp"
+#include "platform/audio/AudioClip.hpp"
 
 namespace platform {
 

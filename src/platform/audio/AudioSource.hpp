@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/AudioClip.hpp"
-#include "platform/Component.hpp"
+#include "platform/audio/AudioClip.hpp"
+#include "platform/core/Component.hpp"
 
 namespace platform {
 

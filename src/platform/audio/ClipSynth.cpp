@@ -1,4 +1,4 @@
-#include "platform/ClipSynth.hpp"
+#include "platform/audio/ClipSynth.hpp"
 
 #include <algorithm>
 #include <cmath>

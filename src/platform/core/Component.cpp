@@ -1,9 +1,9 @@
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 #include <cassert>
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Routine.hpp"
+#include "platform/core/Routine.hpp"
 
 namespace platform {
 

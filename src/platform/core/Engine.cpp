@@ -1,12 +1,12 @@
-#include "platform/Engine.hpp"
+#include "platform/core/Engine.hpp"
 
 #include <cassert>
 #include <chrono>
 
-#include "platform/Component.hpp"
-#include "platform/EventSystem.hpp"
-#include "platform/Log.hpp"
-#include "platform/NoAdsClient.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/ads/NoAdsClient.hpp"
 
 namespace platform {
 namespace {

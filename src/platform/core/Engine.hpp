@@ -6,18 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AdsClient.hpp"
-#include "platform/Audio.hpp"
-#include "platform/Component.hpp"
-#include "platform/EventSystem.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Input.hpp"
-#include "platform/PhysicsWorld.hpp"
-#include "platform/RoutineScheduler.hpp"
-#include "platform/SceneManager.hpp"
-#include "platform/TemplateStore.hpp"
-#include "platform/Time.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/ads/AdsClient.hpp"
+#include "platform/audio/Audio.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/core/RoutineScheduler.hpp"
+#include "platform/core/SceneManager.hpp"
+#include "platform/core/TemplateStore.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/GameObject.hpp"
+#include "platform/core/GameObject.hpp"
 
 #include <cassert>
 #include <cmath>
 
-#include "platform/Component.hpp"
-#include "platform/Engine.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Engine.hpp"
 
 namespace platform {
 namespace {

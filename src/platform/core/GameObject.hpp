@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Handle.hpp"
-#include "platform/Vec3.hpp"
+#include "platform/core/Handle.hpp"
+#include "platform/core/Vec3.hpp"
 
 namespace platform {
 

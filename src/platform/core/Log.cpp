@@ -1,4 +1,4 @@
-#include "platform/Log.hpp"
+#include "platform/core/Log.hpp"
 
 #include <cstdio>
 #include <memory>

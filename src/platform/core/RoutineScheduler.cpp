@@ -1,10 +1,10 @@
-#include "platform/RoutineScheduler.hpp"
+#include "platform/core/RoutineScheduler.hpp"
 
 #include <algorithm>
 
-#include "platform/Component.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Time.hpp"
 
 namespace platform {
 

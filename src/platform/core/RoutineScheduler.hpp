@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/Handle.hpp"
-#include "platform/Routine.hpp"
+#include "platform/core/Handle.hpp"
+#include "platform/core/Routine.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/TemplateStore.hpp"
+#include "platform/core/TemplateStore.hpp"
 
 #include <cassert>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/GameObject.hpp"
+#include "platform/core/GameObject.hpp"
 
 namespace platform {
 

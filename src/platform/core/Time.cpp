@@ -1,4 +1,4 @@
-#include "platform/Time.hpp"
+#include "platform/core/Time.hpp"
 
 #include <algorithm>
 

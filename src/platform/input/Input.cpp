@@ -1,4 +1,4 @@
-#include "platform/Input.hpp"
+#include "platform/input/Input.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/BallSolver.hpp"
+#include "platform/physics/BallSolver.hpp"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_chain_shape.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Collider2D.hpp"
+#include "platform/physics/Collider2D.hpp"
 
 namespace platform {
 

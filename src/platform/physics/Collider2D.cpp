@@ -1,4 +1,4 @@
-#include "platform/Collider2D.hpp"
+#include "platform/physics/Collider2D.hpp"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_chain_shape.h>
@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/BoxCollider2D.hpp"
-#include "platform/CircleCollider2D.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/PhysicsWorld.hpp"
-#include "platform/PolygonCollider2D.hpp"
+#include "platform/physics/BoxCollider2D.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/PolygonCollider2D.hpp"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.hpp"
-#include "platform/PhysicsMaterial2D.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/physics/PhysicsMaterial2D.hpp"
+#include "platform/core/Vec2.hpp"
 
 class b2Body;
 class b2Fixture;

@@ -1,4 +1,4 @@
-#include "platform/Collision.hpp"
+#include "platform/physics/Collision.hpp"
 
 namespace platform {
 

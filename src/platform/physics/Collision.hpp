@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/GameObject.hpp"
-#include "platform/Handle.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Handle.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/PhysicsWorld.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/BallSolver.hpp"
-#include "platform/CircleCollider2D.hpp"
-#include "platform/Collider2D.hpp"
-#include "platform/Collision.hpp"
-#include "platform/Component.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Rigidbody2D.hpp"
+#include "platform/physics/BallSolver.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
+#include "platform/physics/Collider2D.hpp"
+#include "platform/physics/Collision.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 
 namespace platform {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Handle.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/core/Handle.hpp"
+#include "platform/core/Vec2.hpp"
 
 class b2World;
 class b2Body;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Collider2D.hpp"
+#include "platform/physics/Collider2D.hpp"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "platform/Rigidbody2D.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 
 #include <box2d/b2_body.h>
 
-#include "platform/BallSolver.hpp"
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/PhysicsWorld.hpp"
+#include "platform/physics/BallSolver.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 
 namespace platform {
 

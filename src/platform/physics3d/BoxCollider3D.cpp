@@ -1,12 +1,12 @@
-#include "platform/BoxCollider3D.hpp"
+#include "platform/physics3d/BoxCollider3D.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Rigidbody3D.hpp"
-#include "platform/TriggerListener3D.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics3d/Rigidbody3D.hpp"
+#include "platform/physics3d/TriggerListener3D.hpp"
 
 namespace platform {
 namespace {

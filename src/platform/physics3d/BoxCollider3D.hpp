@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/Component.hpp"
-#include "platform/Handle.hpp"
-#include "platform/Vec3.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Handle.hpp"
+#include "platform/core/Vec3.hpp"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/CubePrimitive.hpp"
+#include "platform/physics3d/CubePrimitive.hpp"
 
-#include "platform/BoxCollider3D.hpp"
-#include "platform/Engine.hpp"
-#include "platform/SpriteRenderer.hpp"
+#include "platform/physics3d/BoxCollider3D.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/render/SpriteRenderer.hpp"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
-#include "platform/Physics3D.hpp"
+#include "platform/physics3d/Physics3D.hpp"
 
-#include "platform/BoxCollider3D.hpp"
-#include "platform/Engine.hpp"
+#include "platform/physics3d/BoxCollider3D.hpp"
+#include "platform/core/Engine.hpp"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Vec3.hpp"
+#include "platform/core/Vec3.hpp"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "platform/Rigidbody3D.hpp"
+#include "platform/physics3d/Rigidbody3D.hpp"
 
 #include <cmath>
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 
 namespace platform {
 namespace {

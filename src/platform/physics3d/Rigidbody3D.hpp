@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.hpp"
-#include "platform/Vec3.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Vec3.hpp"
 
 namespace platform {
 

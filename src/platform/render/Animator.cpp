@@ -1,12 +1,12 @@
-#include "platform/Animator.hpp"
+#include "platform/render/Animator.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/SpriteRenderer.hpp"
-#include "platform/TextMesh.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
 
 namespace platform {
 namespace {

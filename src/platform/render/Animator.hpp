@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Component.hpp"
-#include "platform/Vec3.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Vec3.hpp"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
-#include "platform/Camera.hpp"
+#include "platform/render/Camera.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Color.hpp"
-#include "platform/Component.hpp"
-#include "platform/Vec2.hpp"
-#include "platform/Vec3.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Vec2.hpp"
+#include "platform/core/Vec3.hpp"
 
 namespace platform {
 

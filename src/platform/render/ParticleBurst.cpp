@@ -1,9 +1,9 @@
-#include "platform/ParticleBurst.hpp"
+#include "platform/render/ParticleBurst.hpp"
 
 #include <cmath>
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Sprite.hpp"
+#include "platform/render/Sprite.hpp"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Vec2.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace platform {
 

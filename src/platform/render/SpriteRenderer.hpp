@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Color.hpp"
-#include "platform/Component.hpp"
-#include "platform/Sprite.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/render/Sprite.hpp"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Color.hpp"
-#include "platform/Component.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/core/Component.hpp"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/Trail.hpp"
+#include "platform/render/Trail.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/LineRenderer.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/render/LineRenderer.hpp"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <deque>
 
-#include "platform/Component.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace platform {
 

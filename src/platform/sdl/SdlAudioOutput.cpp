@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/Log.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/sdl/StderrSilencer.hpp"
 
 namespace platform::sdl {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Audio.hpp"
+#include "platform/audio/Audio.hpp"
 #include "platform/sdl/SdlPtr.hpp"
 
 namespace platform::sdl {

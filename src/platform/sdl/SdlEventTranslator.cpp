@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/Input.hpp"
+#include "platform/input/Input.hpp"
 
 namespace platform::sdl {
 

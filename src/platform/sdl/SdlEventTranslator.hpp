@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Vec2.hpp"
+#include "platform/core/Vec2.hpp"
 #include "platform/sdl/FingerSlots.hpp"
 #include "platform/sdl/PointerMapping.hpp"
 

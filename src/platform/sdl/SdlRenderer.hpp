@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Vec2.hpp"
+#include "platform/core/Vec2.hpp"
 
 struct SDL_Renderer;
 

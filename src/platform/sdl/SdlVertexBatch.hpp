@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/Color.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace platform::sdl {
 

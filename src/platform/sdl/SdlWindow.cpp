@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/Input.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/sdl/SdlAudioOutput.hpp"
 #include "platform/sdl/SdlContext.hpp"
 #include "platform/sdl/SdlEventTranslator.hpp"

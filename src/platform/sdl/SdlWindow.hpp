@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Vec2.hpp"
+#include "platform/core/Vec2.hpp"
 #include "platform/sdl/PixelImage.hpp"
 #include "platform/sdl/SdlPtr.hpp"
 #include "platform/sdl/SdlRenderer.hpp"

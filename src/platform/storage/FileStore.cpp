@@ -1,4 +1,4 @@
-#include "platform/FileStore.hpp"
+#include "platform/storage/FileStore.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/UniqueFd.hpp"
+#include "platform/storage/UniqueFd.hpp"
 
 namespace platform {
 namespace {

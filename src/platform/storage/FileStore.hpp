@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Durability.hpp"
+#include "platform/storage/Durability.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Storage.hpp"
+#include "platform/storage/Storage.hpp"
 
 #include <cstdlib>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "platform/UniqueFd.hpp"
+#include "platform/storage/UniqueFd.hpp"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/CanvasScaler.hpp"
+#include "platform/ui/CanvasScaler.hpp"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "platform/EventSystem.hpp"
+#include "platform/ui/EventSystem.hpp"
 
-#include "platform/Button.hpp"
-#include "platform/CanvasScaler.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Image.hpp"
-#include "platform/Widget.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasScaler.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Widget.hpp"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Handle.hpp"
-#include "platform/Vec2.hpp"
+#include "platform/core/Handle.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Slider.hpp"
+#include "platform/ui/Slider.hpp"
 
 namespace platform {
 

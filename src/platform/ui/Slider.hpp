@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Color.hpp"
-#include "platform/Component.hpp"
+#include "platform/core/Color.hpp"
+#include "platform/core/Component.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Widget.hpp"
+#include "platform/ui/Widget.hpp"
 
 namespace platform {
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <thread>
 
-#include "platform/Button.hpp"
-#include "platform/DemoAdVideo.hpp"
-#include "platform/DemoAdsClient.hpp"
-#include "platform/DemoRewardedAd.hpp"
-#include "platform/Engine.hpp"
-#include "platform/NoAdsClient.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ads/DemoAdVideo.hpp"
+#include "platform/ads/DemoAdsClient.hpp"
+#include "platform/ads/DemoRewardedAd.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ads/NoAdsClient.hpp"
 #include "support/LogCapture.hpp"
 
 using platform::AdReward;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/ClipSynth.hpp"
+#include "platform/audio/ClipSynth.hpp"
 
 using platform::ClipSynth;
 

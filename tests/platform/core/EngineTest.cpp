@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Component.hpp"
-#include "platform/Engine.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Engine.hpp"
 #include "support/Recorder.hpp"
 
 using platform::Engine;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Component.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Routine.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Routine.hpp"
 
 using platform::Engine;
 using platform::Routine;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Component.hpp"
-#include "platform/Engine.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Engine.hpp"
 
 using platform::Engine;
 using platform::GameObject;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Time.hpp"
+#include "platform/core/Time.hpp"
 
 using platform::Time;
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/BallSolver.hpp"
+#include "platform/physics/BallSolver.hpp"
 #include "support/SolidClearance.hpp"
 
 using testing_support::SolidClearance;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/BoxCollider2D.hpp"
-#include "platform/CircleCollider2D.hpp"
-#include "platform/Collision.hpp"
-#include "platform/Component.hpp"
-#include "platform/Engine.hpp"
-#include "platform/PhysicsWorld.hpp"
-#include "platform/Rigidbody2D.hpp"
+#include "platform/physics/BoxCollider2D.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
+#include "platform/physics/Collision.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 
 using platform::Engine;
 using platform::GameObject;

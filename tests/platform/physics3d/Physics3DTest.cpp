@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/BoxCollider3D.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Physics3D.hpp"
-#include "platform/Rigidbody3D.hpp"
-#include "platform/TriggerListener3D.hpp"
+#include "platform/physics3d/BoxCollider3D.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/physics3d/Physics3D.hpp"
+#include "platform/physics3d/Rigidbody3D.hpp"
+#include "platform/physics3d/TriggerListener3D.hpp"
 
 using platform::BoxCollider3D;
 using platform::Engine;

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Camera.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Image.hpp"
-#include "platform/Label.hpp"
-#include "platform/LineRenderer.hpp"
-#include "platform/Slider.hpp"
-#include "platform/SpriteRenderer.hpp"
-#include "platform/TextMesh.hpp"
-#include "platform/Widget.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/render/LineRenderer.hpp"
+#include "platform/ui/Slider.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
+#include "platform/ui/Widget.hpp"
 #include "platform/sdl/SdlOffscreen.hpp"
 #include "platform/sdl/SdlWindow.hpp"
 

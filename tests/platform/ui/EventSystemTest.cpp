@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/Button.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Image.hpp"
-#include "platform/Widget.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Widget.hpp"
 
 using platform::Engine;
 using platform::GameObject;

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace game::menus {
+
+// Build numbers of the five scenes. The menus load scenes by these numbers;
+// the scene content registers a builder under each of them.
+enum SceneIndex : int { kStartMenu = 0, kGame = 1, kUpgrades = 2, kThemes = 3, kCredits = 4 };
+
+}  // namespace game::menus
