@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/render/Camera.hpp"
-#include "platform/ui/CanvasScaler.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/ui/CanvasScaler.hpp"
 #include "shapes/Shape.hpp"
 #include "shooting/BallMovement.hpp"
 #include "state/GameState.hpp"

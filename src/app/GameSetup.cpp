@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "platform/ads/DemoAdsClient.hpp"
+#include "platform/ads/NoAdsClient.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/ads/NoAdsClient.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/storage/Storage.hpp"
 #include "scenes/SceneRegistry.hpp"

@@ -1,8 +1,8 @@
 #include "app/TapScript.hpp"
 
-#include "platform/ui/CanvasScaler.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/ui/CanvasScaler.hpp"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/render/Camera.hpp"
 #include "platform/core/Handle.hpp"
 #include "platform/core/Vec2.hpp"
+#include "platform/render/Camera.hpp"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "menus/GameState.hpp"
 
-#include "platform/core/Engine.hpp"
 #include "menus/SceneIndex.hpp"
+#include "platform/core/Engine.hpp"
 
 namespace game::menus {
 

@@ -1,12 +1,12 @@
 #include "menus/SceneTransition.hpp"
 
+#include "menus/SceneIndex.hpp"
 #include "menus/TapRule.hpp"
 #include "platform/core/Engine.hpp"
-#include "platform/ui/EventSystem.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/input/Input.hpp"
 #include "platform/core/Log.hpp"
-#include "menus/SceneIndex.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/ui/EventSystem.hpp"
 #include "shooting/Shooters.hpp"
 #include "state/GameState.hpp"
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/ui/Button.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/Label.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"

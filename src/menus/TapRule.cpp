@@ -1,9 +1,9 @@
 #include "menus/TapRule.hpp"
 
 #include "platform/core/Engine.hpp"
-#include "platform/ui/EventSystem.hpp"
-#include "platform/input/Input.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/ui/EventSystem.hpp"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "platform/core/GameObject.hpp"
-#include "platform/ui/Image.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/ui/Image.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/core/GameObject.hpp"
-#include "platform/ui/Label.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "platform/ui/Label.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"

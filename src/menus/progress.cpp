@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "platform/ui/Button.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Slider.hpp"
 #include "state/GameState.hpp"

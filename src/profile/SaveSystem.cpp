@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/storage/FileStore.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/storage/FileStore.hpp"
 #include "platform/storage/Storage.hpp"
 #include "profile/Player.hpp"
 #include "profile/PlayerDataCodec.hpp"

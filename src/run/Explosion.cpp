@@ -1,9 +1,9 @@
 #include "run/Explosion.hpp"
 
-#include "platform/physics3d/BoxCollider3D.hpp"
-#include "platform/physics3d/CubePrimitive.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/physics3d/BoxCollider3D.hpp"
+#include "platform/physics3d/CubePrimitive.hpp"
 #include "platform/physics3d/Physics3D.hpp"
 #include "platform/physics3d/Rigidbody3D.hpp"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "platform/core/Component.hpp"
-#include "platform/physics3d/TriggerListener3D.hpp"
 #include "platform/core/Vec3.hpp"
+#include "platform/physics3d/TriggerListener3D.hpp"
 
 namespace game {
 

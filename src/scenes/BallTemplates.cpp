@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/physics/CircleCollider2D.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/render/LineRenderer.hpp"
-#include "platform/physics/Rigidbody2D.hpp"
-#include "platform/render/SpriteRenderer.hpp"
 #include "platform/core/TemplateStore.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
+#include "platform/render/LineRenderer.hpp"
+#include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/Trail.hpp"
 #include "scenes/FieldLayout.hpp"
 #include "scenes/Palette.hpp"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/core/GameObject.hpp"
-#include "platform/render/ParticleBurst.hpp"
 #include "platform/core/TemplateStore.hpp"
+#include "platform/render/ParticleBurst.hpp"
 #include "scenes/Palette.hpp"
 
 namespace scenes {

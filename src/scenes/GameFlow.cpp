@@ -2,9 +2,9 @@
 
 #include "ads/googleads.hpp"
 #include "menus/SceneTransition.hpp"
-#include "platform/ui/Button.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/ui/Button.hpp"
 #include "profile/Player.hpp"
 #include "run/GameManager.hpp"
 #include "run/ReviveScreen.hpp"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/core/Color.hpp"
-#include "platform/ui/Label.hpp"
-#include "platform/render/Sprite.hpp"
 #include "platform/core/Vec2.hpp"
+#include "platform/render/Sprite.hpp"
+#include "platform/ui/Label.hpp"
 
 namespace platform {
 class Engine;

@@ -9,12 +9,12 @@ class Engine;
 namespace scenes {
 
 // The build numbers live with the menus that load them.
-using game::menus::SceneIndex;
 using game::menus::kCredits;
 using game::menus::kGame;
 using game::menus::kStartMenu;
 using game::menus::kThemes;
 using game::menus::kUpgrades;
+using game::menus::SceneIndex;
 
 // Registers the builders of every scene with the engine's scene manager.
 class SceneRegistry {

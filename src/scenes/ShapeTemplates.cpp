@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Animator.hpp"
-#include "platform/physics/CircleCollider2D.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/TemplateStore.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/PolygonCollider2D.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
+#include "platform/render/Animator.hpp"
 #include "platform/render/SpriteRenderer.hpp"
-#include "platform/core/TemplateStore.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"

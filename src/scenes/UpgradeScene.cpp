@@ -5,8 +5,8 @@
 
 #include "menus/UpgradeMenu.hpp"
 #include "platform/core/Engine.hpp"
-#include "platform/ui/Image.hpp"
 #include "platform/render/Sprite.hpp"
+#include "platform/ui/Image.hpp"
 #include "profile/Player.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"

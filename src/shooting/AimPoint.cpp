@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/render/Camera.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/render/Camera.hpp"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/physics/Collision.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/physics/Collision.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
 #include "state/GameState.hpp"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "ads/googleads.hpp"
-#include "platform/ui/Button.hpp"
 #include "platform/ads/DemoAdsClient.hpp"
 #include "platform/ads/DemoRewardedAd.hpp"
+#include "platform/ads/NoAdsClient.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/ads/NoAdsClient.hpp"
+#include "platform/ui/Button.hpp"
 #include "run/ReviveScreen.hpp"
 #include "state/GameState.hpp"
 #include "support/GameHarness.hpp"

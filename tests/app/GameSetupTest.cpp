@@ -6,8 +6,8 @@
 #include "app/CommandLine.hpp"
 #include "app/GameSetup.hpp"
 #include "platform/ads/DemoAdsClient.hpp"
-#include "platform/core/Engine.hpp"
 #include "platform/ads/NoAdsClient.hpp"
+#include "platform/core/Engine.hpp"
 
 TEST(GameSetup, AdsFlagChoosesTheClientAndDefaultsToTheDemo) {
   struct Case {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "menus/StartMenu.hpp"
+#include "platform/core/Vec2.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/render/TextMesh.hpp"
-#include "platform/core/Vec2.hpp"
 #include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "menus/UpgradeMenu.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "platform/ui/CanvasScaler.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/render/TextMesh.hpp"
 #include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"

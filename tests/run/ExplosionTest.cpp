@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/physics3d/BoxCollider3D.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/physics3d/BoxCollider3D.hpp"
 #include "platform/physics3d/Rigidbody3D.hpp"
 #include "run/Explosion.hpp"
 

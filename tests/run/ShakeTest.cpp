@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/Animator.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/render/Animator.hpp"
 #include "run/Shake.hpp"
 
 using platform::Animator;

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ui/CanvasScaler.hpp"
-#include "platform/storage/Storage.hpp"
-#include "platform/ui/Widget.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlOffscreen.hpp"
 #include "platform/sdl/SdlWindow.hpp"
+#include "platform/storage/Storage.hpp"
+#include "platform/ui/CanvasScaler.hpp"
+#include "platform/ui/Widget.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
 #include "support/GameHarness.hpp"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ui/CanvasScaler.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlOffscreen.hpp"
 #include "platform/sdl/SdlWindow.hpp"
+#include "platform/ui/CanvasScaler.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
 #include "support/GameHarness.hpp"

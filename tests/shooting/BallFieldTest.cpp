@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/physics/BoxCollider2D.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "shooting/BallMovement.hpp"

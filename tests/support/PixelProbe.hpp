@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/ui/CanvasScaler.hpp"
 #include "platform/core/Color.hpp"
 #include "platform/sdl/PixelImage.hpp"
+#include "platform/ui/CanvasScaler.hpp"
 
 namespace testing_support {
 

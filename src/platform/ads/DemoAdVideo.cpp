@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Engine.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasScaler.hpp"
-#include "platform/core/Engine.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Widget.hpp"

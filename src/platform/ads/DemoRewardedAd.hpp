@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "platform/ads/DemoAdsSettings.hpp"
-#include "platform/core/Handle.hpp"
 #include "platform/ads/RewardedAd.hpp"
+#include "platform/core/Handle.hpp"
 
 namespace platform {
 

@@ -3,10 +3,10 @@
 #include <cassert>
 #include <chrono>
 
-#include "platform/core/Component.hpp"
-#include "platform/ui/EventSystem.hpp"
-#include "platform/core/Log.hpp"
 #include "platform/ads/NoAdsClient.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/ui/EventSystem.hpp"
 
 namespace platform {
 namespace {

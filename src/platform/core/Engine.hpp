@@ -9,15 +9,15 @@
 #include "platform/ads/AdsClient.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/ui/EventSystem.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/input/Input.hpp"
-#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/core/RoutineScheduler.hpp"
 #include "platform/core/SceneManager.hpp"
 #include "platform/core/TemplateStore.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/core/Vec2.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/ui/EventSystem.hpp"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/input/Touch.hpp"
 #include "platform/core/Vec2.hpp"
+#include "platform/input/Touch.hpp"
 
 namespace platform {
 

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/BoxCollider2D.hpp"
-#include "platform/physics/CircleCollider2D.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/physics/BoxCollider2D.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/PolygonCollider2D.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/Component.hpp"
-#include "platform/physics/PhysicsMaterial2D.hpp"
 #include "platform/core/Vec2.hpp"
+#include "platform/physics/PhysicsMaterial2D.hpp"
 
 class b2Body;
 class b2Fixture;

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/Component.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/Collider2D.hpp"
 #include "platform/physics/Collision.hpp"
-#include "platform/core/Component.hpp"
-#include "platform/core/GameObject.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
 
 namespace platform {

@@ -2,9 +2,9 @@
 
 #include <box2d/b2_body.h>
 
-#include "platform/physics/BallSolver.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/physics/BallSolver.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 
 namespace platform {

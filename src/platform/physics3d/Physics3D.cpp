@@ -1,7 +1,7 @@
 #include "platform/physics3d/Physics3D.hpp"
 
-#include "platform/physics3d/BoxCollider3D.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/physics3d/BoxCollider3D.hpp"
 
 namespace platform {
 

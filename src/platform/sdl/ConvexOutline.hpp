@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/render/Sprite.hpp"
 #include "platform/core/Vec2.hpp"
+#include "platform/render/Sprite.hpp"
 
 namespace platform::sdl {
 

@@ -5,21 +5,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/Camera.hpp"
-#include "platform/ui/CanvasScaler.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/Label.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/render/LineRenderer.hpp"
 #include "platform/render/ParticleBurst.hpp"
-#include "platform/ui/Slider.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
-#include "platform/ui/Widget.hpp"
 #include "platform/sdl/ConvexOutline.hpp"
 #include "platform/sdl/SdlTextCache.hpp"
 #include "platform/sdl/SdlVertexBatch.hpp"
+#include "platform/ui/CanvasScaler.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Slider.hpp"
+#include "platform/ui/Widget.hpp"
 
 namespace platform::sdl {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/ui/EventSystem.hpp"
 
+#include "platform/core/Engine.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasScaler.hpp"
-#include "platform/core/Engine.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
 

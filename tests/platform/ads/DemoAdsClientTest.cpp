@@ -4,12 +4,12 @@
 #include <memory>
 #include <thread>
 
-#include "platform/ui/Button.hpp"
 #include "platform/ads/DemoAdVideo.hpp"
 #include "platform/ads/DemoAdsClient.hpp"
 #include "platform/ads/DemoRewardedAd.hpp"
-#include "platform/core/Engine.hpp"
 #include "platform/ads/NoAdsClient.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/Button.hpp"
 #include "support/LogCapture.hpp"
 
 using platform::AdReward;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Component.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/Collision.hpp"
-#include "platform/core/Component.hpp"
-#include "platform/core/Engine.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/physics3d/BoxCollider3D.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/physics3d/BoxCollider3D.hpp"
 #include "platform/physics3d/Physics3D.hpp"
 #include "platform/physics3d/Rigidbody3D.hpp"
 #include "platform/physics3d/TriggerListener3D.hpp"

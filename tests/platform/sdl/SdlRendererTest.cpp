@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/render/Camera.hpp"
 #include "platform/core/Engine.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/Label.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/render/LineRenderer.hpp"
-#include "platform/ui/Slider.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
-#include "platform/ui/Widget.hpp"
 #include "platform/sdl/SdlOffscreen.hpp"
 #include "platform/sdl/SdlWindow.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Slider.hpp"
+#include "platform/ui/Widget.hpp"
 
 using platform::Color;
 using platform::Engine;
