@@ -13,14 +13,14 @@ int Random::draw(int lo, int hi) {
   if (hi <= lo) return lo;
   // 64-bit span: hi - lo can exceed INT_MAX.
   const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
-  std::uniform_int_distribution<std::uint64_t> dist(0, span - 1);
-  return static_cast<int>(static_cast<std::int64_t>(lo) +
-                          static_cast<std::int64_t>(dist(engine())));
+  const std::uint64_t offset = below(span, [] { return engine()(); });
+  return static_cast<int>(static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(offset));
 }
 
-float Random::unit() {
-  std::uniform_real_distribution<float> dist(0.0f, 1.0f);
-  return dist(engine());
+float Random::unitFromBits(std::uint64_t word) {
+  return static_cast<float>(word >> 40) * 0x1.0p-24f;
 }
+
+float Random::unit() { return unitFromBits(engine()()); }
 
 }  // namespace platform
