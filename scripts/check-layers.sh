@@ -17,7 +17,7 @@ declare -A allowed=(
   [platform/storage]=""
   [platform/ads]="platform/core platform/ui"
   [platform/sdl]="platform/core platform/render platform/ui platform/input platform/audio platform/sdl"
-  [platform/web]="platform/core platform/render platform/ui platform/input platform/audio platform/storage platform/sdl platform/web"
+  [platform/web]="platform/core platform/render platform/ui platform/input platform/audio platform/storage platform/ads platform/sdl platform/web"
   # the game, from the bottom up
   [state]="platform"
   [display]="platform"

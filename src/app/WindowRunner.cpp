@@ -25,29 +25,6 @@ double seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
-void printStats(std::ostream& out, const FrameStats& stats,
-                const platform::sdl::SdlWindow& window) {
-  // The last minute of play: a long autoplay run is busiest at its end.
-  constexpr std::size_t kWindow = 3600;
-  const platform::Vec2 size = window.outputSize();
-  const auto r = window.stats();
-  out << "stats: renderer " << window.rendererName() << ", " << static_cast<int>(size.x) << "x"
-      << static_cast<int>(size.y) << " pixels, " << stats.frames() << " frames (the last "
-      << std::min<long>(stats.frames(), kWindow) << " below)\n";
-  stats.print(out, kWindow);
-  const long lookups = r.textHits + r.textMisses;
-  char line[200];
-  std::snprintf(
-      line, sizeof line,
-      "text cache: hit rate %.2f %% (%ld hits, %ld misses); %.1f draw calls and %.0f "
-      "triangles a frame\n",
-      lookups ? 100.0 * static_cast<double>(r.textHits) / static_cast<double>(lookups) : 100.0,
-      r.textHits, r.textMisses,
-      r.frames ? static_cast<double>(r.drawCalls) / static_cast<double>(r.frames) : 0.0,
-      r.frames ? static_cast<double>(r.triangles) / static_cast<double>(r.frames) : 0.0);
-  out << line;
-}
-
 }  // namespace
 
 int WindowRunner::run(std::ostream& out, std::ostream& err) {
@@ -125,6 +102,29 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   if (options_.printState) game::StatePrinter::print(game::gameState(), out);
   if (options_.stats) printStats(out, stats, *window);
   return 0;
+}
+
+void WindowRunner::printStats(std::ostream& out, const FrameStats& stats,
+                              const platform::sdl::SdlWindow& window) {
+  // The last minute of play: a long autoplay run is busiest at its end.
+  constexpr std::size_t kWindow = 3600;
+  const platform::Vec2 size = window.outputSize();
+  const auto r = window.stats();
+  out << "stats: renderer " << window.rendererName() << ", " << static_cast<int>(size.x) << "x"
+      << static_cast<int>(size.y) << " pixels, " << stats.frames() << " frames (the last "
+      << std::min<long>(stats.frames(), kWindow) << " below)\n";
+  stats.print(out, kWindow);
+  const long lookups = r.textHits + r.textMisses;
+  char line[200];
+  std::snprintf(
+      line, sizeof line,
+      "text cache: hit rate %.2f %% (%ld hits, %ld misses); %.1f draw calls and %.0f "
+      "triangles a frame\n",
+      lookups ? 100.0 * static_cast<double>(r.textHits) / static_cast<double>(lookups) : 100.0,
+      r.textHits, r.textMisses,
+      r.frames ? static_cast<double>(r.drawCalls) / static_cast<double>(r.frames) : 0.0,
+      r.frames ? static_cast<double>(r.triangles) / static_cast<double>(r.frames) : 0.0);
+  out << line;
 }
 
 }  // namespace app

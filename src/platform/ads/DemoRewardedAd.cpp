@@ -39,10 +39,9 @@ void DemoRewardedAd::show() {
 
 void DemoRewardedAd::videoEnded(bool watched) {
   if (!watched || !handler_) return;
-  // The handler and the reward are copied into the thread: it shares no
-  // mutable state with this ad, and the destructor joins it.
-  delivery_ = std::jthread(
-      [this, handler = handler_, reward = settings_.reward] { handler(*this, reward); });
+  // The handler and the reward are copied into the delivery: it shares no
+  // mutable state with this ad, and the destructor waits for it.
+  delivery_.send([this, handler = handler_, reward = settings_.reward] { handler(*this, reward); });
 }
 
 }  // namespace platform

@@ -2,9 +2,9 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/ads/DemoAdsSettings.hpp"
+#include "platform/ads/RewardCourier.hpp"
 #include "platform/ads/RewardedAd.hpp"
 #include "platform/core/Handle.hpp"
 
@@ -15,8 +15,9 @@ class GameObject;
 
 // A rewarded video of DemoAdsClient. It counts as loaded loadDelaySeconds
 // after load(); show() opens a DemoAdVideo overlay in the engine's scene. A
-// video watched to the end calls the reward handler once, on a thread of the
-// ad's own; a closed one calls nothing. The overlay belongs to the scene, so
+// video watched to the end calls the reward handler once, through the ad's
+// RewardCourier (on a thread of its own on the desktop); a closed one calls
+// nothing. The overlay belongs to the scene, so
 // a scene load ends it like any other object.
 class DemoRewardedAd : public RewardedAd {
  public:
@@ -48,8 +49,9 @@ class DemoRewardedAd : public RewardedAd {
   Handle<GameObject> video_;
   // Lets the overlay reach this ad only while it lives.
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
-  // Last member: joined first on destruction, while the rest still exists.
-  std::jthread delivery_;
+  // Last member: done delivering first on destruction, while the rest still
+  // exists.
+  RewardCourier delivery_;
 };
 
 }  // namespace platform

@@ -1,0 +1,66 @@
+# The browser build (scripts/web.sh): the game as a page in www/, and the
+# tests of the browser-only parts, run under node. Included by the top
+# CMakeLists.txt under emscripten, after the targets the desktop shares.
+
+set(SHAPEFALL_FONT "" CACHE FILEPATH "The font packed into the page (scripts/web.sh passes a subset)")
+if(NOT SHAPEFALL_FONT)
+  set(SHAPEFALL_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+endif()
+
+# The reward courier without threads replaces the desktop's.
+get_target_property(core_sources platform_core SOURCES)
+list(FILTER core_sources EXCLUDE REGEX ".*/ads/RewardCourier\\.cpp$")
+set_property(TARGET platform_core PROPERTY SOURCES ${core_sources}
+             ${CMAKE_SOURCE_DIR}/src/platform/web/RewardCourier.cpp)
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/RewardCourier\\.cpp$")
+add_library(platform_web STATIC ${WEB_SOURCES})
+target_link_libraries(platform_web PUBLIC platform_sdl)
+target_sources(app PRIVATE src/app/WebRunner.cpp)
+target_link_libraries(app PUBLIC platform_web)
+
+set(web_dir ${CMAKE_SOURCE_DIR}/src/platform/web)
+set(page_dir ${CMAKE_SOURCE_DIR}/web)
+set(www ${CMAKE_BINARY_DIR}/www)
+
+# The '$' of these names does not survive CMake's shell: a response file.
+file(WRITE ${CMAKE_BINARY_DIR}/web-link.rsp
+     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\",\"$ENV\"]\n")
+
+set_property(TARGET shapefall PROPERTY SOURCES ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
+set_target_properties(shapefall PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${www})
+target_link_options(shapefall PRIVATE
+  @${CMAKE_BINARY_DIR}/web-link.rsp
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sMIN_WEBGL_VERSION=1
+  -sMAX_WEBGL_VERSION=2
+  -sEXIT_RUNTIME=0
+  -sMINIFY_HTML=0
+  -lidbfs.js
+  --pre-js ${web_dir}/module.pre.js
+  --js-library ${web_dir}/fsync.lib.js
+  --preload-file ${SHAPEFALL_FONT}@/assets/font.ttf)
+set_property(TARGET shapefall APPEND PROPERTY LINK_DEPENDS
+  ${web_dir}/module.pre.js ${web_dir}/fsync.lib.js ${SHAPEFALL_FONT})
+
+# The page around the module (web/make-page.js): its HTML, the app manifest,
+# the icons drawn in the game's palette, and the service worker.
+add_custom_command(TARGET shapefall POST_BUILD
+  COMMAND node ${page_dir}/make-page.js ${CMAKE_SOURCE_DIR}/src/scenes/Palette.hpp ${page_dir} ${www}
+  VERBATIM)
+
+# The standard-library parts filled in for this toolchain, and the random
+# draws every build must agree on, tested where they run: under node.
+find_package(GTest REQUIRED)
+add_executable(shapefall_web_tests
+  tests/platform/web/FloatCharsTest.cpp
+  tests/platform/web/CoroutineTest.cpp
+  tests/platform/core/RandomTest.cpp
+  tests/platform/core/RoutineTest.cpp)
+target_include_directories(shapefall_web_tests PRIVATE tests)
+target_link_libraries(shapefall_web_tests PRIVATE app GTest::gtest GTest::gtest_main)
+target_link_options(shapefall_web_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+                    -sEXIT_RUNTIME=1 -sNODERAWFS=1)

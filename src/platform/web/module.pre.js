@@ -1,0 +1,91 @@
+// The page's side of the browser backend, run before emscripten's runtime
+// starts (linked with --pre-js). It gives the module:
+// - the command line from the query string: index.html?args=--scene+1+--autoplay
+// - its output and log in the browser's console
+// - SDL's video driver and the save folder's place in the environment
+// - the save folder on IndexedDB, loaded before main, written back when asked
+//   (Module.shapefallWriteBack: after durable saves through fsync, at a run's
+//   end, at the program's end) and whenever the page is hidden or left
+// - audio resumed on the first touch end or pointer up (Chrome refuses to
+//   start audio on touchstart, where SDL tries)
+// - marks for tests and figures: the first frame, the exit code
+
+var shapefallDataHome = '/data';  // the storage folder is $XDG_DATA_HOME/shapefall
+
+Module.canvas = Module.canvas || document.getElementById('canvas');
+
+if (!Module.arguments) {
+  var args = new URLSearchParams(location.search).get('args');
+  Module.arguments = args ? args.split(/\s+/).filter(function (a) { return a.length > 0; }) : [];
+}
+
+Module.print = Module.print || function (line) { console.log(line); };
+Module.printErr = Module.printErr || function (line) { console.warn(line); };
+
+Module.preRun = [].concat(Module.preRun || []);
+Module.preRun.unshift(function () {
+  ENV.SDL_VIDEODRIVER = 'emscripten';
+  ENV.XDG_DATA_HOME = shapefallDataHome;
+  FS.mkdirTree(shapefallDataHome);
+  if (typeof indexedDB === 'undefined') {
+    console.warn('shapefall: no IndexedDB here; the profile lasts until the page closes');
+    return;
+  }
+  FS.mount(IDBFS, {}, shapefallDataHome);
+  addRunDependency('shapefall-saves');
+  FS.syncfs(true, function (err) {
+    if (err) console.error('shapefall: cannot load the saved profile: ' + err);
+    removeRunDependency('shapefall-saves');
+  });
+});
+
+(function () {
+  var writing = false, again = false;
+  function writeBack() {
+    if (typeof indexedDB === 'undefined' || !Module.calledRun) return;
+    if (writing) {
+      again = true;
+      return;
+    }
+    writing = true;
+    FS.syncfs(false, function (err) {
+      writing = false;
+      if (err) console.error('shapefall: cannot write the profile to IndexedDB: ' + err);
+      document.documentElement.dataset.writtenBack = String(performance.now());
+      if (again) {
+        again = false;
+        writeBack();
+      }
+    });
+  }
+  Module.shapefallWriteBack = writeBack;
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') writeBack();
+  });
+  window.addEventListener('pagehide', writeBack);
+
+  function resumeAudio() {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+  ['touchend', 'pointerup', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, true);
+  });
+})();
+
+Module.shapefallFirstFrame = function () {
+  var at = performance.now();
+  document.documentElement.dataset.firstFrame = String(at);
+  document.body.classList.add('running');
+  console.log('shapefall: first frame at ' + at.toFixed(0) + ' ms');
+};
+
+Module.shapefallExited = function (code) {
+  document.documentElement.dataset.exit = String(code);
+  console.log('shapefall: exit ' + code);
+};
+
+Module.onAbort = function (what) {
+  document.documentElement.dataset.exit = 'abort';
+  console.error('shapefall: aborted: ' + what);
+};
