@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes the save-file
-# reader for a minute.
+# Builds everything and runs all tests: once in a normal build, then the
+# browser version (scripts/web-test.sh), once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then fuzzes the save-file reader for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,6 +11,10 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The browser version: its own tests under node, the smoke test in headless
+# Chromium, and a seeded run compared with this desktop build's.
+scripts/web-test.sh build/shapefall
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSHAPEFALL_SANITIZE=ON -DSHAPEFALL_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"

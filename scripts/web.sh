@@ -28,6 +28,13 @@ build() {
       --layout-features='kern,liga' --name-IDs='*' --notdef-outline
   fi
 
+  # The libraries' locations are cached by CMake: a new prefix starts the
+  # configuration afresh.
+  if [ "$(cat build-web/.prefix 2>/dev/null)" != "$prefix" ]; then
+    rm -rf build-web/CMakeCache.txt build-web/CMakeFiles
+    mkdir -p build-web
+    echo "$prefix" >build-web/.prefix
+  fi
   emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DSHAPEFALL_BENCH=OFF -DSHAPEFALL_FONT="$PWD/$font" >/dev/null

@@ -8,7 +8,8 @@
 //   end, at the program's end) and whenever the page is hidden or left
 // - audio resumed on the first touch end or pointer up (Chrome refuses to
 //   start audio on touchstart, where SDL tries)
-// - marks for tests and figures: the first frame, the exit code
+// - marks for tests and figures: the first frame, the exit code (console.info,
+//   so console.log carries exactly the program's standard output)
 
 var shapefallDataHome = '/data';  // the storage folder is $XDG_DATA_HOME/shapefall
 
@@ -40,7 +41,9 @@ Module.preRun.unshift(function () {
 });
 
 (function () {
-  var writing = false, again = false;
+  // One copy to IndexedDB at a time; asks made meanwhile make one more copy
+  // after it. whenWritten(fn) calls fn once nothing is left to copy.
+  var writing = false, again = false, waiting = [];
   function writeBack() {
     if (typeof indexedDB === 'undefined' || !Module.calledRun) return;
     if (writing) {
@@ -51,14 +54,20 @@ Module.preRun.unshift(function () {
     FS.syncfs(false, function (err) {
       writing = false;
       if (err) console.error('shapefall: cannot write the profile to IndexedDB: ' + err);
-      document.documentElement.dataset.writtenBack = String(performance.now());
       if (again) {
         again = false;
         writeBack();
+        return;
       }
+      waiting.splice(0).forEach(function (fn) { fn(); });
     });
   }
+  function whenWritten(fn) {
+    if (writing) waiting.push(fn);
+    else fn();
+  }
   Module.shapefallWriteBack = writeBack;
+  Module.shapefallWhenWritten = whenWritten;
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') writeBack();
   });
@@ -77,12 +86,16 @@ Module.shapefallFirstFrame = function () {
   var at = performance.now();
   document.documentElement.dataset.firstFrame = String(at);
   document.body.classList.add('running');
-  console.log('shapefall: first frame at ' + at.toFixed(0) + ' ms');
+  console.info('shapefall: first frame at ' + at.toFixed(0) + ' ms');
 };
 
+// Told once the profile is in IndexedDB, so a page reloaded at this mark
+// finds it there.
 Module.shapefallExited = function (code) {
-  document.documentElement.dataset.exit = String(code);
-  console.log('shapefall: exit ' + code);
+  Module.shapefallWhenWritten(function () {
+    document.documentElement.dataset.exit = String(code);
+    console.info('shapefall: exit ' + code);
+  });
 };
 
 Module.onAbort = function (what) {

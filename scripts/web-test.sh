@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Tests the browser version: builds it (scripts/web.sh), runs the tests of its
+# browser-only parts under node, then the smoke test in Debian's headless
+# Chromium (tests/web/smoke.js), comparing a seeded run with the desktop
+# build's when one is given.
+#   scripts/web-test.sh [NATIVE_BINARY]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+native=${1:-}
+source scripts/web-env.sh
+web_toolchain
+web_need_packages chromium
+# A node from elsewhere (NodeSource) brings its own npm; Debian's needs its.
+command -v npm >/dev/null || web_need_packages npm
+scripts/web.sh
+
+# Node's own fetch cannot load a file path; emscripten's loader then uses fs.
+node --no-experimental-fetch build-web/shapefall_web_tests.js
+
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node tests/web/smoke.js build-web/www ${native:+"$native"}
