@@ -109,7 +109,7 @@ void SdlRenderer::collect(const Engine& engine) {
   widgets_.clear();
   cameras_.clear();
   int sequence = 0;
-  engine.forEachObject([&](GameObject& o) {
+  engine.forEachObject([&](const GameObject& o) {
     if (o.destroyPending() || !o.activeInHierarchy()) return;
     const float z = o.position().z;
     for (const auto& c : o.components()) {
