@@ -14,6 +14,7 @@
 #include "scenes/Palette.hpp"
 #include "shooting/BallMovement.hpp"
 #include "shooting/Target.hpp"
+#include "state/CollisionLayers.hpp"
 
 namespace scenes {
 
@@ -34,7 +35,7 @@ std::unique_ptr<GameObject> makeBall(const std::string& name, int skin, bool pow
   const float r = FieldLayout::kBallRadius * (power ? 1.3f : 1.0f);
   auto o = std::make_unique<GameObject>(name);
   o->setTag("ball");
-  o->setLayer(FieldLayout::kBallLayer);
+  o->setLayer(game::CollisionLayers::kBallLayer);
   auto& body = o->addComponent<platform::Rigidbody2D>();
   body.bodyType = platform::Rigidbody2D::BodyType::Dynamic;
   body.gravityScale = 0.0f;
@@ -44,7 +45,7 @@ std::unique_ptr<GameObject> makeBall(const std::string& name, int skin, bool pow
   look.sprite = skinSprite(diamond, r);
   look.color = color;
   look.sortingOrder = 6;
-  o->addComponent<game::BallMovement>().type = 0;
+  o->addComponent<game::BallMovement>().type = game::BallMovement::kMainBall;
   // A short fading streak behind the ball sells its speed.
   auto& streak = o->addComponent<platform::LineRenderer>();
   streak.width = r * 1.4f;

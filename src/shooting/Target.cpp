@@ -1,6 +1,7 @@
 #include "shooting/Target.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
@@ -117,7 +118,7 @@ void Target::aimAndFire() {
   GameState& g = gameState();
   platform::Vec2 d;
   if (!player || !AimPoint::offsetFromMuzzle(*this, *player, d)) return;
-  const float rotationZ = std::atan2(d.y, d.x) * (180.0f / 3.14159265f);
+  const float rotationZ = std::atan2(d.y, d.x) * (180.0f / std::numbers::pi_v<float>);
   if (lineRenderer) lineRenderer->setRotation(rotationZ);
   const platform::Vec2 direction = d.normalized();
   if (!g.Target.firedFireBall) g.Target.firedFireBall = true;
@@ -132,7 +133,7 @@ void Target::fireBullet(platform::Vec2 direction, float rotationZ) {
   // Without a template nothing is fired and the stock stays as it is.
   if (!g.Target.bullet) return;
   platform::GameObject& ball = engine().instantiate(*g.Target.bullet);
-  if (auto* movement = ball.getComponent<BallMovement>()) movement->type = 0;
+  if (auto* movement = ball.getComponent<BallMovement>()) movement->type = BallMovement::kMainBall;
   const platform::Vec3 p = player->position();
   ball.setPosition({p.x, p.y, p.z + kShotDepthOffset});
   ball.setRotation(rotationZ);
@@ -145,7 +146,7 @@ void Target::fireBullet(platform::Vec2 direction, float rotationZ) {
 void Target::fireFireBall(platform::Vec2 direction, float rotationZ) {
   if (!fireBall) return;
   platform::GameObject& ball = engine().instantiate(*fireBall);
-  if (auto* movement = ball.getComponent<BallMovement>()) movement->type = 3;
+  if (auto* movement = ball.getComponent<BallMovement>()) movement->type = BallMovement::kFireBall;
   const platform::Vec3 p = player->position();
   ball.setPosition({p.x, p.y + 1.0f, p.z});
   ball.setRotation(rotationZ);

@@ -195,14 +195,14 @@ void DeployShapes::normalLine(bool heavy) {
   int x = 0;
   for (auto& c : codes) {
     c = LineBudget::selectShape();
-    if (c != 0) ++x;
+    if (c != LineBudget::kEmpty) ++x;
   }
   std::int32_t total = LineBudget::getLineTotal();
   if (heavy) total = static_cast<std::int32_t>(static_cast<float>(total) * 1.3f);
   const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(x, total);
   std::size_t next = 0;
   for (int slot = 0; slot < kColumns; ++slot) {
-    if (codes[slot] == 0) continue;
+    if (codes[slot] == LineBudget::kEmpty) continue;
     // The template draw for a triangle comes before the placement's draws.
     GameObject* t = templateForCode(codes[slot]);
     place(t, slot, spawnHeight, parts[next++]);
@@ -226,7 +226,7 @@ void DeployShapes::bigShapeRow() {
   int x = 0;
   for (auto& code : codes) {
     code = LineBudget::selectShape();
-    if (code != 0) ++x;
+    if (code != LineBudget::kEmpty) ++x;
   }
   const std::int32_t total = LineBudget::getLineTotal();
   const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(
@@ -235,7 +235,7 @@ void DeployShapes::bigShapeRow() {
   for (int i = 0; i < kSlots; ++i) {
     if (i >= c - 1 && i <= c + 1) continue;  // under the big shape
     const std::int32_t code = codes[i];
-    if (code == 0) continue;
+    if (code == LineBudget::kEmpty) continue;
     const std::int32_t part = parts[next++];
     // Money squares and plain circles are not placed here; their share is lost.
     if (code == LineBudget::kMoneySquare || code == LineBudget::kPlainCircle) continue;
@@ -283,7 +283,7 @@ void DeployShapes::powerUpLine() {
   int x = 0;
   for (auto& code : codes) {
     code = LineBudget::selectShape();
-    if (code != 0) ++x;
+    if (code != LineBudget::kEmpty) ++x;
   }
   total = LineBudget::getLineTotal();
   const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(
@@ -292,7 +292,7 @@ void DeployShapes::powerUpLine() {
   for (int i = 0; i < kColumns; ++i) {
     if (i == column) continue;  // the power-up's column stays free
     const std::int32_t code = codes[i];
-    if (code == 0) continue;
+    if (code == LineBudget::kEmpty) continue;
     const std::int32_t part = parts[next++];
     if (code == LineBudget::kMoneySquare || code == LineBudget::kPlainCircle) continue;
     place(templateForCode(code), i, spawnHeight, part);
