@@ -13,16 +13,12 @@
 #include "shooting/AimPoint.hpp"
 #include "shooting/BallMovement.hpp"
 #include "state/GameState.hpp"
+#include "state/PowerUpDurations.hpp"
+#include "state/SkinKeys.hpp"
 
 namespace game {
 
 using platform::Color;
-
-const std::array<const char*, Target::kSkins> Target::kSkinNames = {
-    "greyBall",      "redBall",      "purpleBall",    "yellowBall",    "blueBall",
-    "orangeBall",    "greenBall",    "cyanBall",      "pinkBall",      "whiteBall",
-    "greyDiamond",   "redDiamond",   "purpleDiamond", "yellowDiamond", "blueDiamond",
-    "orangeDiamond", "greenDiamond", "cyanDiamond",   "pinkDiamond",   "whiteDiamond"};
 
 void Target::awake() {
   GameState& g = gameState();
@@ -31,7 +27,7 @@ void Target::awake() {
   platform::Log::info("selected ball is " + current);
   bool found = false;
   for (int i = 0; i < kSkins; ++i)
-    if (g.SceneTransition.currBall && current == kSkinNames[i]) {
+    if (g.SceneTransition.currBall && current == SkinKeys::kBallKeys[i]) {
       g.Target.bullet = ballsColours[i];
       g.Target.powerBall = powerBalls[i];
       found = true;
@@ -165,7 +161,7 @@ platform::Routine Target::ranLerpFunctionFalse() {
 
 platform::Routine Target::powerBallDeactivate() {
   platform::Log::info("entered");
-  co_await platform::wait(11.0f);
+  co_await platform::wait(PowerUpDurations::kPowerBallSeconds);
   GameState& g = gameState();
   platform::Log::info("deacivating powerball");
   platform::Log::info(platform::objectName(g.Target.bulletPlaceHolder) + "bullet place holder is ");
@@ -176,7 +172,7 @@ platform::Routine Target::powerBallDeactivate() {
 }
 
 platform::Routine Target::deactivateSpeed() {
-  co_await platform::wait(17.0f);
+  co_await platform::wait(PowerUpDurations::kSpeedUpSeconds);
   gameState().Target.spedUp = false;
   gameState().Target.runningSpeed = false;
 }
@@ -187,7 +183,7 @@ platform::Routine Target::ranSpedFunctionFalse() {
 }
 
 platform::Routine Target::deactivateFreeze() {
-  co_await platform::wait(10.0f);
+  co_await platform::wait(PowerUpDurations::kFreezeSeconds);
   gameState().Target.frozen = false;
   gameState().Target.runningFrozen = false;
 }
