@@ -2,7 +2,6 @@
 
 #include "display/ForceCameraRatio.hpp"
 #include "platform/audio/AudioSource.hpp"
-#include "platform/audio/ClipSynth.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
@@ -12,6 +11,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
 #include "scenes/BallTemplates.hpp"
+#include "scenes/CoinSound.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
 #include "scenes/GameFlow.hpp"
@@ -143,7 +143,7 @@ void GameScene::build(Engine& e) {
   camera.clearColor = Palette::kBackground;
   cam.addComponent<game::ForceCameraRatio>().ratio = {9.0f, 16.0f};
   auto& coin = cam.addComponent<platform::AudioSource>();
-  coin.clip = platform::ClipSynth::coin();
+  coin.clip = CoinSound::clip();
   auto& target = cam.addComponent<game::Target>();
   target.player = &player;
   target.lineRenderer = &aim;
