@@ -53,7 +53,6 @@ class PageRun {
   // After the window: its audio output must close before SDL shuts down.
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<AutoplayBot> bot_;
-  platform::web::WebPage page_;
   FrameStats stats_;
   long frame_ = 0;
   bool gameOver_ = false;
@@ -86,7 +85,7 @@ int PageRun::open() {
 // The browser stops the frames of a hidden page; a run it stopped comes
 // back paused, as if the player had pressed pause before leaving.
 void PageRun::pauseAfterHidden() {
-  if (!page_.takeWasHidden()) return;
+  if (!platform::web::WebPage::takeWasHidden()) return;
   if (engine_->scenes().activeScene() != game::menus::kGame) return;
   if (engine_->time().timeScale() <= 0.0f) return;  // paused, or a panel shows
   platform::GameObject* root = engine_->find("pauseParent");

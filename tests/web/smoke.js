@@ -3,7 +3,9 @@
 //   node smoke.js WWW_DIR [NATIVE_BINARY]
 // 1. the start menu draws (the gold play disc on the background);
 // 2. a quick tap on the play disc starts a run (the field's walls show);
-// 3. a seeded autoplay run ends with its summary line;
+// 3. a hidden page pauses the run, and the canvas follows the window's size
+//    and pixel ratio;
+//    a seeded autoplay run ends with its summary line;
 // 4. its money survives a reload (IndexedDB);
 // 5. a damaged save is kept aside and the game starts from a fresh profile
 //    (the reader throws: exceptions work in the browser);
@@ -85,10 +87,40 @@ function check(condition, message) {
       check(game.log.includes('Handle Touch'), 'the tap was not handled');
     });
 
+    await step('a hidden page pauses the run', async () => {
+      check(!game.log.includes('pause'), 'paused before the page was hidden');
+      // What the browser does when the player switches away, and back.
+      await game.page.evaluate(() => {
+        const set = (hidden) => {
+          Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
+          Object.defineProperty(document, 'visibilityState', {value: hidden ? 'hidden' : 'visible', configurable: true});
+          document.dispatchEvent(new Event('visibilitychange'));
+        };
+        set(true);
+        set(false);
+      });
+      await new Promise((r) => setTimeout(r, 500));
+      check(game.log.includes('pause'), 'the run went on after the page was hidden');
+    });
+
+    await step('the canvas follows the window and its pixel ratio', async () => {
+      for (const viewport of [{width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+                              {width: 1000, height: 700, deviceScaleFactor: 1}, h.phone]) {
+        await game.page.setViewport(viewport);
+        await new Promise((r) => setTimeout(r, 400));
+        const [w, hgt] = await game.page.evaluate(() => [document.getElementById('canvas').width,
+                                                          document.getElementById('canvas').height]);
+        check(w === viewport.width * viewport.deviceScaleFactor && hgt === viewport.height * viewport.deviceScaleFactor,
+              `canvas ${w}x${hgt} for ${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}`);
+      }
+    });
+
+    // The long run on a small page: SwiftShader draws it in real time.
+    const small = await h.openPage(browser, {width: 270, height: 480, deviceScaleFactor: 1});
     await step('a seeded autoplay run ends with its summary', async () => {
-      const out = await h.runToExit(game, base, ['--scene', '1', '--seed', '3', '--autoplay', '--frames', '1500',
+      const out = await h.runToExit(small, base, ['--scene', '1', '--seed', '3', '--autoplay', '--frames', '2400',
                                                  '--print-state'], 120000);
-      const summary = out.find((l) => l.startsWith('summary: frames=1500 '));
+      const summary = out.find((l) => l.startsWith('summary: frames=2400 '));
       check(summary, `no summary line in:\n${out.join('\n')}`);
       money = Number(field(out, 'SceneTransition.money'));
       console.log(`     ${summary}; money ${money}`);
@@ -97,10 +129,13 @@ function check(condition, message) {
 
     await step('its money survives a reload', async () => {
       check(money !== null, 'no run before');
-      const out = await h.runToExit(game, base, ['--headless', '--frames', '1', '--print-state'], 30000);
+      const out = await h.runToExit(small, base, ['--headless', '--frames', '1', '--print-state'], 30000);
       const after = Number(field(out, 'SceneTransition.money'));
       check(after === money, `money ${after} after the reload, ${money} before`);
     });
+
+    await small.page.close();
+    await game.page.bringToFront();  // a tab behind another gets no frames
 
     await step('a damaged save is kept aside and the game starts', async () => {
       const damaged = await browser.newPage();
@@ -120,6 +155,7 @@ function check(condition, message) {
       const kept = await damaged.evaluate(() => FS.readFile('/damaged/save33.fun.damaged', {encoding: 'utf8'}));
       check(kept === 'not a profile', `the damaged copy holds "${kept}"`);
       await damaged.close();
+      await game.page.bringToFront();
     });
 
     await step('installable, and starts offline after the first visit', async () => {

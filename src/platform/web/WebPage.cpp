@@ -1,28 +1,17 @@
 #include "platform/web/WebPage.hpp"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 namespace platform::web {
-namespace {
 
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* page) {
-  if (event->hidden) *static_cast<bool*>(page) = true;
-  return EM_FALSE;
-}
-
-}  // namespace
-
-WebPage::WebPage() {
-  emscripten_set_visibilitychange_callback(&wasHidden_, EM_FALSE, &onVisibility);
-}
-
-WebPage::~WebPage() { emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr); }
-
+// The page's script keeps the flag (module.pre.js): SDL listens for the same
+// event through emscripten's handler table, which keeps one handler a target.
 bool WebPage::takeWasHidden() {
-  const bool was = wasHidden_;
-  wasHidden_ = false;
-  return was;
+  return EM_ASM_INT({
+           var was = Module.shapefallWasHidden;
+           Module.shapefallWasHidden = false;
+           return was ? 1 : 0;
+         }) != 0;
 }
 
 void WebPage::writeBack() {

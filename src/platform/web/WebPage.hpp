@@ -5,19 +5,12 @@ namespace platform::web {
 // The page that hosts the game, as the frame loop sees it (the page's own
 // script, module.pre.js, does the rest: the command line from the query
 // string, the save folder on IndexedDB, audio resumed on a touch). Main
-// thread only; one at a time.
+// thread only.
 class WebPage {
  public:
-  // Starts listening for the page being hidden (another tab, the phone's
-  // home screen, the screen turned off).
-  WebPage();
-  ~WebPage();
-  WebPage(const WebPage&) = delete;
-  WebPage& operator=(const WebPage&) = delete;
-
   // True once after the page was hidden since the last call: the browser
   // stops the frames while hidden, so the first frame back asks this.
-  bool takeWasHidden();
+  static bool takeWasHidden();
 
   // Copies the save folder from memory to IndexedDB now. Cheap to ask for
   // often: requests made while a copy runs are folded into one more copy.
@@ -26,9 +19,6 @@ class WebPage {
   static void firstFrameDrawn();
   // Tells the page that the program ended with this exit code.
   static void exited(int code);
-
- private:
-  bool wasHidden_ = false;
 };
 
 }  // namespace platform::web

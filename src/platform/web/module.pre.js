@@ -68,8 +68,13 @@ Module.preRun.unshift(function () {
   }
   Module.shapefallWriteBack = writeBack;
   Module.shapefallWhenWritten = whenWritten;
+  // A hidden page gets no frames; the first one back pauses a run
+  // (WebPage::takeWasHidden).
+  Module.shapefallWasHidden = false;
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') writeBack();
+    if (document.visibilityState !== 'hidden') return;
+    Module.shapefallWasHidden = true;
+    writeBack();
   });
   window.addEventListener('pagehide', writeBack);
 
