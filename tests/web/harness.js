@@ -63,7 +63,7 @@ async function openPage(browser, viewport = phone) {
   const out = [], log = [];
   page.on('console', (m) => (m.type() === 'log' ? out : log).push(m.text()));
   page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
-  return {page, out, log};
+  return {page, out, log, viewport};
 }
 
 function argsQuery(args) {
@@ -129,4 +129,4 @@ function near(rgb, target, tolerance = 24) {
   return rgb.every((v, i) => Math.abs(v - target[i]) <= tolerance);
 }
 
-module.exports = {serve, launch, close, phone, openPage, argsQuery, waitForData, runToExit, screenshot, near};
+module.exports = {serve, launch, close, phone, openPage, argsQuery, waitForData, runToExit, screenshot, decodePng, near};

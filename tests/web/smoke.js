@@ -7,6 +7,7 @@
 //    and pixel ratio;
 //    a seeded autoplay run ends with its summary line;
 // 4. its money survives a reload (IndexedDB);
+//    a watched demo video revives a run (its reward crosses the inbox);
 // 5. a damaged save is kept aside and the game starts from a fresh profile
 //    (the reader throws: exceptions work in the browser);
 // 6. the app is installable, and after this first visit starts offline;
@@ -27,6 +28,7 @@ if (!www) {
 
 // Colours of the game's palette (src/scenes/Palette.hpp).
 const kBackground = [14, 16, 30], kGold = [255, 196, 46], kWall = [44, 48, 78];
+const kGreen = [46, 204, 113];  // the revive button
 
 // Where a point of the 540 x 960 reference window (origin top left) lands on
 // a page of this viewport: the game keeps 9:16 with bars (letterboxing).
@@ -132,6 +134,29 @@ function check(condition, message) {
       const out = await h.runToExit(small, base, ['--headless', '--frames', '1', '--print-state'], 30000);
       const after = Number(field(out, 'SceneTransition.money'));
       check(after === money, `money ${after} after the reload, ${money} before`);
+    });
+
+    await step('a watched video revives the run', async () => {
+      // Without the bot the shapes reach the danger line in about half a
+      // minute; the revive panel's green button then shows.
+      small.log.length = 0;
+      await small.page.goto(base + h.argsQuery(['--scene', '1', '--seed', '1']));
+      await h.waitForData(small.page, 'firstFrame', 30000);
+      const button = onPage(small.viewport, 200, 480);
+      const started = Date.now();
+      for (;;) {
+        await new Promise((r) => setTimeout(r, 1000));
+        if (h.near((await h.screenshot(small.page)).at(Math.round(button.x), Math.round(button.y)), kGreen, 30)) break;
+        check(Date.now() - started < 180000, 'no revive panel within three minutes');
+      }
+      await small.page.touchscreen.tap(button.x, button.y);
+      // The demo video lasts five seconds; its reward comes a frame later.
+      const deadline = Date.now() + 20000;
+      const rewarded = () => small.log.some((l) => l.startsWith('HandleRewardedAdRewarded event received for 1 '));
+      while (!rewarded()) {
+        check(Date.now() < deadline, `no reward: ${small.log.slice(-5).join(' | ')}`);
+        await new Promise((r) => setTimeout(r, 250));
+      }
     });
 
     await small.page.close();
