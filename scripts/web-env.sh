@@ -35,7 +35,7 @@ web_need_packages() {
 web_toolchain() {
   # emscripten needs node; any node on PATH will do (Debian's is installed
   # when there is none), with Debian's JS modules on NODE_PATH for acorn.
-  local pkgs=(emscripten cmake ninja-build python3 gzip debian-archive-keyring)
+  local pkgs=(emscripten cmake ninja-build python3 dpkg-dev xz-utils debian-archive-keyring)
   command -v node >/dev/null || pkgs+=(nodejs)
   web_need_packages "${pkgs[@]}"
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
