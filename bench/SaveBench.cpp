@@ -2,7 +2,8 @@
 // bytes to a temporary file renamed over the save file (what SavePlayer does
 // at its core), both without and with syncing; and the game scene's save on
 // every frame, with the money changing one frame in ten, as the median and
-// 99th percentile of the per-frame save step (us).
+// 99th percentile of the per-frame save step (us); and the load of a normal
+// profile, as a page's Player makes it, with the same counters.
 //
 //   build/SaveBench --benchmark_counters_tabular=true
 //
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,31 @@ void BM_PerFrameSaveLoop(benchmark::State& state) {
   state.counters["max_us"] = us.back();
 }
 BENCHMARK(BM_PerFrameSaveLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A page's load: open, read, decode the file written by the game.
+void BM_LoadPlayerLoop(benchmark::State& state) {
+  constexpr int kLoads = 20000;
+  BenchStorage storage;
+  game::SaveSystem::SavePlayer(profile());
+  std::vector<double> us;
+  us.reserve(kLoads);
+  for (auto _ : state) {
+    us.clear();
+    for (int i = 0; i < kLoads; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      std::optional<game::PlayerData> d = game::SaveSystem::LoadPlayer();
+      const auto t1 = std::chrono::steady_clock::now();
+      if (!d) state.SkipWithError("load failed");
+      benchmark::DoNotOptimize(d);
+      us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+  }
+  std::sort(us.begin(), us.end());
+  state.counters["median_us"] = us[us.size() / 2];
+  state.counters["p99_us"] = us[us.size() * 99 / 100];
+  state.counters["max_us"] = us.back();
+}
+BENCHMARK(BM_LoadPlayerLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
