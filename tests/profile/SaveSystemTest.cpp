@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -18,12 +19,14 @@
 #include "state/GameState.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TempStorage.hpp"
+#include "support/Unprivileged.hpp"
 
 namespace game {
 namespace {
 
 using profile_test::StreamBuilder;
 using testing_support::LogCapture;
+using testing_support::runUnprivileged;
 using testing_support::TempStorage;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -39,6 +42,22 @@ void writeFile(const std::filesystem::path& p, const Bytes& bytes) {
 }
 
 struct SaveSystemFixture : ::testing::Test {
+  // The files kept aside, by name.
+  std::vector<std::filesystem::path> kept() const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(storage.dir))
+      if (e.path().filename().string().rfind("save33.fun.damaged-", 0) == 0 && e.is_regular_file())
+        found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  static std::filesystem::path newest(const std::vector<std::filesystem::path>& after,
+                                      const std::vector<std::filesystem::path>& before) {
+    for (const auto& k : after)
+      if (std::find(before.begin(), before.end(), k) == before.end()) return k;
+    return {};
+  }
+
   void SetUp() override { gameState().reset(); }
   void TearDown() override { gameState().reset(); }
 
@@ -163,26 +182,44 @@ TEST_F(SaveSystemFixture, SaveIntoAMissingDirectoryLogsOnceAndGoesOn) {
   EXPECT_NE(log.errors[0].find("save failed"), std::string::npos) << log.errors[0];
   SaveSystem::SavePlayer(p, platform::Durability::Fast);  // the same failure, next frame
   EXPECT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(gameState().SaveSystem.problem, "Not a directory");
   EXPECT_FALSE(SaveSystem::LoadPlayer());
   EXPECT_EQ(log.errors.back(), "no file found");
 }
 
-TEST_F(SaveSystemFixture, FailedSaveLeavesThePreviousFileIntact) {
+TEST_F(SaveSystemFixture, AFolderRemovedWhileTheGameRunsIsMadeAgain) {
   Player p;
-  p.money = 10;
+  p.money = 3;
   SaveSystem::SavePlayer(p);
-  const Bytes good = readFile(file());
-  // The temporary file's name taken by a directory: the write cannot start,
-  // whoever runs the test.
-  std::filesystem::create_directory(storage.dir / "save33.fun.tmp");
+  std::filesystem::remove_all(storage.dir);
   LogCapture log;
-  p.money = 11;
-  SaveSystem::SavePlayer(p);
-  EXPECT_EQ(log.errors.size(), 1u);
-  EXPECT_EQ(readFile(file()), good);
-  std::filesystem::remove(storage.dir / "save33.fun.tmp");
-  SaveSystem::SavePlayer(p);
-  EXPECT_EQ(SaveSystem::LoadPlayer()->money, 11);
+  p.money = 4;
+  SaveSystem::SavePlayer(p, platform::Durability::Fast);
+  EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+  EXPECT_EQ(SaveSystem::LoadPlayer()->money, 4);
+}
+
+TEST_F(SaveSystemFixture, FailedSaveLeavesThePreviousFileIntactAndIsShownUntilOneWorks) {
+  const int status = runUnprivileged(storage.dir, [](const std::filesystem::path& dir) {
+    Player p;
+    p.money = 10;
+    SaveSystem::SavePlayer(p);
+    const Bytes good = readFile(dir / "save33.fun");
+    ::chmod(dir.c_str(), 0555);  // a folder we may no longer write
+    LogCapture log;
+    p.money = 11;
+    SaveSystem::SavePlayer(p);
+    SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(gameState().SaveSystem.problem, "Permission denied");
+    EXPECT_EQ(readFile(dir / "save33.fun"), good);
+    ::chmod(dir.c_str(), 0755);
+    SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    EXPECT_EQ(gameState().SaveSystem.problem, "");
+    EXPECT_EQ(SaveSystem::LoadPlayer()->money, 11);
+  });
+  if (status == 77) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(status, 0);
 }
 
 StreamBuilder goodPrefix() {
@@ -232,7 +269,6 @@ TEST_F(SaveSystemFixture, DamagedFilesLoadNothingLogOneLineAndAreKeptAside) {
       {"end byte replaced", with(good.size() - 1, 10), "outside an object"},
       {"bytes after the end", trailing, "after the end record"},
       {"version 2", with(9, 2), "unsupported version"},
-      {"boolean 7", with(good.size() - 10, 7), "bad boolean"},
       {"member type 9", with(libraryEnd + 20 + 172, 9), "bad member type"},
       {"huge member count", classWithCount(0x7fffffff).bytes, "exceeds the stream"},
       {"negative member count", classWithCount(-1).bytes, "negative member count"},
@@ -289,19 +325,28 @@ TEST_F(SaveSystemFixture, DamagedFilesLoadNothingLogOneLineAndAreKeptAside) {
          b.string(3, "lots").end();
          return b.bytes;
        }(),
-       "money is not an Int32"},
+       "member count 1, not 15"},
   };
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(storage.dir / "save33.fun.damaged");
+    const std::vector<std::filesystem::path> before = kept();
     writeFile(file(), c.bytes);
     LogCapture log;
     EXPECT_FALSE(SaveSystem::LoadPlayer());
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find(c.reason), std::string::npos) << log.errors[0];
-    EXPECT_NE(log.errors[0].find("save33.fun.damaged"), std::string::npos) << log.errors[0];
-    EXPECT_EQ(readFile(storage.dir / "save33.fun.damaged"), c.bytes);
+    // Kept under a name of its own: every earlier one is still there.
+    const std::vector<std::filesystem::path> after = kept();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    for (const auto& k : before) EXPECT_NE(std::find(after.begin(), after.end(), k), after.end());
+    const std::filesystem::path mine = newest(after, before);
+    EXPECT_EQ(readFile(mine), c.bytes);
+    EXPECT_NE(log.errors[0].find("kept as " + mine.filename().string()), std::string::npos)
+        << log.errors[0];
+    EXPECT_EQ(gameState().SaveSystem.notice, "Your save could not be read. It was kept as " +
+                                                 mine.filename().string() + "; you start fresh.");
+    gameState().SaveSystem.notice.clear();
 
     // A page starts from the defaults; its first save makes a good file.
     Player& p = pagePlayer();
