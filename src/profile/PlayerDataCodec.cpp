@@ -89,7 +89,13 @@ std::size_t memberIndex(const std::string& name) {
 }  // namespace
 
 std::vector<std::uint8_t> PlayerDataCodec::encode(const PlayerData& d) {
-  NrbfWriter w;
+  std::vector<std::uint8_t> out;
+  encode(d, out);
+  return out;
+}
+
+void PlayerDataCodec::encode(const PlayerData& d, std::vector<std::uint8_t>& out) {
+  NrbfWriter w(std::move(out));
   w.header(kRootId, -1);
   w.library(kLibraryId, kLibraryName);
   w.classWithMembersAndTypes(kRootId, kClassName, kMembers, kLibraryId);
@@ -109,7 +115,7 @@ std::vector<std::uint8_t> PlayerDataCodec::encode(const PlayerData& d) {
   w.int32(d.money);
   w.int32(d.highscore);
   w.messageEnd();
-  return w.take();
+  out = w.take();
 }
 
 PlayerDataCodec::Decoded PlayerDataCodec::decode(std::span<const std::uint8_t> bytes) {

@@ -34,6 +34,8 @@ class PlayerDataCodec {
   static constexpr std::string_view kClassName = "PlayerData";
 
   static std::vector<std::uint8_t> encode(const PlayerData& data);
+  // The same into out, reusing its storage.
+  static void encode(const PlayerData& data, std::vector<std::uint8_t>& out);
 
   struct Decoded {
     std::optional<PlayerData> data;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/storage/FileStore.hpp"
+#include "platform/storage/FileWriter.hpp"
 #include "platform/storage/Storage.hpp"
 #include "platform/storage/WriterLock.hpp"
 #include "profile/Player.hpp"
@@ -16,6 +17,7 @@ namespace game {
 namespace {
 
 using platform::FileStore;
+using platform::FileWriter;
 using platform::WriterLock;
 
 constexpr const char* kAnotherCopy = "another copy of Shapefall is running";
@@ -85,6 +87,26 @@ void keepDamaged(const std::filesystem::path& file, const std::string& what) {
   s.notice = "Your save could not be read. It was kept as " + name + "; you start fresh.";
 }
 
+// Tells what the writer finished since the last look: a kept file, a new
+// failure (logged once), whether saves work now.
+void report(FileWriter& writer) {
+  const FileWriter::Outcome o = writer.takeOutcome();
+  if (!o.any) return;
+  SaveSystemFields& s = gameState().SaveSystem;
+  if (!o.kept.empty()) {
+    const std::string name = o.kept.filename().string();
+    platform::Log::info("unreadable save kept as " + name);
+    s.notice = "Your save could not be read. It was kept as " + name + "; you start fresh.";
+  }
+  if (!o.newFailure.empty()) platform::Log::error("save failed: " + o.newFailure);
+  if (o.last.status == FileStore::WriteStatus::Failed) {
+    setProblem(shortReason(o.last.error));
+  } else if (!s.problem.empty() && !s.readOnly) {
+    platform::Log::info("saving again");
+    setProblem({});
+  }
+}
+
 }  // namespace
 
 std::filesystem::path SaveSystem::path() {
@@ -92,30 +114,21 @@ std::filesystem::path SaveSystem::path() {
 }
 
 void SaveSystem::SavePlayer(const Player& player, platform::Durability durability) {
-  SaveSystemFields& s = gameState().SaveSystem;
-  if (s.readOnly) return;  // said once, when the lock was refused
-  const std::vector<std::uint8_t> bytes = PlayerDataCodec::encode(PlayerData(player));
-  const FileStore::WriteResult r = FileStore::replace(path(), bytes, durability);
-  if (!r.kept.empty()) {
-    const std::string name = r.kept.filename().string();
-    platform::Log::info("unreadable save kept as " + name);
-    s.notice = "Your save could not be read. It was kept as " + name + "; you start fresh.";
-  }
-  if (r.status == FileStore::WriteStatus::Failed) {
-    // The per-frame save retries every frame; one line per run of the same failure.
-    if (!r.repeated) platform::Log::error("save failed: " + r.error);
-    setProblem(shortReason(r.error));
-    return;
-  }
-  if (!s.problem.empty()) {
-    platform::Log::info("saving again");
-    setProblem({});
-  }
+  FileWriter& writer = FileWriter::current();
+  report(writer);
+  if (gameState().SaveSystem.readOnly) return;  // said once, when the lock was refused
+  PlayerDataCodec::encode(PlayerData(player), writer.buffer());
+  writer.submit(path(), durability);
+  report(writer);  // an immediate writer is done already
 }
 
 std::optional<PlayerData> SaveSystem::LoadPlayer() {
   const std::filesystem::path dir = platform::Storage::directory();
   const std::filesystem::path file = dir / std::string(kFileName);
+  // What this process saved is on disk before anything reads or moves it.
+  FileWriter& writer = FileWriter::current();
+  writer.drain();
+  report(writer);
   claimWriter(dir);
   FileStore::ReadResult r = FileStore::read(file, kMaxFileBytes);
   switch (r.status) {
@@ -139,6 +152,9 @@ std::optional<PlayerData> SaveSystem::LoadPlayer() {
 }
 
 void SaveSystem::Flush() {
+  FileWriter& writer = FileWriter::current();
+  writer.drain();
+  report(writer);
   const std::string error = FileStore::flush();
   if (!error.empty()) platform::Log::error("save not synced: " + error);
 }

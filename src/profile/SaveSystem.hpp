@@ -12,8 +12,14 @@ namespace game {
 class Player;
 
 // Writes and reads the save file "save33.fun" in the private storage
-// directory: one PlayerData record as an MS-NRBF stream. Main thread only;
-// every call opens, writes or reads, and closes the file before returning.
+// directory: one PlayerData record as an MS-NRBF stream. Main thread only.
+//
+// A save encodes the profile into the file writer's buffer and hands it to
+// platform::FileWriter::current(): on the desktop a thread that coalesces
+// the per-frame saves to at most ten files a second (the newest on disk
+// within 0.1 s) and writes durable ones in order; in the browser, at once.
+// A load, and Flush(), first wait until every save handed over is on disk;
+// so does leaving a scene (its Player flushes).
 //
 // The profile is never lost:
 // - Saving is crash-safe: the stream goes to a temporary file of its own
@@ -56,7 +62,8 @@ class SaveSystem {
   // understood exactly (one error line with the reason; the file is kept
   // aside, see above).
   static std::optional<PlayerData> LoadPlayer();
-  // Syncs the last save if it was written Fast; nothing to do otherwise.
+  // Waits until every save handed over is on disk, then syncs the last one
+  // if it was written Fast.
   static void Flush();
 
   // The save file's path in the current storage directory.
