@@ -23,6 +23,7 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine) {
                              ? *options.seed
                              : static_cast<unsigned long long>(
                                    std::chrono::steady_clock::now().time_since_epoch().count()));
+  platform::Storage::setFolderName(kDataFolder);
   if (!options.dataDir.empty()) platform::Storage::setDirectory(options.dataDir);
 #ifndef __EMSCRIPTEN__
   // Saves off the frame; without threads (the browser) the default writer
