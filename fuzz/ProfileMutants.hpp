@@ -134,10 +134,10 @@ inline void setInt(game::PlayerData& d, int member, std::int32_t v) {
   *fields[member] = v;
 }
 
-// Empty when the reader's verdict on the mutant is right; else what is wrong.
-inline std::string checkMutant(const game::PlayerData& d, std::size_t pos, std::uint8_t value) {
-  const TaggedStream t = tagged(d);
-  if (t.bytes != game::PlayerDataCodec::encode(d)) return "the game's writer changed its layout";
+// Empty when the reader's verdict on the mutant of t (tagged(d)) is right;
+// else what is wrong.
+inline std::string checkMutant(const game::PlayerData& d, const TaggedStream& t, std::size_t pos,
+                               std::uint8_t value) {
   pos %= t.bytes.size();
   if (t.bytes[pos] == value) return {};
   std::vector<std::uint8_t> m = t.bytes;
@@ -183,6 +183,12 @@ inline std::string checkMutant(const game::PlayerData& d, std::size_t pos, std::
       return {};
   }
   return {};
+}
+
+inline std::string checkMutant(const game::PlayerData& d, std::size_t pos, std::uint8_t value) {
+  const TaggedStream t = tagged(d);
+  if (t.bytes != game::PlayerDataCodec::encode(d)) return "the game's writer changed its layout";
+  return checkMutant(d, t, pos, value);
 }
 
 }  // namespace fuzz_support

@@ -5,6 +5,7 @@
 
 #include "../../fuzz/ProfileMutants.hpp"
 #include "profile/Player.hpp"
+#include "profile/PlayerDataCodec.hpp"
 
 namespace {
 
@@ -23,7 +24,9 @@ TEST(ProfileMutants, EveryOneByteChangeGetsTheRightVerdict) {
   for (const game::Player* p : {&plain, &other}) {
     const game::PlayerData d(*p);
     const std::size_t size = fuzz_support::tagged(d).bytes.size();
-    const std::vector<std::uint8_t> bytes = fuzz_support::tagged(d).bytes;
+    const fuzz_support::TaggedStream t = fuzz_support::tagged(d);
+    ASSERT_EQ(t.bytes, game::PlayerDataCodec::encode(d)) << "the game's writer changed its layout";
+    const std::vector<std::uint8_t>& bytes = t.bytes;
     int wrong = 0;
     for (std::size_t pos = 0; pos < size; ++pos) {
       std::vector<std::uint8_t> values;
@@ -33,7 +36,7 @@ TEST(ProfileMutants, EveryOneByteChangeGetsTheRightVerdict) {
         for (int flip : {0x01, 0x02, 0x10, 0x20, 0x40, 0x80, 0xff})
           values.push_back(static_cast<std::uint8_t>(bytes[pos] ^ flip));
       for (std::uint8_t v : values) {
-        const std::string why = fuzz_support::checkMutant(d, pos, v);
+        const std::string why = fuzz_support::checkMutant(d, t, pos, v);
         if (!why.empty() && ++wrong <= 5) ADD_FAILURE() << why;
       }
     }
