@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/core/Engine.hpp"
+#include "platform/storage/ImmediateFileWriter.hpp"
+#include "platform/storage/ThreadedFileWriter.hpp"
 #include "platform/storage/WriterLock.hpp"
 #include "profile/Player.hpp"
 #include "profile/PlayerDataCodec.hpp"
@@ -602,6 +604,43 @@ TEST_F(SaveSystemFixture, AKilledSaveNeverLeavesADamagedFile) {
     EXPECT_EQ(d.data->highscore, 2 * d.data->money);
     EXPECT_EQ(d.data->ballTheme->size(), static_cast<std::size_t>(d.data->money % 300));
   }
+}
+
+// Through the game's own saves: the per-frame save goes through the thread,
+// leaving the scene (its Player dying) writes the latest state before the
+// next scene loads, and a failure comes back to be logged once and shown.
+TEST(SaveSystemOffTheFrame, TheGamesSavesReachTheDiskBeforeTheNextLoad) {
+  TempStorage storage;
+  gameState().reset();
+  platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
+  {
+    Player p;
+    for (int frame = 1; frame <= 300; ++frame) {
+      p.money = frame;
+      SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    }
+    const std::optional<PlayerData> d = SaveSystem::LoadPlayer();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->money, 300);
+    p.money = 301;
+    SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    SaveSystem::Flush();  // what a Player does when its scene ends
+    EXPECT_EQ(PlayerDataCodec::decode(readFile(SaveSystem::path())).data->money, 301);
+
+    std::filesystem::remove_all(storage.dir);
+    { std::ofstream(storage.dir) << "a file where the folder was"; }
+    LogCapture log;
+    for (int frame = 0; frame < 30; ++frame) {
+      p.money = 400 + frame;
+      SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    }
+    SaveSystem::Flush();
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_FALSE(gameState().SaveSystem.problem.empty());
+    std::filesystem::remove(storage.dir);
+  }
+  platform::FileWriter::install(std::make_unique<platform::ImmediateFileWriter>());
+  gameState().reset();
 }
 
 }  // namespace

@@ -8,19 +8,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/storage/ImmediateFileWriter.hpp"
 #include "platform/storage/ThreadedFileWriter.hpp"
-#include "profile/Player.hpp"
-#include "profile/PlayerDataCodec.hpp"
-#include "profile/SaveSystem.hpp"
-#include "state/GameState.hpp"
-#include "support/LogCapture.hpp"
 #include "support/TempStorage.hpp"
 
 namespace platform {
 namespace {
 
-using testing_support::LogCapture;
 using testing_support::TempStorage;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -98,43 +91,6 @@ TEST(ThreadedFileWriter, KeepsTheOrderOfDurableAndFastSaves) {
   EXPECT_TRUE(o.any);
   EXPECT_EQ(o.last.status, FileStore::WriteStatus::Written);
   EXPECT_TRUE(o.newFailure.empty());
-}
-
-// Through the game's own saves: the per-frame save goes through the thread,
-// leaving the scene (its Player dying) writes the latest state before the
-// next scene loads, and a failure comes back to be logged once and shown.
-TEST(ThreadedFileWriter, TheGamesSavesReachTheDiskBeforeTheNextLoad) {
-  TempStorage storage;
-  game::gameState().reset();
-  FileWriter::install(std::make_unique<ThreadedFileWriter>());
-  {
-    game::Player p;
-    for (int frame = 1; frame <= 300; ++frame) {
-      p.money = frame;
-      game::SaveSystem::SavePlayer(p, Durability::Fast);
-    }
-    const std::optional<game::PlayerData> d = game::SaveSystem::LoadPlayer();
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->money, 300);
-    p.money = 301;
-    game::SaveSystem::SavePlayer(p, Durability::Fast);
-    game::SaveSystem::Flush();  // what a Player does when its scene ends
-    EXPECT_EQ(game::PlayerDataCodec::decode(readFile(game::SaveSystem::path())).data->money, 301);
-
-    std::filesystem::remove_all(storage.dir);
-    { std::ofstream(storage.dir) << "a file where the folder was"; }
-    LogCapture log;
-    for (int frame = 0; frame < 30; ++frame) {
-      p.money = 400 + frame;
-      game::SaveSystem::SavePlayer(p, Durability::Fast);
-    }
-    game::SaveSystem::Flush();
-    EXPECT_EQ(log.errors.size(), 1u);
-    EXPECT_FALSE(game::gameState().SaveSystem.problem.empty());
-    std::filesystem::remove(storage.dir);
-  }
-  FileWriter::install(std::make_unique<ImmediateFileWriter>());
-  game::gameState().reset();
 }
 
 }  // namespace
