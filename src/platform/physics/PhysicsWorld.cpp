@@ -187,8 +187,16 @@ void PhysicsWorld::makeBody(Rigidbody2D& rb) {
   def.fixedRotation = rb.fixedRotation;
   def.linearVelocity = {rb.pendingVelocity_.x, rb.pendingVelocity_.y};
   def.userData.pointer = reinterpret_cast<std::uintptr_t>(&rb);
-  // A sleeping sensor would miss a kinematic shape moved onto it.
-  def.allowSleep = false;
+  // A sleeping sensor would miss a kinematic shape moved onto it, so only
+  // kinematic bodies sleep: one that stands still (a shape moved by its
+  // transform) needs no integration, its pushed pose goes straight to the
+  // broad-phase, and its contacts with the awake sensors are still updated.
+  // That keeps the step's cost of hundreds of shapes near nothing. Box2D
+  // wakes it again when it is given a velocity.
+  const bool still =
+      def.type == b2_kinematicBody && b2Dot(def.linearVelocity, def.linearVelocity) == 0.0f;
+  def.allowSleep = def.type == b2_kinematicBody;
+  def.awake = !still;
   rb.body_ = world_->CreateBody(&def);
   if (pin) pinned_.push_back(rb.body_);
   o.clearTransformChanged();
