@@ -139,3 +139,39 @@ TEST(PhysicsWorld, LongOutlinesAreSolid) {
     EXPECT_EQ(fixtures().size(), made.size());
   }
 }
+
+// Physics steps at 50 Hz, the screen at 60: a ball's pose stands still one
+// frame in six, but it is drawn between its last two steps, so the drawn
+// ball moves the same distance every frame. A ball put somewhere is drawn
+// there at once, not slid from where it was.
+TEST(PhysicsWorld, BodiesAreDrawnBetweenTheirLastTwoSteps) {
+  Engine engine;
+  GameObject& ball = engine.createObject("ball");
+  ball.setPosition({0.0f, 0.0f, 0.0f});
+  auto& rb = ball.addComponent<Rigidbody2D>();
+  rb.sweptCircle = true;
+  rb.gravityScale = 0.0f;
+  ball.addComponent<platform::CircleCollider2D>().radius = 0.1f;
+  rb.setVelocity({6.0f, 0.0f});
+  const float frame = 1.0f / 60.0f;
+  for (int i = 0; i < 6; ++i) engine.frame(frame);  // two poses from physics
+  float drawnBefore = ball.drawPosition(engine.time().stepAlpha()).x;
+  float poseBefore = ball.position().x;
+  int poseStood = 0;
+  for (int i = 0; i < 60; ++i) {
+    engine.frame(frame);
+    const float drawn = ball.drawPosition(engine.time().stepAlpha()).x;
+    EXPECT_NEAR(drawn - drawnBefore, 6.0f * frame, 1e-3f) << "frame " << i;
+    poseStood += ball.position().x == poseBefore;
+    drawnBefore = drawn;
+    poseBefore = ball.position().x;
+  }
+  EXPECT_EQ(poseStood, 10);  // what a plain draw would show
+  ball.setPosition({-1.0f, 2.0f, 0.0f});
+  EXPECT_EQ(ball.drawPosition(engine.time().stepAlpha()).x, -1.0f);
+  engine.frame(frame);
+  engine.frame(frame);
+  const platform::Vec3 drawn = ball.drawPosition(engine.time().stepAlpha());
+  EXPECT_GE(drawn.x, -1.0f);
+  EXPECT_LT(drawn.x, -1.0f + 6.0f * 3.0f * frame);
+}
