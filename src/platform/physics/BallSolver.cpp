@@ -120,6 +120,7 @@ BallSolver::BallId BallSolver::add(b2Vec2 position, b2Vec2 velocity, float radiu
 
 void BallSolver::remove(BallId id) {
   Ball& b = at(id);
+  stats_.longestLife = std::max(stats_.longestLife, b.steps);
   b.alive = false;
   free_.push_back(id);
   --count_;
@@ -199,6 +200,7 @@ void BallSolver::step(float dt) {
 void BallSolver::stepBall(BallId id, Ball& ball, float dt) {
   touchedThisStep_.clear();
   ++stats_.ballSteps;
+  ++ball.steps;
 
   // One broad-phase query per step: whatever the bounces, the ball stays
   // within speed * dt of where it starts.
@@ -263,10 +265,11 @@ void BallSolver::stepBall(BallId id, Ball& ball, float dt) {
   trackLevel(ball, dt);
 }
 
-void BallSolver::trackLevel(Ball& ball, float dt) const {
+void BallSolver::trackLevel(Ball& ball, float dt) {
   const float speed = ball.velocity.Length();
   const bool level = std::fabs(ball.velocity.y) < settings_.minVerticalFraction * speed;
   ball.levelSeconds = level ? ball.levelSeconds + dt : 0.0f;
+  if (ball.steepCourse) ++stats_.steepSteps;
 }
 
 void BallSolver::gatherCandidates(const b2Filter& filter, const b2AABB& box) {
@@ -567,6 +570,7 @@ void BallSolver::bounce(Ball& ball, b2Vec2 n) {
   if (speed <= b2_epsilon) return;
   const float vn = b2Dot(v, n);
   if (vn < 0.0f) v -= 2.0f * vn * n;
+  ball.steepCourse = false;
   // Reflection keeps the length up to rounding; keep it exactly.
   v *= speed / v.Length();
 
@@ -582,6 +586,7 @@ void BallSolver::bounce(Ball& ball, b2Vec2 n) {
     if (b2Dot(steep, n) > 0.0f) {
       v = steep;
       ++stats_.steepened;
+      ball.steepCourse = true;
     }
   }
   ball.velocity = v;

@@ -79,11 +79,13 @@ class BallSolver {
 
   // Counts since construction or resetStats(), for benchmarks and tuning.
   struct Stats {
-    std::uint64_t ballSteps = 0;   // one per enabled ball per step
-    std::uint64_t steepened = 0;   // bounces turned off level
-    std::uint64_t pushedOut = 0;   // push-outs of a ball found overlapping a solid
-    std::uint64_t placedFree = 0;  // of those, moved to the nearest free point
-    std::uint64_t sentHome = 0;    // balls with no free point, sent home
+    std::uint64_t ballSteps = 0;    // one per enabled ball per step
+    std::uint64_t steepened = 0;    // bounces turned off level
+    std::uint64_t steepSteps = 0;   // ball steps ended on such a course (till the next bounce)
+    std::uint64_t pushedOut = 0;    // push-outs of a ball found overlapping a solid
+    std::uint64_t placedFree = 0;   // of those, moved to the nearest free point
+    std::uint64_t sentHome = 0;     // balls with no free point, sent home
+    std::uint32_t longestLife = 0;  // steps, of the longest-lived ball removed
   };
 
   // First solid hit by a swept circle (castCircle).
@@ -169,6 +171,8 @@ class BallSolver {
     bool enabled = true;
     bool stranded = false;      // sent home; waits for its owner
     float levelSeconds = 0.0f;  // of near-level flight without a break
+    std::uint32_t steps = 0;    // stepped since it was added
+    bool steepCourse = false;   // its last bounce was steepened
     int touchingCount = 0;
     const b2Fixture* touching[kMaxTouching] = {};
   };
@@ -208,7 +212,7 @@ class BallSolver {
                     float& fraction, b2Vec2& normal) const;
   Gap gap(b2Vec2 centre, float radius, const Candidate& c) const;
   void bounce(Ball& ball, b2Vec2 normal);
-  void trackLevel(Ball& ball, float dt) const;
+  void trackLevel(Ball& ball, float dt);
   void touch(BallId id, Ball& ball, b2Fixture* fixture);
   void keepTouching(Ball& ball);
   bool wasTouching(const Ball& ball, const b2Fixture* f) const;
