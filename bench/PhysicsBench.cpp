@@ -12,7 +12,7 @@
 //
 // The shapes are moved by their transforms, as the game moves them: each
 // step pushes every shape's new pose into its still, sleeping kinematic body
-// (timed, as the game's world does it in its step). OurLayer swings the
+// through ShapeMover (timed, as the game's world does it in its step). OurLayer swings the
 // field up and down; OntoBalls lets it descend and puts each row that leaves
 // the bottom back at the top, with a big shape reaching past the ceiling in
 // some rows, right onto the balls there.
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/physics/BallSolver.hpp"
+#include "platform/physics/ShapeMover.hpp"
 #include "support/SolidClearance.hpp"
 
 namespace {
@@ -85,7 +86,7 @@ class Field {
       // A row that passes below the field's rows comes back at the top,
       // like a newly spawned line.
       if (motion_ == Motion::OntoBalls && p.y < 4.25f - 0.45f * 16.0f + 0.2f) p.y += 7.2f;
-      b->SetTransform(p, b->GetAngle());
+      platform::ShapeMover::moveTo(*b, p, b->GetAngle());
     }
   }
 

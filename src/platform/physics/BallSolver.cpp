@@ -276,17 +276,21 @@ void BallSolver::gatherCandidates(const b2Filter& filter, const b2AABB& box) {
   struct Query {
     const b2BroadPhase* broadPhase;
     const b2Filter* filter;
+    const b2AABB* box;
     std::vector<Candidate>* out;
     bool QueryCallback(int32 proxyId) {
       auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-      if (shouldCollide(*filter, proxy->fixture->GetFilterData()))
+      // The tree's boxes are fattened (and widened ahead of moving shapes):
+      // only the fixture's own box counts.
+      if (b2TestOverlap(proxy->aabb, *box) &&
+          shouldCollide(*filter, proxy->fixture->GetFilterData()))
         out->push_back({proxy->fixture, proxy->childIndex});
       return true;
     }
   };
   candidates_.clear();
   const b2BroadPhase& bp = world_.GetContactManager().m_broadPhase;
-  Query q{&bp, &filter, &candidates_};
+  Query q{&bp, &filter, &box, &candidates_};
   bp.Query(&q, box);
   // A closed outline around the box but with no link near it still counts.
   for (std::size_t i = 0; i < loops_.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "platform/physics/Collider2D.hpp"
 #include "platform/physics/Collision.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
+#include "platform/physics/ShapeMover.hpp"
 
 namespace platform {
 namespace {
@@ -44,7 +45,10 @@ void forEachFixture(const Collider2D& c, b2Fixture* first, Visit visit) {
 
 void pushPose(b2Body& body, const GameObject& o) {
   const Vec3 p = o.position();
-  body.SetTransform({p.x, p.y}, o.rotation() * kDegToRad);
+  if (body.GetType() == b2_kinematicBody)
+    ShapeMover::moveTo(body, {p.x, p.y}, o.rotation() * kDegToRad);
+  else
+    body.SetTransform({p.x, p.y}, o.rotation() * kDegToRad);
 }
 
 }  // namespace
