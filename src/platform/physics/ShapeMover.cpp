@@ -39,13 +39,20 @@ void ShapeMover::moveTo(b2Body& body, b2Vec2 position, float angle) {
     // The world hands out its broad-phase read-only; the body's own
     // SetTransform below moves the same proxies.
     auto& bp = const_cast<b2BroadPhase&>(body.GetWorld()->GetContactManager().m_broadPhase);
-    const b2Transform to(position, b2Rot(angle));
+    const bool turned = angle != body.GetAngle();
+    const b2Transform to(position, turned ? b2Rot(angle) : body.GetTransform().q);
     const b2Vec2 ahead = (leadFor(body) / length) * move;
     for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
       for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
         const int id = proxyId(*f, child);
-        b2AABB box;
-        f->GetShape()->ComputeAABB(&box, to, child);
+        // A shape that only slides keeps its box's size.
+        b2AABB box = f->GetAABB(child);
+        if (turned) {
+          f->GetShape()->ComputeAABB(&box, to, child);
+        } else {
+          box.lowerBound += move;
+          box.upperBound += move;
+        }
         if (!bp.GetFatAABB(id).Contains(box)) bp.MoveProxy(id, box, ahead);
       }
     }
