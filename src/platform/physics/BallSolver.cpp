@@ -167,6 +167,7 @@ void BallSolver::forgetFixture(const b2Fixture* fixture) {
   }
   std::erase_if(contacts_, [fixture](const Contact& c) { return c.fixture == fixture; });
   if (std::erase(loops_, fixture) > 0) proxyCount_ = -1;
+  if (home_ == fixture) home_ = nullptr;
 }
 
 void BallSolver::findLoops() {

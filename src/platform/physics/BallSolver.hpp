@@ -147,7 +147,7 @@ class BallSolver {
   void resetStats() { stats_ = Stats{}; }
 
   // Call before destroying a fixture that balls may touch, so that no ball
-  // keeps a pointer to it.
+  // keeps a pointer to it (nor the solver, as its home or a closed outline).
   void forgetFixture(const b2Fixture* fixture);
 
   const Settings& settings() const { return settings_; }

@@ -158,10 +158,7 @@ void PhysicsWorld::destroyFixture(Collider2D& c) {
   c.fixture_ = nullptr;
 }
 
-void PhysicsWorld::forget(b2Fixture* f) {
-  balls_->forgetFixture(f);
-  if (balls_->home() == f) balls_->setHome(nullptr);
-}
+void PhysicsWorld::forget(b2Fixture* f) { balls_->forgetFixture(f); }
 
 void PhysicsWorld::makeBody(Rigidbody2D& rb) {
   GameObject& o = rb.gameObject();
