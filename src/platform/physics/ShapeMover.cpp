@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <type_traits>
 
 namespace platform {
@@ -24,9 +23,10 @@ int proxyId(const b2Fixture& f, int child) {
 
 // The widening ahead, before Box2D's factor of b2_aabbMultiplier: at most
 // 0.1 m, beyond which Box2D would find the box too big and shrink it again.
-float leadFor(const b2Body& body) {
-  const auto bits = reinterpret_cast<std::uintptr_t>(&body);
-  const float share = static_cast<float>((bits >> 4) % 64u) / 63.0f;  // 0..1
+// The share comes from the proxy's id, never from an address, so that a
+// seeded run builds the same tree every time.
+float leadFor(int proxy) {
+  const float share = static_cast<float>((static_cast<unsigned>(proxy) * 37u) % 64u) / 63.0f;
   return 0.04f + 0.05f * share;
 }
 
@@ -41,7 +41,7 @@ void ShapeMover::moveTo(b2Body& body, b2Vec2 position, float angle) {
     auto& bp = const_cast<b2BroadPhase&>(body.GetWorld()->GetContactManager().m_broadPhase);
     const bool turned = angle != body.GetAngle();
     const b2Transform to(position, turned ? b2Rot(angle) : body.GetTransform().q);
-    const b2Vec2 ahead = (leadFor(body) / length) * move;
+    const b2Vec2 along = (1.0f / length) * move;
     for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
       for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
         const int id = proxyId(*f, child);
@@ -53,7 +53,7 @@ void ShapeMover::moveTo(b2Body& body, b2Vec2 position, float angle) {
           box.lowerBound += move;
           box.upperBound += move;
         }
-        if (!bp.GetFatAABB(id).Contains(box)) bp.MoveProxy(id, box, ahead);
+        if (!bp.GetFatAABB(id).Contains(box)) bp.MoveProxy(id, box, leadFor(id) * along);
       }
     }
   }
