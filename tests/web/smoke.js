@@ -162,8 +162,8 @@ function check(condition, message) {
     await small.page.close();
     await game.page.bringToFront();  // a tab behind another gets no frames
 
+    const damaged = await browser.newPage();
     await step('a damaged save is kept aside and the game starts', async () => {
-      const damaged = await browser.newPage();
       const log = [];
       damaged.on('console', (m) => log.push(m.text()));
       // A folder outside IndexedDB, filled before main runs.
@@ -177,11 +177,14 @@ function check(condition, message) {
       const code = await h.waitForData(damaged, 'exit', 30000);
       check(code === '0', `exit ${code}: ${log.slice(-5).join(' | ')}`);
       check(log.some((l) => l.startsWith('error: save file damaged')), `no damage reported: ${log.join(' | ')}`);
-      const kept = await damaged.evaluate(() => FS.readFile('/damaged/save33.fun.damaged', {encoding: 'utf8'}));
-      check(kept === 'not a profile', `the damaged copy holds "${kept}"`);
-      await damaged.close();
-      await game.page.bringToFront();
+      // Kept as save33.fun.damaged-<UTC time>.
+      const kept = await damaged.evaluate(() => FS.readdir('/damaged')
+        .filter((f) => f.startsWith('save33.fun.damaged'))
+        .map((f) => FS.readFile('/damaged/' + f, {encoding: 'utf8'})));
+      check(kept.length === 1 && kept[0] === 'not a profile', `the damaged copies hold ${JSON.stringify(kept)}`);
     });
+    await damaged.close();
+    await game.page.bringToFront();
 
     await step('installable, and starts offline after the first visit', async () => {
       const cdp = await game.page.createCDPSession();
@@ -201,7 +204,7 @@ function check(condition, message) {
     if (native) {
       await step('a seeded run gives the same record on the desktop and in the browser', async () => {
         const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'shapefall-native-'));
-        const args = ['--headless', '--frames', '10800', '--scene', '1', '--seed', '4', '--autoplay', '--print-state'];
+        const args = ['--headless', '--frames', '10800', '--scene', '1', '--seed', '2', '--autoplay', '--print-state'];
         const desktop = execFileSync(native, [...args, '--data-dir', dir], {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']})
           .split('\n').filter((l) => l.length > 0);
         fs.rmSync(dir, {recursive: true, force: true});
