@@ -7,8 +7,11 @@
 #include "platform/ui/Button.hpp"
 #include "profile/Player.hpp"
 #include "run/GameManager.hpp"
+#include "run/HudBest.hpp"
 #include "run/ReviveScreen.hpp"
+#include "run/RunBest.hpp"
 #include "scenes/GameHud.hpp"
+#include "scenes/Palette.hpp"
 #include "scenes/RunPanels.hpp"
 
 namespace scenes {
@@ -26,7 +29,17 @@ void GameFlow::build(Engine& e, GameObject& camera) {
   auto& transition = nav.addComponent<game::SceneTransition>();
 
   const GameHud::Parts hud = GameHud::build(e, camera, [&transition] { transition.loadGame(); });
-  const RunPanels::Parts panels = RunPanels::build(e, camera, *hud.root, &player);
+  // The best score as the run began: the head-up display, the game-over
+  // panel and the sounds tell a new best from it.
+  GameObject& record = e.createObject("RunBest");
+  auto& best = record.addComponent<game::RunBest>();
+  if (GameObject* label = hud.canvas->find("best")) {
+    auto& shown = label->addComponent<game::HudBest>();
+    shown.best = &best;
+    shown.normal = Palette::kText;
+    shown.beaten = Palette::kGold;
+  }
+  const RunPanels::Parts panels = RunPanels::build(e, camera, *hud.root, &player, &best);
 
   GameObject& manager = e.createObject("GameManager");
   auto& gm = manager.addComponent<game::GameManager>();

@@ -11,6 +11,7 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
+#include "run/RunBest.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
@@ -21,6 +22,7 @@
 #include "shooting/Target.hpp"
 #include "shooting/TargetLeft.hpp"
 #include "shooting/TargetRight.hpp"
+#include "sound/RunSounds.hpp"
 #include "spawn/DeployShapes.hpp"
 
 namespace scenes {
@@ -165,6 +167,14 @@ void GameScene::build(Engine& e) {
   tr.ball = target.ballsColours[0];
 
   GameFlow::build(e, cam);
+
+  // Sounds for what the run only records in the game-wide state.
+  GameObject& sounds = e.createObject("RunSounds");
+  auto& rs = sounds.addComponent<game::RunSounds>();
+  rs.dangerGlow = &gr;
+  rs.revivePanel = e.find("reviveCanvas/revivePanel");
+  rs.gameOverPanel = e.find("gameOverCanvas/gameOverPanel");
+  if (GameObject* record = e.find("RunBest")) rs.best = record->getComponent<game::RunBest>();
 
   GameObject& stats = e.createObject("PlayerController");
   stats.addComponent<game::PlayerController>();

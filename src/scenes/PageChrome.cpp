@@ -14,6 +14,7 @@
 #include "profile/Player.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/SceneRegistry.hpp"
+#include "sound/SoundBoard.hpp"
 
 namespace scenes {
 
@@ -103,7 +104,11 @@ GameObject& PageChrome::hitArea(Engine& e, const std::string& name, GameObject* 
                                 Vec2 size, std::function<void()> onClick, int order) {
   GameObject& o = e.createObject(name, parent);
   widget(o, center, size, order).interactable = true;
-  o.addComponent<platform::Button>().onClick = std::move(onClick);
+  // Every button ticks; the shop gives its buttons their own sounds.
+  o.addComponent<platform::Button>().onClick = [&e, click = std::move(onClick)] {
+    game::SoundBoard::play(e, game::SoundCue::Button);
+    if (click) click();
+  };
   return o;
 }
 
