@@ -19,7 +19,8 @@ RunSounds::Seen RunSounds::look() const {
   const GameState& g = gameState();
   Seen s;
   s.score = g.GameManager.score;
-  s.inHand = g.PlayerController.balls + g.PlayerController.leftBalls + g.PlayerController.rightBalls;
+  s.inHand =
+      g.PlayerController.balls + g.PlayerController.leftBalls + g.PlayerController.rightBalls;
   s.power = g.Target.isPower;
   s.speed = g.Target.spedUp;
   s.freeze = g.Target.frozen;
@@ -39,10 +40,10 @@ void RunSounds::update() {
   platform::Engine& e = engine();
   if (now.inHand < last_.inHand) SoundBoard::play(e, SoundCue::Launch);
   if (now.score > last_.score) SoundBoard::play(e, SoundCue::Hit);
-  const bool started = (now.power && !last_.power) || (now.speed && !last_.speed) ||
-                       (now.freeze && !last_.freeze);
-  const bool ended = (!now.power && last_.power) || (!now.speed && last_.speed) ||
-                     (!now.freeze && last_.freeze);
+  const bool started =
+      (now.power && !last_.power) || (now.speed && !last_.speed) || (now.freeze && !last_.freeze);
+  const bool ended =
+      (!now.power && last_.power) || (!now.speed && last_.speed) || (!now.freeze && last_.freeze);
   if (started) SoundBoard::play(e, SoundCue::PowerUpStart);
   if (ended) SoundBoard::play(e, SoundCue::PowerUpEnd);
   if (now.glow > last_.glow + kFlashJump) SoundBoard::play(e, SoundCue::Danger);

@@ -27,8 +27,9 @@ TEST(SoundRecipes, EveryCueIsAShortClickFreeClipWithRoomInTheMix) {
     EXPECT_GT(level, 0.05f) << "inaudible";
     // Every clip fits the room the mix gives it, with room to spare for
     // another voice: a single sound is never refused outright.
-    EXPECT_LT(level, (clip->essential ? platform::Audio::kHeadroom - platform::Audio::kSharedHeadroom
-                                      : platform::Audio::kSharedHeadroom * 0.5f));
+    EXPECT_LT(level,
+              (clip->essential ? platform::Audio::kHeadroom - platform::Audio::kSharedHeadroom
+                               : platform::Audio::kSharedHeadroom * 0.5f));
   }
   EXPECT_EQ(names.size(), static_cast<std::size_t>(game::kSoundCueCount)) << "distinct sounds";
   // The frequent ones are rate-limited.
