@@ -1,6 +1,7 @@
 #include "scenes/GameScene.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/EdgeTint.hpp"
@@ -13,9 +14,11 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/LineRenderer.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
 #include "run/RunBest.hpp"
+#include "run/UnboughtShooter.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
@@ -28,6 +31,7 @@
 #include "shooting/TargetRight.hpp"
 #include "sound/RunSounds.hpp"
 #include "spawn/DeployShapes.hpp"
+#include "state/GameState.hpp"
 
 namespace scenes {
 
@@ -159,6 +163,18 @@ void GameScene::build(Engine& e) {
   GameObject& player = muzzle(e, "player", 0.0f, 0.16f, Palette::kShooter);
   GameObject& left = muzzle(e, "playerLeft", -L::kSideMuzzleX, 0.11f, Palette::kShooter);
   GameObject& right = muzzle(e, "playerRight", L::kSideMuzzleX, 0.11f, Palette::kShooter);
+  // Side shooters not bought yet show dim, with a "+": the shop sells them.
+  auto& u = game::gameState().UpgradeMenu;
+  for (auto [muzzleObject, level] :
+       {std::pair{&left, &u.leftNumberBallsLevel}, std::pair{&right, &u.rightNumberBallsLevel}}) {
+    GameObject& plus = e.createObject("plus", muzzleObject);
+    auto& t = plus.addComponent<platform::TextMesh>();
+    t.text = "+";
+    t.height = 0.16f;
+    t.color = Palette::kShooter.withAlpha(0.8f);
+    t.sortingOrder = 8;
+    muzzleObject->addComponent<game::UnboughtShooter>().level = level;
+  }
   GameObject& aim = e.createObject("aimLine");
   aim.setPosition(player.position());
   auto& line = aim.addComponent<platform::LineRenderer>();

@@ -1,5 +1,6 @@
 #include "scenes/PageChrome.hpp"
 
+#include "display/CoverFade.hpp"
 #include "display/ForceCameraRatio.hpp"
 #include "menus/BackKey.hpp"
 #include "menus/SceneTransition.hpp"
@@ -167,8 +168,9 @@ GameObject& PageChrome::fadeCanvas(Engine& e, bool coverAtLoad) {
   const Vec2 ref = platform::CanvasScaler::kReference;
   GameObject& cover = image(e, "panelFadeTransition", &holder, ref * 0.5f, ref,
                             Palette::kBackground, 0.0f, kCoverOrder);
-  // It swallows taps while it shows.
+  // It swallows taps while it shows, and fades out over its half second.
   cover.getComponent<platform::Widget>()->interactable = true;
+  cover.addComponent<game::CoverFade>().seconds = 0.5f;
   cover.setActive(coverAtLoad);
   return holder;
 }
