@@ -165,7 +165,7 @@ void powerUpDress(GameObject& o, const std::string& key, platform::Color fill) {
   rr.sortingOrder = 0;
   ring->setLocalPosition({0.0f, 0.0f, 0.005f});
   o.addChild(std::move(ring));
-  const float size = kHalf * 0.72f;
+  const float size = kHalf * 0.62f;
   int n = 0;
   for (const auto& part : iconParts(key)) {
     std::vector<Vec2> pts;
@@ -175,7 +175,7 @@ void powerUpDress(GameObject& o, const std::string& key, platform::Color fill) {
     ir.sprite = Sprite::polygon("icon", pts);
     ir.color = game::ShapeLabel::labelFor(fill);
     ir.sortingOrder = 2;
-    piece->setLocalPosition({0.0f, kHalf * 0.3f, -0.005f});
+    piece->setLocalPosition({0.0f, kHalf * 0.36f, -0.005f});
     o.addChild(std::move(piece));
   }
 }
@@ -259,8 +259,8 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
     // A disc inside a white ring; the icon above, the number below.
     Spec p{u.key, u.tag, Sprite::circle(u.key, h * 0.8f, 0.0f), {}, h * 0.95f};
     p.animated = false;
-    p.labelAt = {0.0f, -h * 0.46f};
-    p.labelHalf = {h * 0.5f, h * 0.2f};
+    p.labelAt = {0.0f, -h * 0.4f};
+    p.labelHalf = {h * 0.56f, h * 0.25f};
     specs.push_back(p);
   }
 
