@@ -38,6 +38,7 @@ bool Audio::play(const AudioClip& clip, float volume) {
   voices_.push_back({&clip, now_, now_ + clip.seconds(), now_ + clip.minInterval, own});
   ++played_;
   if (output_) output_->play(clip, volume);
+  if (observer_) observer_(clip);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,11 @@ class Audio {
   // The engine advances the clock by each frame's unscaled seconds.
   void advance(double seconds);
 
+  // Called with every clip that starts (after the limits let it through);
+  // bots and diagnostics count sounds with it. Empty to stop.
+  using PlayObserver = std::function<void(const AudioClip&)>;
+  void setPlayObserver(PlayObserver observer) { observer_ = std::move(observer); }
+
   // Clips that reached play() while not paused; for tests.
   int playedCount() const { return played_; }
   // Voices still sounding and the sum of their peaks; for tests.
@@ -56,6 +62,7 @@ class Audio {
   void forgetEnded();
 
   std::unique_ptr<AudioOutput> output_;
+  PlayObserver observer_;
   std::vector<Voice> voices_;
   double now_ = 0.0;
   bool paused_ = false;
