@@ -17,7 +17,7 @@ shot cover-fade --frames 10 --scene 0 &
 shot hint --frames 50 --scene 1 --seed 6 &
 shot style --frames 40 --scene 3 &
 wait
-shot run --frames 3600 --scene 1 --seed 6 --autoplay &
+shot run --frames 3250 --scene 1 --seed 6 --autoplay &
 shot power-ups --frames 3300 --scene 1 --seed 5 --autoplay &
 shot power-ball --frames 3480 --scene 1 --seed 4 --autoplay &
 wait
