@@ -49,6 +49,7 @@ void GameFlow::build(Engine& e, GameObject& camera) {
   // shooters' stats and the skins come from it.
   GameObject& profile = e.createObject("Player");
   auto& player = profile.addComponent<game::Player>();
+  PageChrome::saveMarker(e);
 
   GameObject& nav = e.createObject("SceneTransition");
   auto& transition = nav.addComponent<game::SceneTransition>();
