@@ -45,8 +45,12 @@ RunResult play(unsigned seed) {
   EXPECT_NE(sounds.find(" coin=" + std::to_string(gameState().SceneTransition.money) + " "),
             std::string::npos)
       << sounds;
-  for (const char* cue : {" launch=", " hit=", " break=", " runEnd="})
+  for (const char* cue : {" launch=", " hit=", " break="})
     EXPECT_NE(sounds.find(cue), std::string::npos) << cue << " in " << sounds;
+  // The end is heard: the run-end notes, or the fanfare when it set a best.
+  EXPECT_TRUE(sounds.find(" runEnd=") != std::string::npos ||
+              sounds.find(" newBest=") != std::string::npos)
+      << sounds;
   RunResult r;
   r.ended = bot.ended();
   r.powerUpStartedAndEnded =
