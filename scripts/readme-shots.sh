@@ -17,17 +17,17 @@ shot cover-fade --frames 10 --scene 0 &
 shot hint --frames 50 --scene 1 --seed 6 &
 shot style --frames 40 --scene 3 &
 wait
-shot run --frames 3250 --scene 1 --seed 6 --autoplay &
-shot power-ups --frames 3300 --scene 1 --seed 5 --autoplay &
-shot power-ball --frames 3480 --scene 1 --seed 4 --autoplay &
+shot run --frames 3250 --scene 1 --seed 12 --autoplay &
+shot power-ups --frames 3150 --scene 1 --seed 22 --autoplay &
+shot power-ball --frames 3615 --scene 1 --seed 2 --autoplay &
 wait
-shot danger --frames 2330 --scene 1 --seed 9 --autoplay &
+shot danger --frames 2700 --scene 1 --seed 1 --autoplay &
 shot revive --frames 4000 --scene 1 --seed 1 &
 shot game-over --frames 6000 --scene 1 --seed 9 --autoplay &
 wait
 # The shop: the coins of one seeded run, then the same page a moment after
 # buying a level (the tap is on the number-of-balls price).
-"$bin" --headless --frames 20000 --scene 1 --seed 4 --autoplay --data-dir "$tmp/shop" >/dev/null 2>&1
+"$bin" --headless --frames 20000 --scene 1 --seed 2 --autoplay --data-dir "$tmp/shop" >/dev/null 2>&1
 cp -r "$tmp/shop" "$tmp/upgrades"
 cp -r "$tmp/shop" "$tmp/upgrades-purchase"
 shot upgrades --frames 40 --scene 2
