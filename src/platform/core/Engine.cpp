@@ -210,6 +210,10 @@ void Engine::clearScene() {
   roots_.clear();
   for (auto& object : old) destroyNow(std::move(object));
   destroyQueued_ = false;
+  // A fresh world per scene: Box2D's proxy ids and contact order would
+  // otherwise carry over from the scenes before, and a run would not play
+  // the same when replayed in a new process.
+  physics_ = std::make_unique<PhysicsWorld>();
   eventSystem_->clearSelection();
 }
 

@@ -89,6 +89,27 @@ void Input::beginFrame() {
   }
   primaryDown_ = !fingers_.empty() || mouseHeld_;
   mouseBegan_ = mouseMoved_ = mouseReleased_ = false;
+  finishFrame();
+}
+
+void Input::finishFrame() {
+  keys_.beginFrame();
+  liveBack_ = backPressed_;
+  if (!playback_) return;
+  InputFrame& f = *playback_;
+  touches_ = std::move(f.touches);
+  pointer_ = f.pointer;
+  primaryBegan_ = f.primaryBegan;
+  primaryDown_ = f.primaryDown;
+  primaryReleased_ = f.primaryReleased;
+  backPressed_ = f.back;
+  keys_.setFrame(f.keys);
+  playback_.reset();
+}
+
+InputFrame Input::frame() const {
+  return {touches_,         pointer_,     primaryBegan_, primaryDown_,
+          primaryReleased_, backPressed_, keys_.frame()};
 }
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/Vec2.hpp"
+#include "platform/input/InputFrame.hpp"
+#include "platform/input/Keys.hpp"
 #include "platform/input/Touch.hpp"
 
 namespace platform {
@@ -38,6 +41,18 @@ class Input {
   bool primaryReleasedThisFrame() const { return primaryReleased_; }
   bool backPressedThisFrame() const { return backPressed_; }
 
+  // Keys and game-pad buttons; the backend reports into it between frames.
+  Keys& keys() { return keys_; }
+  const Keys& keys() const { return keys_; }
+
+  // Replays. frame(): what this frame saw. playNextFrame(): a recorded frame
+  // stands for the next frame; that frame's live events are consumed and
+  // dropped. liveBackPressed(): the live back action of this frame, even
+  // under playback (the viewer's way out of a replay).
+  InputFrame frame() const;
+  void playNextFrame(InputFrame frame) { playback_ = std::move(frame); }
+  bool liveBackPressed() const { return liveBack_; }
+
  private:
   struct Finger {
     int id;
@@ -47,6 +62,8 @@ class Input {
     bool released;  // went up since the last frame
   };
   Finger* findFinger(int id);
+  // The end of beginFrame: keys, then a recorded frame if one waits.
+  void finishFrame();
 
   std::vector<Finger> fingers_;
   bool mouseHeld_ = false, mouseBegan_ = false, mouseMoved_ = false, mouseReleased_ = false;
@@ -55,6 +72,9 @@ class Input {
   Vec2 pointer_{270.0f, 480.0f};
   bool primaryBegan_ = false, primaryDown_ = false, primaryReleased_ = false;
   bool backQueued_ = false, backPressed_ = false;
+  Keys keys_;
+  std::optional<InputFrame> playback_;
+  bool liveBack_ = false;
 };
 
 }  // namespace platform
