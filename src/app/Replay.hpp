@@ -11,11 +11,13 @@
 
 namespace app {
 
-// One frame of a recorded run: the real frame time the engine was given, what
-// Input answered in that frame, and a rewarded video's reward if one was
+// One frame of a recorded run: the real frame time the engine was given, the
+// window's size, what Input answered in that frame, and a rewarded video's reward if one was
 // handed to the game just before it.
 struct ReplayFrame {
   float dt = 0.0f;  // seconds
+  // The window's size in pixels: the touches are pixels of this window.
+  platform::Vec2 screen{540.0f, 960.0f};
   platform::InputFrame input;
   std::optional<platform::AdReward> reward;
 };

@@ -25,6 +25,7 @@ enum FrameFlag : std::uint8_t {
   kButtons = 8,
   kKeys = 16,
   kReward = 32,
+  kScreen = 64,
   kEmptyRun = 0x80,  // alone: a count of frames like the one before, with nothing new
 };
 
@@ -193,6 +194,8 @@ std::uint8_t flagsOf(const ReplayFrame& f, const ReplayFrame& before) {
   if (k.held != kb.held || k.pressed != kb.pressed || !sameBits(k.aimAxis, kb.aimAxis))
     flags |= kKeys;
   if (f.reward) flags |= kReward;
+  if (!sameBits(f.screen.x, before.screen.x) || !sameBits(f.screen.y, before.screen.y))
+    flags |= kScreen;
   return flags;
 }
 
@@ -222,6 +225,10 @@ void writeFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& before, std:
   if (flags & kReward) {
     w.string(f.reward->type);
     w.f64(f.reward->amount);
+  }
+  if (flags & kScreen) {
+    w.f32(f.screen.x);
+    w.f32(f.screen.y);
   }
 }
 
@@ -267,6 +274,12 @@ bool readFrame(Reader& r, std::uint8_t flags, const ReplayFrame& before, ReplayF
     reward.type = r.string();
     reward.amount = r.f64();
     f.reward = std::move(reward);
+  }
+  if (flags & kScreen) {
+    f.screen.x = r.f32();
+    f.screen.y = r.f32();
+    if (!(f.screen.x >= 1.0f && f.screen.y >= 1.0f && f.screen.x < 1e5f && f.screen.y < 1e5f))
+      return false;
   }
   return r.ok();
 }

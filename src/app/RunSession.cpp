@@ -109,6 +109,7 @@ bool RunSession::beforeFrame(float& dt) {
     if (p.next >= p.replay.frames.size()) return inFrame_ = false;
     ReplayFrame& f = p.replay.frames[p.next];
     dt = f.dt;
+    engine_.setScreenSize(f.screen);
     engine_.input().playNextFrame(f.input);
     if (f.reward && ads_) ads_->handOver(*f.reward);
     return true;
@@ -119,7 +120,12 @@ bool RunSession::beforeFrame(float& dt) {
     recording_ = true;
   }
   std::optional<platform::AdReward> reward = ads_ ? ads_->handOver() : std::nullopt;
-  if (recording_) current_->frames.push_back({dt, {}, std::move(reward)});
+  if (recording_) {
+    ReplayFrame f;
+    f.dt = dt;
+    f.reward = std::move(reward);
+    current_->frames.push_back(std::move(f));
+  }
   return true;
 }
 
@@ -139,6 +145,7 @@ void RunSession::afterFrame(float dt) {
   }
   ReplayFrame& f = current_->frames.back();
   f.dt = dt;
+  f.screen = engine_.screenSize();
   f.input = engine_.input().frame();
 }
 

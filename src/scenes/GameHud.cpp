@@ -88,6 +88,15 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, std::function<void(
   return {&root, &canvas, &fade, &pauseRoot};
 }
 
+void GameHud::addReplayBadge(Engine& e) {
+  GameObject* canvas = e.find("Canvas/Game");
+  if (!canvas) return;
+  GameObject& badge = P::image(e, "replayBadge", canvas, {270.0f, 846.0f}, {120.0f, 30.0f},
+                               Palette::kDanger.withAlpha(0.85f), 15.0f, 22);
+  P::label(e, "caption", &badge, {270.0f, 846.0f}, {120.0f, 30.0f}, "REPLAY", 15.0f, Palette::kText,
+           Align::Center, 23);
+}
+
 GameObject& GameHud::button(Engine& e, const char* name, GameObject& parent, platform::Vec2 at,
                             platform::Vec2 size, const char* caption, Color color,
                             std::function<void()> onClick, int order) {

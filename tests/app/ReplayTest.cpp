@@ -172,6 +172,7 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
   f.input.keys = {0b101, 0b001, -0.75f};
   f.reward = platform::AdReward{"demo reward", 1.0};
   f.dt = 0.0173f;
+  f.screen = {1080.0f, 1920.0f};
   r.frames.push_back(f);
   f.input.touches.clear();
   f.reward.reset();
@@ -186,6 +187,7 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
   ASSERT_EQ(back->frames.size(), 7u);
   const app::ReplayFrame& g = back->frames[5];
   EXPECT_EQ(g.dt, 0.0173f);
+  EXPECT_EQ(g.screen.x, 1080.0f);
   ASSERT_EQ(g.input.touches.size(), 2u);
   EXPECT_EQ(g.input.touches[1].fingerId, 3);
   EXPECT_EQ(g.input.touches[1].position.y, 9000.0f);
