@@ -3,7 +3,9 @@
 #include "menus/BackKey.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
+#include "run/FastForward.hpp"
 #include "run/MyPauseMenu.hpp"
 #include "run/pauseParent.hpp"
 #include "scenes/PageChrome.hpp"
@@ -59,7 +61,9 @@ void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera,
 void bindEscape(Engine& e, GameObject& pauseRoot) {
   auto* pause = pauseRoot.getComponent<game::pauseParent>();
   GameObject* menu = pauseRoot.find("PauseMenu");
-  pauseRoot.addComponent<game::BackKey>().onBack = [&e, pause, menu] {
+  auto& key = pauseRoot.addComponent<game::BackKey>();
+  key.pauseKeyToo = true;
+  key.onBack = [&e, pause, menu] {
     if (menu->activeSelf())
       menu->getComponent<game::MyPauseMenu>()->resume();
     else if (e.time().timeScale() > 0.0f)
@@ -81,6 +85,14 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, std::function<void(
       [pause] { pause->pause(); }, 24);
   for (float x : {492.0f, 508.0f})
     P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kText, 3.0f, 25);
+  // Fast-forward, beside the pause button.
+  GameObject& ffButton = P::button(e, "fastForwardButton", &canvas, {436.0f, kTopY}, {56.0f, 56.0f},
+                                   Palette::kWall, 16.0f, {}, 24);
+  auto& ff = ffButton.addComponent<game::FastForward>();
+  ff.caption = P::label(e, "caption", &ffButton, {436.0f, kTopY}, {56.0f, 56.0f}, "1x", 18.0f,
+                        Palette::kText, Align::Center, 25)
+                   .getComponent<platform::Label>();
+  ffButton.getComponent<platform::Button>()->onClick = [&ff] { ff.cycle(); };
   buildPauseMenu(e, pauseRoot, camera, std::move(toStartMenu));
   bindEscape(e, pauseRoot);
 

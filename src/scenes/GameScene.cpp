@@ -17,6 +17,7 @@
 #include "scenes/GameFlow.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/ShapeTemplates.hpp"
+#include "shooting/KeyAim.hpp"
 #include "shooting/PlayerController.hpp"
 #include "shooting/Target.hpp"
 #include "shooting/TargetLeft.hpp"
@@ -163,6 +164,7 @@ void GameScene::build(Engine& e) {
   auto& tr = cam.addComponent<game::TargetRight>();
   tr.player = &right;
   tr.ball = target.ballsColours[0];
+  cam.addComponent<game::KeyAim>().muzzle = &player;
 
   GameFlow::build(e, cam);
 
