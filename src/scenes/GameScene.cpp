@@ -11,12 +11,14 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
+#include "profile/Settings.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
 #include "scenes/GameFlow.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/ShapeTemplates.hpp"
+#include "shooting/AimGuide.hpp"
 #include "shooting/KeyAim.hpp"
 #include "shooting/PlayerController.hpp"
 #include "shooting/Target.hpp"
@@ -124,7 +126,7 @@ void GameScene::build(Engine& e) {
   line.width = 0.035f;
   line.dash = 0.12f;
   line.startColor = Color{1, 1, 1, 0.7f};
-  line.endColor = Color{1, 1, 1, 0.0f};
+  line.endColor = Color{1, 1, 1, 0.15f};
 
   // Overlays above the field.
   platform::Image* damage = overlay(e, "damageImage", 50);
@@ -165,6 +167,17 @@ void GameScene::build(Engine& e) {
   tr.player = &right;
   tr.ball = target.ballsColours[0];
   cam.addComponent<game::KeyAim>().muzzle = &player;
+  auto& guide = cam.addComponent<game::AimGuide>();
+  guide.line = &line;
+  guide.muzzle = &player;
+  guide.on = game::Settings::Load().aimGuide;
+  GameObject& ghost = e.createObject("aimContact");
+  auto& gh = ghost.addComponent<platform::SpriteRenderer>();
+  gh.sprite = Sprite::circle("aimContact", L::kBallRadius, 0.0f);
+  gh.color = Color{1, 1, 1, 0.3f};
+  gh.sortingOrder = 5;
+  ghost.setActive(false);
+  guide.marker = &ghost;
 
   GameFlow::build(e, cam);
 

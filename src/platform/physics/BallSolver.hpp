@@ -102,6 +102,25 @@ class BallSolver {
   const Settings& settings() const { return settings_; }
   void setSettings(const Settings& s) { settings_ = s; }
 
+  // --- Read-only query (aim guides). Kept apart from the stepping code; its
+  // body is in BallSolverCast.cpp.
+  //
+  // Where a ball of this radius and filter, leaving `from` along `direction`
+  // (unit length), would first hit a solid fixture within maxDistance, and
+  // which way it would leave it: the same broad-phase, time of impact and
+  // bounce rule (minVerticalFraction included) as step(). Sensors are passed
+  // through, as balls pass them. Changes nothing: no ball, contact or
+  // scratch state of the solver. Metres.
+  struct CastHit {
+    b2Vec2 position;   // the ball's centre at the impact (kContactGap short of it)
+    b2Vec2 normal;     // of the surface, towards the ball
+    b2Vec2 direction;  // unit, after the bounce
+    float distance;    // from `from` to position
+    const b2Fixture* fixture;
+  };
+  bool cast(b2Vec2 from, b2Vec2 direction, float radius, b2Filter filter, float maxDistance,
+            CastHit& hit) const;
+
   // Gap kept between a ball and a surface after an impact, metres.
   static constexpr float kContactGap = 0.001f;
 
