@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "menus/SceneIndex.hpp"
+
 namespace app {
 namespace {
 
@@ -73,7 +75,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
     } else if (flag == "--scene") {
       if (!value(v)) return std::nullopt;
       sceneGiven = true;
-      if (!parseNumber(v, cl.scene) || cl.scene < 0 || cl.scene > 4) return bad(v);
+      if (!parseNumber(v, cl.scene) || cl.scene < 0 || cl.scene > game::menus::kLastScene)
+        return bad(v);
     } else if (flag == "--seed") {
       if (!value(v)) return std::nullopt;
       unsigned long long s = 0;

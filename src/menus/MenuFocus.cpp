@@ -91,14 +91,17 @@ void MenuFocus::moveFocus(platform::Vec2 d) {
   platform::Widget* from = focused_.get();
   platform::Widget* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();
-  // Without a focus the first press picks the button nearest the top left.
-  const platform::Vec2 origin = from ? from->center : platform::Vec2{0.0f, 960.0f};
+  // Without a focus the first press comes in from the page's opposite edge:
+  // down picks the button nearest the top, up the one nearest the bottom.
+  const platform::Vec2 origin =
+      from ? from->center : platform::Vec2{270.0f - d.x * 270.0f, 480.0f - d.y * 480.0f};
   for (platform::Widget* w : buttons) {
     if (w == from) continue;
     const platform::Vec2 o{w->center.x - origin.x, w->center.y - origin.y};
     const float along = o.x * d.x + o.y * d.y;
     const float across = std::fabs(o.x * d.y - o.y * d.x);
-    if (from && along <= 0.5f) continue;
+    // Within about 60 degrees of the direction pressed.
+    if (from && (along <= 0.5f || across > 2.0f * along)) continue;
     const float score = from ? along + 2.0f * across : std::hypot(o.x, o.y);
     if (score < bestScore) {
       bestScore = score;

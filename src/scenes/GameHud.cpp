@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
+#include "profile/Settings.hpp"
 #include "run/FastForward.hpp"
 #include "run/MyPauseMenu.hpp"
 #include "run/pauseParent.hpp"
@@ -23,7 +24,14 @@ namespace {
 
 constexpr float kTopY = 912.0f;  // centre line of the top strip
 
-GameObject& buildCanvas(Engine& e, GameObject& root) {
+// Left-handed layout: the strip mirrored, buttons on the left, money on the
+// right.
+struct Side {
+  bool left;
+  float x(float rightHanded) const { return left ? 540.0f - rightHanded : rightHanded; }
+};
+
+GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
   GameObject& canvas = P::image(e, "Game", &root, {270.0f, kTopY}, {540.0f, 96.0f},
                                 Palette::kWall.withAlpha(0.55f), 0.0f, 20);
   P::label(e, "score", &canvas, {270.0f, kTopY + 6.0f}, {220.0f, 60.0f}, "0", 34.0f, Palette::kText,
@@ -31,11 +39,11 @@ GameObject& buildCanvas(Engine& e, GameObject& root) {
   P::label(e, "scoreCaption", &canvas, {270.0f, kTopY - 30.0f}, {220.0f, 20.0f}, "SCORE", 10.0f,
            Palette::kText.withAlpha(0.55f), Align::Center, 22);
   // The coin: a gold disc with a darker rim, the money beside it.
-  GameObject& coin = P::image(e, "coin", &canvas, {34.0f, kTopY}, {30.0f, 30.0f},
+  GameObject& coin = P::image(e, "coin", &canvas, {side.x(34.0f), kTopY}, {30.0f, 30.0f},
                               Palette::kGold.scaled(0.7f), 15.0f, 22);
-  P::image(e, "coinFace", &coin, {34.0f, kTopY}, {22.0f, 22.0f}, Palette::kGold, 11.0f, 23);
-  P::label(e, "moneyScore", &canvas, {112.0f, kTopY}, {120.0f, 40.0f}, "0", 24.0f, Palette::kGold,
-           Align::Left, 22);
+  P::image(e, "coinFace", &coin, {side.x(34.0f), kTopY}, {22.0f, 22.0f}, Palette::kGold, 11.0f, 23);
+  P::label(e, "moneyScore", &canvas, {side.x(112.0f), kTopY}, {120.0f, 40.0f}, "0", 24.0f,
+           Palette::kGold, side.left ? Align::Right : Align::Left, 22);
   // Balls owned, under the main shooter.
   P::label(e, "ballCount", &canvas, {270.0f, 62.0f}, {120.0f, 28.0f}, "x0", 16.0f,
            Palette::kText.withAlpha(0.85f), Align::Center, 22);
@@ -75,22 +83,23 @@ void bindEscape(Engine& e, GameObject& pauseRoot) {
 
 GameHud::Parts GameHud::build(Engine& e, GameObject& camera, std::function<void()> toStartMenu) {
   GameObject& root = e.createObject("Canvas");
-  GameObject& canvas = buildCanvas(e, root);
+  const Side side{game::Settings::Load().leftHanded};
+  GameObject& canvas = buildCanvas(e, root, side);
 
   GameObject& pauseRoot = e.createObject("pauseParent");
   auto* pause = &pauseRoot.addComponent<game::pauseParent>();
   pause->camera = &camera;
   GameObject& pauseButton = P::button(
-      e, "pauseButton", &canvas, {500.0f, kTopY}, {56.0f, 56.0f}, Palette::kWall, 16.0f,
+      e, "pauseButton", &canvas, {side.x(500.0f), kTopY}, {56.0f, 56.0f}, Palette::kWall, 16.0f,
       [pause] { pause->pause(); }, 24);
-  for (float x : {492.0f, 508.0f})
+  for (float x : {side.x(492.0f), side.x(508.0f)})
     P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kText, 3.0f, 25);
   // Fast-forward, beside the pause button.
-  GameObject& ffButton = P::button(e, "fastForwardButton", &canvas, {436.0f, kTopY}, {56.0f, 56.0f},
-                                   Palette::kWall, 16.0f, {}, 24);
+  GameObject& ffButton = P::button(e, "fastForwardButton", &canvas, {side.x(436.0f), kTopY},
+                                   {56.0f, 56.0f}, Palette::kWall, 16.0f, {}, 24);
   auto& ff = ffButton.addComponent<game::FastForward>();
-  ff.caption = P::label(e, "caption", &ffButton, {436.0f, kTopY}, {56.0f, 56.0f}, "1x", 18.0f,
-                        Palette::kText, Align::Center, 25)
+  ff.caption = P::label(e, "caption", &ffButton, {side.x(436.0f), kTopY}, {56.0f, 56.0f}, "1x",
+                        18.0f, Palette::kText, Align::Center, 25)
                    .getComponent<platform::Label>();
   ffButton.getComponent<platform::Button>()->onClick = [&ff] { ff.cycle(); };
   buildPauseMenu(e, pauseRoot, camera, std::move(toStartMenu));

@@ -85,6 +85,10 @@ void GameScene::build(Engine& e) {
   platform::TemplateStore& store = e.templates();
   ShapeTemplates::ensure(store);
   BallTemplates::ensure(store);
+  const game::Settings settings = game::Settings::Load();
+  // Reduce motion: no particle bursts (the templates are shared by every
+  // run, so set them either way).
+  ExplosionTemplates::showBursts(store, !settings.reduceMotion);
 
   // The field: its floor tint, walls, ceiling, the collector and the danger line.
   GameObject& field = e.createObject("field");
@@ -155,6 +159,11 @@ void GameScene::build(Engine& e) {
   target.line = &gr;
   target.flashColour = Color{1.0f, 0.0f, 0.0f, 0.1f};
   target.lineColour = Color{1.0f, 0.3f, 0.35f, 1.0f};
+  if (settings.reduceMotion) {
+    // Softer flashes: the same colours at half strength.
+    for (Color* c : {&target.flashColour, &target.redFade, &target.yellowFade, &target.blueFade})
+      *c = c->withAlpha(c->a * 0.5f);
+  }
   for (int i = 0; i < BallTemplates::kSkins; ++i) {
     target.ballsColours[i] = BallTemplates::ball(store, i);
     target.powerBalls[i] = BallTemplates::powerBall(store, i);
@@ -170,7 +179,7 @@ void GameScene::build(Engine& e) {
   auto& guide = cam.addComponent<game::AimGuide>();
   guide.line = &line;
   guide.muzzle = &player;
-  guide.on = game::Settings::Load().aimGuide;
+  guide.on = settings.aimGuide;
   GameObject& ghost = e.createObject("aimContact");
   auto& gh = ghost.addComponent<platform::SpriteRenderer>();
   gh.sprite = Sprite::circle("aimContact", L::kBallRadius, 0.0f);

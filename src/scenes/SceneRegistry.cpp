@@ -2,8 +2,10 @@
 
 #include "menus/MenuFocus.hpp"
 #include "platform/core/Engine.hpp"
+#include "profile/Settings.hpp"
 #include "scenes/CreditsScene.hpp"
 #include "scenes/GameScene.hpp"
+#include "scenes/SettingsScene.hpp"
 #include "scenes/StartMenuScene.hpp"
 #include "scenes/ThemeScene.hpp"
 #include "scenes/UpgradeScene.hpp"
@@ -16,6 +18,8 @@ namespace {
 // time stands, since in play the arrows aim.
 platform::SceneManager::Builder withFocus(void (*build)(platform::Engine&), bool game = false) {
   return [build, game](platform::Engine& e) {
+    // The player's sound volume holds on every page.
+    e.audio().setVolume(game::Settings::Load().soundVolume);
     build(e);
     e.createObject("menuFocus").addComponent<game::MenuFocus>().onlyWhileTimeStands = game;
   };
@@ -30,6 +34,7 @@ void SceneRegistry::registerAll(platform::Engine& engine) {
   sm.registerScene(kUpgrades, withFocus(&UpgradeScene::build));
   sm.registerScene(kThemes, withFocus(&ThemeScene::build));
   sm.registerScene(kCredits, withFocus(&CreditsScene::build));
+  sm.registerScene(kSettings, withFocus(&SettingsScene::build));
 }
 
 }  // namespace scenes

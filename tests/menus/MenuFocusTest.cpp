@@ -38,18 +38,27 @@ TEST(MenuFocus, ArrowsWalkTheStartMenuAndConfirmPresses) {
   h.frames(40);
   game::MenuFocus& focus = focusOf(h);
   EXPECT_EQ(focus.focused(), nullptr);
-  press(h, Keys::kDown);
+  press(h, Keys::kDown);  // in from the top: the settings gear
   ASSERT_NE(focus.focused(), nullptr);
+  EXPECT_EQ(focus.focused()->gameObject().name(), "settingsButton");
+  press(h, Keys::kDown);  // down to the row of page tiles
   platform::Widget* first = focus.focused();
+  ASSERT_NE(first, nullptr);
+  EXPECT_LT(first->center.y, 200.0f);
   EXPECT_TRUE(h.engine.find("focusRing")->activeSelf());
-  press(h, Keys::kRight);
-  ASSERT_NE(focus.focused(), first);
-  EXPECT_GT(focus.focused()->center.x, first->center.x);
-  EXPECT_NEAR(focus.focused()->center.y, first->center.y, 1.0f);
   press(h, Keys::kLeft);
+  ASSERT_NE(focus.focused(), first);
+  EXPECT_LT(focus.focused()->center.x, first->center.x);
+  EXPECT_NEAR(focus.focused()->center.y, first->center.y, 1.0f);
+  platform::Widget* second = focus.focused();
+  press(h, Keys::kRight);
   EXPECT_EQ(focus.focused(), first);
+  press(h, Keys::kRight);  // nothing further right in reach: the focus stays
+  EXPECT_EQ(focus.focused(), first);
+  press(h, Keys::kLeft);
+  ASSERT_EQ(focus.focused(), second);
 
-  const std::string tile = focus.focused()->gameObject().name();
+  const std::string tile = second->gameObject().name();
   press(h, Keys::kConfirm);
   h.frames(1);
   EXPECT_NE(h.engine.scenes().activeScene(), game::menus::kStartMenu) << tile << " was not pressed";

@@ -10,7 +10,7 @@ void Audio::setOutput(std::unique_ptr<AudioOutput> output) {
 void Audio::play(const AudioClip& clip, float volume) {
   if (paused_) return;
   ++played_;
-  if (output_) output_->play(clip, volume);
+  if (output_) output_->play(clip, volume * volume_);
 }
 
 void Audio::setPaused(bool paused) {
