@@ -26,6 +26,7 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
           ? *options.seed
           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   platform::Random::seed(seed);
+  platform::Storage::setFolderName(kDataFolder);
   if (!options.dataDir.empty()) platform::Storage::setDirectory(options.dataDir);
   std::unique_ptr<platform::AdsClient> ads;
   if (options.ads == "demo")

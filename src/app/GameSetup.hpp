@@ -16,6 +16,9 @@ class RunSession;
 // advertising client, scenes.
 class GameSetup {
  public:
+  // The save file's folder under the user's data directory.
+  static constexpr const char* kDataFolder = "shapefall";
+
   // Answers false (with one line on stderr) when the log file cannot be opened.
   // With session, a RunSession is made for the process seed and installed (it
   // then owns the advertising client's hand-over of rewards).
