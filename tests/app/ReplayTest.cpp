@@ -14,6 +14,11 @@
 #include "app/RunSession.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/storage/Storage.hpp"
+#include "platform/ui/Button.hpp"
+#include "profile/SaveSystem.hpp"
+#include "scenes/RunPanels.hpp"
 #include "state/GameState.hpp"
 #include "state/StatePrinter.hpp"
 #include "support/TempStorage.hpp"
@@ -216,4 +221,63 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
     EXPECT_NE(error.find(why), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
+}
+
+// The window's "Watch replay": a run played to its game over, then watched
+// in the same engine from the panel's button, ends on the same record; when
+// the watching stops, the live record, the storage folder and the player's
+// save are as the run left them.
+TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
+  testing_support::TempStorage storage;
+  game::gameState().reset();
+  app::CommandLine options;
+  options.seed = 3;
+  platform::Engine engine;
+  std::unique_ptr<app::RunSession> session;
+  ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
+  bool asked = false;
+  session->onRunBuilt = [&asked](platform::Engine& e) {
+    scenes::RunPanels::addWatchReplay(e, [&asked] { asked = true; });
+  };
+  engine.loadSceneNow(game::menus::kGame);
+  {
+    app::AutoplayBot bot(engine);
+    for (int f = 0; f < 30000 && !bot.ended(); ++f) {
+      bot.beforeFrame();
+      float dt = 1.0f / 60.0f;
+      session->beforeFrame(dt);
+      engine.frame(dt);
+      session->afterFrame(dt);
+      bot.afterFrame();
+    }
+    ASSERT_TRUE(bot.ended());
+  }
+  const std::string atGameOver = printed();
+  const std::filesystem::path save = game::SaveSystem::path();
+  const std::string saveBytes = bytesOf(save);
+  engine.find("gameOverCanvas/gameOverPanel/watchReplayButton")
+      ->getComponent<platform::Button>()
+      ->click();
+  ASSERT_TRUE(asked);
+
+  std::string error;
+  ASSERT_TRUE(session->startPlayback(*session->lastRun(), error)) << error;
+  EXPECT_NE(platform::Storage::directory(), storage.dir);
+  float dt = 0.0f;
+  while (session->beforeFrame(dt)) {
+    engine.frame(dt);
+    session->afterFrame(dt);
+  }
+  EXPECT_EQ(printed(), atGameOver);
+  session->stopPlayback();
+  EXPECT_EQ(platform::Storage::directory(), storage.dir);
+  // The scene itself is gone (the window goes on to the start menu), and
+  // with it the coin sound the record pointed at.
+  auto withoutSound = [](std::string s) {
+    const auto at = s.find("Target.audioSource=");
+    return s.erase(at, s.find('\n', at) - at);
+  };
+  EXPECT_EQ(withoutSound(printed()), withoutSound(atGameOver));
+  EXPECT_EQ(bytesOf(save), saveBytes);
+  game::gameState().reset();
 }

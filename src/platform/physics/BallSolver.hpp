@@ -109,8 +109,9 @@ class BallSolver {
   // (unit length), would first hit a solid fixture within maxDistance, and
   // which way it would leave it: the same broad-phase, time of impact and
   // bounce rule (minVerticalFraction included) as step(). Sensors are passed
-  // through, as balls pass them. Changes nothing: no ball, contact or
-  // scratch state of the solver. Metres.
+  // through, as balls pass them. Changes no ball and no contact; it has a
+  // scratch list of its own, so it may run between steps at any time (not
+  // from another thread). Metres.
   struct CastHit {
     b2Vec2 position;   // the ball's centre at the impact (kContactGap short of it)
     b2Vec2 normal;     // of the surface, towards the ball
@@ -183,6 +184,7 @@ class BallSolver {
   std::vector<Candidate> candidates_;
   std::vector<b2Fixture*> touchedThisStep_;
   std::vector<b2Fixture*> previousTouching_;
+  mutable std::vector<Candidate> castCandidates_;  // cast()'s, apart from the steps'
 };
 
 }  // namespace platform

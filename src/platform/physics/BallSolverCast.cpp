@@ -5,8 +5,6 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
-#include <vector>
-
 #include "platform/physics/BallSolver.hpp"
 
 namespace platform {
@@ -29,7 +27,7 @@ bool BallSolver::cast(b2Vec2 from, b2Vec2 direction, float radius, b2Filter filt
   path.lowerBound -= b2Vec2(margin, margin);
   path.upperBound += b2Vec2(margin, margin);
 
-  // The same broad-phase walk as a step's, into a list of this call's own.
+  // The same broad-phase walk as a step's, into the cast's own list.
   struct Query {
     const b2BroadPhase* broadPhase;
     const b2Filter* filter;
@@ -46,7 +44,8 @@ bool BallSolver::cast(b2Vec2 from, b2Vec2 direction, float radius, b2Filter filt
       return true;
     }
   };
-  std::vector<Candidate> candidates;
+  std::vector<Candidate>& candidates = castCandidates_;
+  candidates.clear();
   const b2BroadPhase& bp = world_.GetContactManager().m_broadPhase;
   Query q{&bp, &filter, &candidates};
   bp.Query(&q, path);
