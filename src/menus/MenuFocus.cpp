@@ -119,6 +119,9 @@ void MenuFocus::showRing() {
   auto* r = ring_->getComponent<platform::Widget>();
   r->center = w->center;
   r->size = {w->size.x + 10.0f, w->size.y + 10.0f};
+  // Rounded like the button it covers.
+  if (auto* shape = w->gameObject().getComponent<platform::Image>())
+    ring_->getComponent<platform::Image>()->cornerRadius = shape->cornerRadius + 5.0f;
 }
 
 }  // namespace game
