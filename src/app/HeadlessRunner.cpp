@@ -51,13 +51,13 @@ int HeadlessRunner::run(std::ostream& out) {
   if (bot) out << bot->report(options_.frames);
   if (options_.printState) game::StatePrinter::print(game::gameState(), out);
   if (!options_.record.empty()) {
-    const Replay* run = session->lastRun();
+    const std::optional<std::string> run = session->lastRunBytes();
     if (!run) {
       std::fprintf(stderr, "shapefall: no run to record: the game scene never loaded\n");
       return 1;
     }
     std::string error;
-    if (!ReplayCodec::write(*run, options_.record, error)) {
+    if (!ReplayCodec::writeBytes(*run, options_.record, error)) {
       std::fprintf(stderr, "shapefall: %s\n", error.c_str());
       return 1;
     }

@@ -40,6 +40,7 @@ std::uint64_t fnv1a(std::string_view bytes) {
 
 class Writer {
  public:
+  explicit Writer(std::string& out) : out_(out) {}
   void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
   void u32(std::uint32_t v) {
     for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -70,7 +71,7 @@ class Writer {
   std::string& bytes() { return out_; }
 
  private:
-  std::string out_;
+  std::string& out_;
 };
 
 class Reader {
@@ -303,10 +304,39 @@ double Replay::seconds() const {
 }
 
 std::string ReplayCodec::encodeState(const game::GameState& state) {
-  Writer w;
+  std::string out;
+  Writer w(out);
   game::GameState copy = state;
   game::StateFields::visit(copy, StateWriter{w});
-  return std::move(w.bytes());
+  return out;
+}
+
+void ReplayCodec::FrameEncoder::add(const ReplayFrame& frame) {
+  ++count_;
+  const std::uint8_t flags = flagsOf(frame, before_);
+  if (flags == 0) {
+    ++emptyRun_;
+    return;
+  }
+  Writer w(bytes_);
+  if (emptyRun_ > 0) {
+    w.u8(kEmptyRun);
+    w.varint(emptyRun_);
+    emptyRun_ = 0;
+  }
+  writeFrame(w, frame, before_, flags);
+  before_ = frame;
+  before_.input.touches.shrink_to_fit();
+}
+
+void ReplayCodec::FrameEncoder::appendTo(std::string& out) const {
+  Writer w(out);
+  w.varint(count_);
+  out += bytes_;
+  if (emptyRun_ > 0) {
+    w.u8(kEmptyRun);
+    w.varint(emptyRun_);
+  }
 }
 
 bool ReplayCodec::decodeState(std::string_view bytes, game::GameState& state) {
@@ -319,36 +349,40 @@ bool ReplayCodec::decodeState(std::string_view bytes, game::GameState& state) {
 }
 
 std::string ReplayCodec::encode(const Replay& replay) {
-  Writer w;
+  FrameEncoder frames;
+  for (const ReplayFrame& f : replay.frames) frames.add(f);
+  return encode(replay, frames);
+}
+
+std::string ReplayCodec::encode(const Replay& start, const FrameEncoder& frames) {
+  std::string out;
+  Writer w(out);
   for (char c : kMagic) w.u8(static_cast<std::uint8_t>(c));
   w.u8(kVersion);
-  w.u64(replay.seed);
-  w.f32(replay.time.timeScale);
-  w.f64(replay.time.clock);
-  w.f64(replay.time.unscaledClock);
-  w.f64(replay.time.accumulator);
-  w.zigzag(replay.time.frameCount);
-  w.string(replay.state);
-  optionalString(w, replay.save);
-  optionalString(w, replay.settings);
-  w.varint(replay.frames.size());
-  ReplayFrame before;
-  for (std::size_t i = 0; i < replay.frames.size();) {
-    const std::uint8_t flags = flagsOf(replay.frames[i], before);
-    if (flags == 0) {
-      std::size_t n = 1;
-      while (i + n < replay.frames.size() && flagsOf(replay.frames[i + n], before) == 0) ++n;
-      w.u8(kEmptyRun);
-      w.varint(n);
-      i += n;
-      continue;
-    }
-    writeFrame(w, replay.frames[i], before, flags);
-    before = replay.frames[i];
-    ++i;
+  w.u64(start.seed);
+  w.f32(start.time.timeScale);
+  w.f64(start.time.clock);
+  w.f64(start.time.unscaledClock);
+  w.f64(start.time.accumulator);
+  w.zigzag(start.time.frameCount);
+  w.string(start.state);
+  optionalString(w, start.save);
+  optionalString(w, start.settings);
+  frames.appendTo(out);
+  w.u64(fnv1a(out));
+  return out;
+}
+
+bool ReplayCodec::writeBytes(const std::string& bytes, const std::filesystem::path& path,
+                             std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    error = "cannot write replay file '" + path.string() + "'";
+    return false;
   }
-  w.u64(fnv1a(w.bytes()));
-  return std::move(w.bytes());
+  return true;
 }
 
 std::optional<Replay> ReplayCodec::decode(std::string_view bytes, std::string& error) {
@@ -416,15 +450,7 @@ std::optional<Replay> ReplayCodec::decode(std::string_view bytes, std::string& e
 
 bool ReplayCodec::write(const Replay& replay, const std::filesystem::path& path,
                         std::string& error) {
-  const std::string bytes = encode(replay);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = "cannot write replay file '" + path.string() + "'";
-    return false;
-  }
-  return true;
+  return writeBytes(encode(replay), path, error);
 }
 
 std::optional<Replay> ReplayCodec::read(const std::filesystem::path& path, std::string& error) {

@@ -88,12 +88,11 @@ void RunSession::onRunStart() {
     ReplayCodec::decodeState(r.state, game::gameState());
     return;
   }
-  // The frame that built this run belongs to no run.
-  if (recording_ && inFrame_) current_->frames.pop_back();
+  // The frame that built this run belongs to no run: it is not added.
   close();
   const std::uint64_t seed = runSeed(seed_, runs_++);
   platform::Random::seed(seed);
-  pending_ = snapshot(seed);
+  pending_ = Recording{snapshot(seed), {}};
 }
 
 void RunSession::close() {
@@ -119,13 +118,7 @@ bool RunSession::beforeFrame(float& dt) {
     pending_.reset();
     recording_ = true;
   }
-  std::optional<platform::AdReward> reward = ads_ ? ads_->handOver() : std::nullopt;
-  if (recording_) {
-    ReplayFrame f;
-    f.dt = dt;
-    f.reward = std::move(reward);
-    current_->frames.push_back(std::move(f));
-  }
+  reward_ = ads_ ? ads_->handOver() : std::nullopt;
   return true;
 }
 
@@ -139,19 +132,34 @@ void RunSession::afterFrame(float dt) {
   // The frame in which the run's scene was left (or a new run was built) is
   // not the run's.
   if (pending_ || engine_.scenes().activeScene() != game::menus::kGame) {
-    current_->frames.pop_back();
     close();
     return;
   }
-  ReplayFrame& f = current_->frames.back();
+  ReplayFrame f;
   f.dt = dt;
   f.screen = engine_.screenSize();
   f.input = engine_.input().frame();
+  f.reward = std::move(reward_);
+  reward_.reset();
+  current_->frames.add(f);
 }
 
-const Replay* RunSession::lastRun() const {
+const RunSession::Recording* RunSession::lastRecording() const {
   if (current_) return &*current_;
   return last_ ? &*last_ : nullptr;
+}
+
+std::optional<std::string> RunSession::lastRunBytes() const {
+  const Recording* r = lastRecording();
+  if (!r) return std::nullopt;
+  return ReplayCodec::encode(r->start, r->frames);
+}
+
+std::optional<Replay> RunSession::lastRun() const {
+  const std::optional<std::string> bytes = lastRunBytes();
+  if (!bytes) return std::nullopt;
+  std::string error;
+  return ReplayCodec::decode(*bytes, error);
 }
 
 bool RunSession::startPlayback(Replay replay, std::string& error) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Replay.hpp"
+#include "app/ReplayCodec.hpp"
 #include "app/TempDirectory.hpp"
 #include "platform/ads/AdsClient.hpp"
 #include "state/GameState.hpp"
@@ -54,8 +55,10 @@ class RunSession {
   bool beforeFrame(float& dt);
   void afterFrame(float dt);
 
-  // The run being recorded, or else the last one recorded; nullptr before any.
-  const Replay* lastRun() const;
+  // The run being recorded, or else the last one recorded; nothing before
+  // any. As a file's bytes, or decoded.
+  std::optional<std::string> lastRunBytes() const;
+  std::optional<Replay> lastRun() const;
   bool recording() const { return recording_; }
   // Runs seen start so far (played ones not counted).
   int runs() const { return runs_; }
@@ -73,6 +76,12 @@ class RunSession {
 
  private:
   struct Playback;
+  // A run being recorded: its start, and its frames encoded as they come.
+  struct Recording {
+    Replay start;
+    ReplayCodec::FrameEncoder frames;
+  };
+  const Recording* lastRecording() const;
 
   void onRunStart();
   Replay snapshot(std::uint64_t seed) const;
@@ -82,9 +91,10 @@ class RunSession {
   std::uint64_t seed_;
   ReplayAds* ads_ = nullptr;  // owned by the engine
   int runs_ = 0;
-  std::optional<Replay> pending_;  // a run built this frame, recorded from the next
-  std::optional<Replay> current_;
-  std::optional<Replay> last_;
+  std::optional<Recording> pending_;  // a run built this frame, recorded from the next
+  std::optional<Recording> current_;
+  std::optional<Recording> last_;
+  std::optional<platform::AdReward> reward_;  // handed over before this frame
   bool recording_ = false;
   bool inFrame_ = false;  // between beforeFrame and afterFrame
   std::unique_ptr<Playback> playback_;

@@ -117,8 +117,9 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   };
   bool wasRecording = false;
   auto writeRecord = [&] {
-    if (options_.record.empty() || !session->lastRun()) return;
-    if (!ReplayCodec::write(*session->lastRun(), options_.record, error))
+    if (options_.record.empty()) return;
+    const std::optional<std::string> run = session->lastRunBytes();
+    if (run && !ReplayCodec::writeBytes(*run, options_.record, error))
       err << "shapefall: " << error << '\n';
   };
 
@@ -165,9 +166,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
     wasRecording = session->recording();
     if (watchAsked) {
       watchAsked = false;
-      if (const Replay* run = session->lastRun(); run && !session->playing()) {
-        Replay copy = *run;
-        if (!session->startPlayback(std::move(copy), error)) err << "shapefall: " << error << '\n';
+      if (std::optional<Replay> run = session->lastRun(); run && !session->playing()) {
+        if (!session->startPlayback(std::move(*run), error)) err << "shapefall: " << error << '\n';
       }
     }
     engine.setScreenSize(screen);  // a replay plays at the size it was recorded at

@@ -131,7 +131,8 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
     engine.scenes().load(game::menus::kGame);  // a new run from the middle of one
     for (int f = 0; f < 2500; ++f) frame();
     ASSERT_EQ(session->runs(), 2);
-    second = *session->lastRun();
+    second = session->lastRun();
+    ASSERT_TRUE(second);
     expected = printed();
     engine.unloadScene();
   }
