@@ -1,5 +1,6 @@
 #include "menus/MenuFocus.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 // panel.
 constexpr int kLayerDepth = 20;
 
+// Sorted by draw order, topmost first.
 std::vector<platform::Widget*> buttonsOnTop(platform::Engine& engine) {
   std::vector<platform::Widget*> all;
   int top = std::numeric_limits<int>::min();
@@ -34,6 +36,9 @@ std::vector<platform::Widget*> buttonsOnTop(platform::Engine& engine) {
     top = std::max(top, w->order);
   });
   std::erase_if(all, [top](const platform::Widget* w) { return w->order < top - kLayerDepth; });
+  std::stable_sort(
+      all.begin(), all.end(),
+      [](const platform::Widget* a, const platform::Widget* b) { return a->order > b->order; });
   return all;
 }
 
@@ -56,13 +61,34 @@ void MenuFocus::update() {
     input.fingerUp(0, tapAt_);
     tapDown_ = false;
   }
-  if ((onlyWhileTimeStands && e.time().timeScale() > 0.0f) || input.primaryPressBeganThisFrame()) {
+  using K = platform::Keys;
+  const K& keys = input.keys();
+  if (input.primaryPressBeganThisFrame()) {
+    keyMode_ = false;
     focused_ = {};
     showRing();
     return;
   }
-  using K = platform::Keys;
-  const K& keys = input.keys();
+  if (keys.frame().pressed != 0) keyMode_ = true;
+  const bool standing = !onlyWhileTimeStands || e.time().timeScale() == 0.0f;
+  // Playing with keys, a panel that opens (a new top layer of buttons) puts
+  // the focus on its default button, if it has one.
+  if (keyMode_) {
+    const std::vector<platform::Widget*> top = buttonsOnTop(e);
+    const int order = top.empty() ? kNoLayer : top.front()->order;
+    if (standing && order != topOrder_)
+      for (platform::Widget* w : top)
+        if (w->gameObject().tag() == kDefaultFocusTag) {
+          focused_ = w->gameObject().handleOf(w);
+          break;
+        }
+    topOrder_ = order;
+  }
+  if (!standing) {
+    focused_ = {};
+    showRing();
+    return;
+  }
   if (keys.pressed(K::kUp)) moveFocus({0.0f, 1.0f});
   if (keys.pressed(K::kDown)) moveFocus({0.0f, -1.0f});
   if (keys.pressed(K::kLeft)) moveFocus({-1.0f, 0.0f});

@@ -14,8 +14,10 @@ namespace game {
 // Walking a page's buttons with keys or a pad: the arrows (or the d-pad) move
 // a visible focus to the nearest button in that direction, confirm (Enter,
 // Space, a pad's A) presses it. Only the topmost layer of buttons takes part
-// (a panel over the field hides the buttons under it). Confirm with nothing
-// focused taps the page, as a finger would. The pointer takes over again as
+// (a panel over the field hides the buttons under it); a panel that opens
+// while keys are in use puts the focus on its button tagged
+// kDefaultFocusTag, if any. Confirm with nothing focused taps the page, as a
+// finger would. The pointer takes over again as
 // soon as it presses.
 class MenuFocus : public platform::ComponentBase<MenuFocus> {
  public:
@@ -32,6 +34,8 @@ class MenuFocus : public platform::ComponentBase<MenuFocus> {
   // Where confirm taps a page with nothing focused: canvas pixels at the
   // bottom edge, clear of every widget.
   static constexpr platform::Vec2 kPageTap{270.0f, 30.0f};
+  // The tag of a panel's button that takes the focus when the panel opens.
+  static constexpr const char* kDefaultFocusTag = "defaultFocus";
 
  private:
   void moveFocus(platform::Vec2 direction);
@@ -39,7 +43,10 @@ class MenuFocus : public platform::ComponentBase<MenuFocus> {
 
   platform::Handle<platform::Widget> focused_;
   platform::GameObject* ring_ = nullptr;  // a highlight over the focused button
-  bool tapDown_ = false;                  // the page tap goes up in the next frame
+  static constexpr int kNoLayer = -1000000;
+  bool keyMode_ = false;     // the last input was a key, not the pointer
+  int topOrder_ = kNoLayer;  // draw order of the top layer of buttons last frame
+  bool tapDown_ = false;     // the page tap goes up in the next frame
   platform::Vec2 tapAt_;
 };
 

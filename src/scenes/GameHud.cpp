@@ -8,6 +8,7 @@
 #include "profile/Settings.hpp"
 #include "run/FastForward.hpp"
 #include "run/MyPauseMenu.hpp"
+#include "run/ReviveScreen.hpp"
 #include "run/pauseParent.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
@@ -64,8 +65,9 @@ void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera,
   menu.setActive(false);
 }
 
-// Escape pauses a running game and resumes a paused one; while an end-of-run
-// panel shows (time stopped, no pause menu) it does nothing.
+// Escape (or P, a pad's Start or B) pauses a running game and resumes a
+// paused one; on the revive panel it gives the revive up; on the game-over
+// panel it does nothing.
 void bindEscape(Engine& e, GameObject& pauseRoot) {
   auto* pause = pauseRoot.getComponent<game::pauseParent>();
   GameObject* menu = pauseRoot.find("PauseMenu");
@@ -76,6 +78,9 @@ void bindEscape(Engine& e, GameObject& pauseRoot) {
       menu->getComponent<game::MyPauseMenu>()->resume();
     else if (e.time().timeScale() > 0.0f)
       pause->pause();
+    else if (GameObject* revive = e.find("reviveCanvas/revivePanel");
+             revive && revive->activeSelf())
+      revive->getComponent<game::ReviveScreen>()->giveUp();
   };
 }
 

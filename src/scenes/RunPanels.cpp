@@ -1,5 +1,6 @@
 #include "scenes/RunPanels.hpp"
 
+#include "menus/MenuFocus.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
@@ -53,6 +54,8 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
            "Watch a short video to clear the field", 15.0f, Palette::kMuted, Align::Center, 302);
   GameObject& video = GameHud::button(e, "videoButton", revive, {270.0f, 480.0f}, {300.0f, 76.0f},
                                       "REVIVE", kGreen, {}, 303);
+  // With keys or a pad, confirm on the panel revives; back gives up.
+  video.setTag(game::MenuFocus::kDefaultFocusTag);
   P::label(e, "hint", &revive, {270.0f, 370.0f}, {400.0f, 30.0f}, "Tap anywhere else to give up",
            15.0f, Palette::kMuted, Align::Center, 302);
   auto& screen = revive.addComponent<game::ReviveScreen>();

@@ -88,3 +88,22 @@ TEST(MenuFocus, GameSceneTakesFocusOnlyWhileTimeStands) {
   h.frames(2);
   EXPECT_EQ(h.engine.scenes().activeScene(), game::menus::kStartMenu);
 }
+
+// Played with keys, the revive panel opens with the focus on REVIVE (so
+// confirm revives rather than tapping past it), and back gives it up.
+TEST(MenuFocus, RevivePanelTakesTheFocusOnReviveAndBackGivesUp) {
+  GameHarness h;
+  h.load(game::menus::kGame);
+  h.frames(40);
+  press(h, Keys::kLeft);  // aiming with keys
+  platform::GameObject* revive = h.engine.find("reviveCanvas/revivePanel");
+  revive->setActive(true);  // what the end of the run does
+  h.engine.time().setTimeScale(0.0f);
+  h.frames(2);
+  ASSERT_NE(focusOf(h).focused(), nullptr);
+  EXPECT_EQ(focusOf(h).focused()->gameObject().name(), "videoButton");
+  h.engine.input().back();
+  h.frames(2);
+  EXPECT_FALSE(revive->activeSelf());
+  EXPECT_TRUE(h.engine.find("gameOverCanvas/gameOverPanel")->activeSelf());
+}
