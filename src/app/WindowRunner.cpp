@@ -124,7 +124,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   };
 
   FrameStats stats;
-  long frame = 0;
+  long frame = 0;       // drawn frames
+  long gameFrames = 0;  // whole game frames: more than drawn ones under fast-forward
   bool saved = false;
   window->frameSeconds();  // starts the clock
   while (options_.frames < 0 || frame < options_.frames) {
@@ -156,6 +157,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
         break;
       }
       engine.frame(dt);
+      ++gameFrames;
       session->afterFrame(dt);
       fixed += engine.lastFixedStepSeconds();
       if (bot) bot->afterFrame();
@@ -198,7 +200,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
         << " frames; no screenshot written\n";
     return 1;
   }
-  if (bot) out << bot->report(frame);
+  if (bot) out << bot->report(gameFrames);
   if (options_.printState && !statePrinted) game::StatePrinter::print(game::gameState(), out);
   if (options_.stats) printStats(out, stats, *window);
   return 0;
