@@ -163,7 +163,16 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
       if (bot) bot->afterFrame();
       if (watchAsked) break;
     }
-    if (session->playing() && engine.input().liveBackPressed()) endReplay();
+    if (session->playing()) {
+      const platform::Input& input = engine.input();
+      // The viewer may fast-forward a replay too (F); the recorded run's own
+      // presses still count.
+      constexpr auto kF = platform::Keys::Mask{1} << platform::Keys::kFastForward;
+      platform::Time& time = engine.time();
+      if ((input.liveKeys().pressed & kF) && time.timeScale() > 0.0f)
+        time.setFramesPerDraw(time.framesPerDraw() % platform::Time::kMaxFramesPerDraw + 1);
+      if (input.liveBackPressed()) endReplay();
+    }
     if (wasRecording && !session->recording()) writeRecord();
     wasRecording = session->recording();
     if (watchAsked) {

@@ -95,6 +95,7 @@ void Input::beginFrame() {
 void Input::finishFrame() {
   keys_.beginFrame();
   liveBack_ = backPressed_;
+  liveKeys_ = keys_.frame();
   if (!playback_) return;
   InputFrame& f = *playback_;
   touches_ = std::move(f.touches);

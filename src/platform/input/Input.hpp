@@ -52,6 +52,9 @@ class Input {
   InputFrame frame() const;
   void playNextFrame(InputFrame frame) { playback_ = std::move(frame); }
   bool liveBackPressed() const { return liveBack_; }
+  // The live keys of this frame, even under playback (a viewer's
+  // fast-forward during a replay).
+  const Keys::Frame& liveKeys() const { return liveKeys_; }
 
  private:
   struct Finger {
@@ -75,6 +78,7 @@ class Input {
   Keys keys_;
   std::optional<InputFrame> playback_;
   bool liveBack_ = false;
+  Keys::Frame liveKeys_;
 };
 
 }  // namespace platform
