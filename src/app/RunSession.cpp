@@ -102,10 +102,9 @@ void RunSession::close() {
 }
 
 bool RunSession::beforeFrame(float& dt) {
-  inFrame_ = true;
   if (playback_) {
     Playback& p = *playback_;
-    if (p.next >= p.replay.frames.size()) return inFrame_ = false;
+    if (p.next >= p.replay.frames.size()) return false;
     ReplayFrame& f = p.replay.frames[p.next];
     dt = f.dt;
     engine_.setScreenSize(f.screen);
@@ -123,7 +122,6 @@ bool RunSession::beforeFrame(float& dt) {
 }
 
 void RunSession::afterFrame(float dt) {
-  inFrame_ = false;
   if (playback_) {
     ++playback_->next;
     return;

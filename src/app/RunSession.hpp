@@ -96,7 +96,6 @@ class RunSession {
   std::optional<Recording> last_;
   std::optional<platform::AdReward> reward_;  // handed over before this frame
   bool recording_ = false;
-  bool inFrame_ = false;  // between beforeFrame and afterFrame
   std::unique_ptr<Playback> playback_;
 };
 
