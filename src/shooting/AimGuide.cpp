@@ -12,6 +12,14 @@
 
 namespace game {
 
+b2Vec2 AimGuide::bounce(b2Vec2 direction, b2Vec2 normal) {
+  const float vn = b2Dot(direction, normal);
+  b2Vec2 v = direction;
+  if (vn < 0.0f) v -= 2.0f * vn * normal;
+  v.Normalize();
+  return v;
+}
+
 void AimGuide::plain() {
   contact_ = 0.0f;
   if (line) line->points = {{kStart, 0.0f}, {kPlainLength, 0.0f}};
@@ -38,22 +46,22 @@ void AimGuide::update() {
   const float a = line->gameObject().rotation() * (3.14159265f / 180.0f);
   const b2Vec2 dir(std::cos(a), std::sin(a));
   const platform::Vec3 m = muzzle->position();
-  platform::BallSolver::CastHit hit;
-  if (!physics.balls().cast({m.x, m.y}, dir, radius, filter, kMaxDistance, hit) ||
-      hit.distance <= kStart)
+  platform::BallSolver::Hit hit;
+  if (!physics.balls().castCircle({m.x, m.y}, kMaxDistance * dir, radius, filter, hit))
     return plain();
-  contact_ = hit.distance;
+  const float distance = hit.fraction * kMaxDistance;
+  if (distance <= kStart) return plain();
+  const b2Vec2 after = bounce(dir, hit.normal);
+  contact_ = distance;
   // The stub in the line's own frame: the bounce direction turned back by
   // the line's rotation.
   const float c = std::cos(-a), sn = std::sin(-a);
-  const platform::Vec2 after{hit.direction.x * c - hit.direction.y * sn,
-                             hit.direction.x * sn + hit.direction.y * c};
+  const platform::Vec2 stub{after.x * c - after.y * sn, after.x * sn + after.y * c};
   if (marker) {
     marker->setActive(true);
-    marker->setPosition({hit.position.x, hit.position.y, m.z});
+    marker->setPosition({hit.centre.x, hit.centre.y, m.z});
   }
-  line->points = {
-      {kStart, 0.0f}, {hit.distance, 0.0f}, {hit.distance + after.x * kStub, after.y * kStub}};
+  line->points = {{kStart, 0.0f}, {distance, 0.0f}, {distance + stub.x * kStub, stub.y * kStub}};
 }
 
 }  // namespace game
