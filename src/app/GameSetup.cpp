@@ -11,6 +11,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/storage/Storage.hpp"
+#include "platform/storage/ThreadedFileWriter.hpp"
 #include "scenes/SceneRegistry.hpp"
 
 namespace app {
@@ -28,6 +29,11 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
   platform::Random::seed(seed);
   platform::Storage::setFolderName(kDataFolder);
   if (!options.dataDir.empty()) platform::Storage::setDirectory(options.dataDir);
+#ifndef __EMSCRIPTEN__
+  // Saves off the frame; without threads (the browser) the default writer
+  // writes at once.
+  platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
+#endif
   std::unique_ptr<platform::AdsClient> ads;
   if (options.ads == "demo")
     ads = std::make_unique<platform::DemoAdsClient>(engine);

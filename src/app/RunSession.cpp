@@ -9,6 +9,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/storage/FileWriter.hpp"
 #include "platform/storage/Storage.hpp"
 #include "profile/SaveSystem.hpp"
 #include "profile/Settings.hpp"
@@ -71,6 +72,9 @@ void RunSession::install(std::unique_ptr<platform::AdsClient> ads) {
 }
 
 Replay RunSession::snapshot(std::uint64_t seed) const {
+  // Saves go to disk off the frame: what the run starts from is on disk only
+  // once the writer is done.
+  platform::FileWriter::current().drain();
   Replay r;
   r.seed = seed;
   r.time = engine_.time().state();
@@ -177,6 +181,7 @@ bool RunSession::startPlayback(Replay replay, std::string& error) {
   pending_.reset();
   // The scene on screen goes first, saving into the player's own storage.
   engine_.unloadScene();
+  platform::FileWriter::current().drain();
   p->replay = std::move(replay);
   p->liveStorage = platform::Storage::directory();
   p->liveState = game::gameState();
@@ -193,8 +198,9 @@ std::size_t RunSession::playedFrames() const { return playback_ ? playback_->nex
 void RunSession::stopPlayback() {
   if (!playback_) return;
   // The scene goes while the replay's storage is still in place: its
-  // destructors may save.
+  // destructors may save, and those saves land before the folder goes.
   engine_.unloadScene();
+  platform::FileWriter::current().drain();
   platform::Storage::setDirectory(playback_->liveStorage);
   game::gameState() = playback_->liveState;
   engine_.time().restore(playback_->liveTime);

@@ -9,6 +9,7 @@
 #include "run/GameManager.hpp"
 #include "run/ReviveScreen.hpp"
 #include "scenes/GameHud.hpp"
+#include "scenes/PageChrome.hpp"
 #include "scenes/RunPanels.hpp"
 
 namespace scenes {
@@ -21,6 +22,7 @@ void GameFlow::build(Engine& e, GameObject& camera) {
   // shooters' stats and the skins come from it.
   GameObject& profile = e.createObject("Player");
   auto& player = profile.addComponent<game::Player>();
+  PageChrome::saveMarker(e);
 
   GameObject& nav = e.createObject("SceneTransition");
   auto& transition = nav.addComponent<game::SceneTransition>();

@@ -2,6 +2,7 @@
 
 #include "display/ForceCameraRatio.hpp"
 #include "menus/BackKey.hpp"
+#include "menus/SaveMarker.hpp"
 #include "menus/SceneTransition.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/Camera.hpp"
@@ -52,7 +53,21 @@ PageChrome::Basics PageChrome::basics(Engine& e) {
   auto& player = e.createObject("Player").addComponent<game::Player>();
   auto& transition = e.createObject("SceneTransition").addComponent<game::SceneTransition>();
   transition.player = &player;
+  saveMarker(e);
   return {&player, &transition};
+}
+
+GameObject& PageChrome::saveMarker(Engine& e) {
+  GameObject& holder = e.createObject("saveMarker");
+  auto& m = holder.addComponent<game::SaveMarker>();
+  // A dim strip along the foot, the reason in the muted ink with a red dot.
+  m.marker = &image(e, "marker", &holder, {270.0f, 14.0f}, {540.0f, 24.0f},
+                    Palette::kBackground.withAlpha(0.8f), 0.0f, kCoverOrder - 10);
+  image(e, "dot", m.marker, {14.0f, 14.0f}, {8.0f, 8.0f}, Palette::kDanger, 4.0f, kCoverOrder - 9);
+  m.label = label(e, "text", m.marker, {280.0f, 14.0f}, {512.0f, 20.0f}, "", 9.0f, Palette::kMuted,
+                  platform::Label::Align::Left, kCoverOrder - 9)
+                .getComponent<platform::Label>();
+  return holder;
 }
 
 GameObject& PageChrome::image(Engine& e, const std::string& name, GameObject* parent, Vec2 center,

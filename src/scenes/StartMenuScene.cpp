@@ -157,6 +157,25 @@ void playDisc(Engine& e) {
            Palette::kText, Align::Center, 4);
 }
 
+// The card that tells the player their save could not be read: across the
+// top of the page, over the falling shapes, gone at a tap.
+GameObject& saveNotice(Engine& e, game::StartMenu& menu) {
+  constexpr float y = 860.0f;
+  GameObject& card = P::button(
+      e, "saveNotice", nullptr, {270.0f, y}, {508.0f, 124.0f}, Palette::kCardRaised, 20.0f,
+      [&menu] { menu.dismissNotice(); }, 30);
+  P::image(e, "edge", &card, {22.0f, y}, {6.0f, 92.0f}, Palette::kDanger, 3.0f, 31);
+  P::label(e, "title", &card, {284.0f, y + 40.0f}, {460.0f, 22.0f}, "SAVE PROBLEM", 11.0f,
+           Palette::kDanger, Align::Left, 31);
+  for (int i = 0; i < 3; ++i)
+    P::label(e, "line" + std::to_string(i), &card, {284.0f, y + 12.0f - 22.0f * i}, {460.0f, 20.0f},
+             "", 11.0f, Palette::kText, Align::Left, 31);
+  P::label(e, "hint", &card, {466.0f, y - 46.0f}, {80.0f, 16.0f}, "TAP TO CLOSE", 7.0f,
+           Palette::kMuted, Align::Right, 31);
+  card.setActive(false);
+  return card;
+}
+
 }  // namespace
 
 void StartMenuScene::build(Engine& e) {
@@ -213,6 +232,7 @@ void StartMenuScene::build(Engine& e) {
       [&e] { e.scenes().load(game::menus::kSettings); }, 10);
   P::label(e, "caption", &gear, {488.0f, 905.0f}, {68.0f, 68.0f}, "\xE2\x9A\x99", 30.0f,
            Palette::kText, Align::Center, 11);
+  menu.saveNotice = &saveNotice(e, menu);
 
   GameObject& cover = P::fadeCanvas(e, false);
   menu.canvas = &cover;

@@ -15,6 +15,7 @@
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/storage/FileWriter.hpp"
 #include "platform/storage/Storage.hpp"
 #include "platform/ui/Button.hpp"
 #include "profile/SaveSystem.hpp"
@@ -43,6 +44,7 @@ Result runHeadless(std::vector<std::string> args) {
   std::ostringstream out;
   Result r;
   r.code = app::HeadlessRunner(*options).run(out);
+  platform::FileWriter::current().drain();  // as the process does on its way out
   r.out = out.str();
   game::gameState().reset();
   return r;
@@ -255,6 +257,7 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   }
   const std::string atGameOver = printed();
   const std::filesystem::path save = game::SaveSystem::path();
+  platform::FileWriter::current().drain();  // saves land off the frame
   const std::string saveBytes = bytesOf(save);
   engine.find("gameOverCanvas/gameOverPanel/watchReplayButton")
       ->getComponent<platform::Button>()
