@@ -1,5 +1,6 @@
 #include "scenes/PageChrome.hpp"
 
+#include "display/CoverFade.hpp"
 #include "display/ForceCameraRatio.hpp"
 #include "menus/BackKey.hpp"
 #include "menus/SaveMarker.hpp"
@@ -15,6 +16,7 @@
 #include "profile/Player.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/SceneRegistry.hpp"
+#include "sound/SoundBoard.hpp"
 
 namespace scenes {
 
@@ -118,7 +120,11 @@ GameObject& PageChrome::hitArea(Engine& e, const std::string& name, GameObject* 
                                 Vec2 size, std::function<void()> onClick, int order) {
   GameObject& o = e.createObject(name, parent);
   widget(o, center, size, order).interactable = true;
-  o.addComponent<platform::Button>().onClick = std::move(onClick);
+  // Every button ticks; the shop gives its buttons their own sounds.
+  o.addComponent<platform::Button>().onClick = [&e, click = std::move(onClick)] {
+    game::SoundBoard::play(e, game::SoundCue::Button);
+    if (click) click();
+  };
   return o;
 }
 
@@ -177,8 +183,9 @@ GameObject& PageChrome::fadeCanvas(Engine& e, bool coverAtLoad) {
   const Vec2 ref = platform::CanvasScaler::kReference;
   GameObject& cover = image(e, "panelFadeTransition", &holder, ref * 0.5f, ref,
                             Palette::kBackground, 0.0f, kCoverOrder);
-  // It swallows taps while it shows.
+  // It swallows taps while it shows, and fades out over its half second.
   cover.getComponent<platform::Widget>()->interactable = true;
+  cover.addComponent<game::CoverFade>().seconds = 0.5f;
   cover.setActive(coverAtLoad);
   return holder;
 }

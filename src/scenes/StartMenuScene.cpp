@@ -6,6 +6,7 @@
 #include "display/Breathe.hpp"
 #include "menus/SceneIndex.hpp"
 #include "menus/SceneTransition.hpp"
+#include "menus/ShooterBadge.hpp"
 #include "menus/StartMenu.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/Sprite.hpp"
@@ -15,6 +16,7 @@
 #include "profile/Player.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
+#include "state/GameState.hpp"
 
 namespace scenes {
 
@@ -157,6 +159,35 @@ void playDisc(Engine& e) {
            Palette::kText, Align::Center, 4);
 }
 
+// The side shooters beside the play disc, as they stand beside the main
+// shooter in a run; both lead to the shop, where they are bought.
+void shooterBadges(Engine& e, game::SceneTransition& transition) {
+  auto& u = game::gameState().UpgradeMenu;
+  struct Side {
+    const char* name;
+    const char* caption;
+    float x;
+    const std::int32_t* level;
+  };
+  for (const Side& side : {Side{"leftShooterBadge", "LEFT", 62.0f, &u.leftNumberBallsLevel},
+                           Side{"rightShooterBadge", "RIGHT", 478.0f, &u.rightNumberBallsLevel}}) {
+    const float y = kPlayY - 20.0f;
+    GameObject& b = P::button(
+        e, side.name, nullptr, {side.x, y}, {72.0f, 72.0f}, Palette::kCard, 20.0f,
+        [&transition] { transition.loadUpgradePage(); }, 10);
+    GameObject& muzzle =
+        P::image(e, "muzzle", &b, {side.x, y + 8.0f}, {26.0f, 26.0f}, Palette::kShooter, 13.0f, 11);
+    GameObject& mark = P::label(e, "mark", &b, {side.x, y - 20.0f}, {70.0f, 24.0f}, "+", 16.0f,
+                                Palette::kGold, Align::Center, 11);
+    P::label(e, "caption", &b, {side.x, y - 50.0f}, {90.0f, 20.0f}, side.caption, 11.0f,
+             Palette::kMuted, Align::Center, 10);
+    auto& badge = b.addComponent<game::ShooterBadge>();
+    badge.level = side.level;
+    badge.muzzle = muzzle.getComponent<platform::Image>();
+    badge.mark = mark.getComponent<platform::Label>();
+  }
+}
+
 // The card that tells the player their save could not be read: across the
 // top of the page, over the falling shapes, gone at a tap.
 GameObject& saveNotice(Engine& e, game::StartMenu& menu) {
@@ -210,6 +241,7 @@ void StartMenuScene::build(Engine& e) {
   menu.game = &game;
 
   playDisc(e);
+  shooterBadges(e, transition);
 
   GameObject& row = e.createObject("buttons");
   upgradeIcon(e,
