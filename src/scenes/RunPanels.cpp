@@ -83,7 +83,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
 void RunPanels::addWatchReplay(Engine& e, std::function<void()> onClick) {
   GameObject* over = e.find("gameOverCanvas/gameOverPanel");
   if (!over) return;
-  GameHud::button(e, "watchReplayButton", *over, {270.0f, 262.0f}, {280.0f, 64.0f}, "WATCH REPLAY",
+  GameHud::button(e, "watchReplayButton", *over, {270.0f, 222.0f}, {280.0f, 64.0f}, "WATCH REPLAY",
                   Palette::kWall, std::move(onClick), 303);
 }
 
