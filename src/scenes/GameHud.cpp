@@ -54,16 +54,23 @@ void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera,
   menu.setActive(false);
 }
 
-// Escape pauses a running game and resumes a paused one; while an end-of-run
-// panel shows (time stopped, no pause menu) it does nothing.
+// Pauses only a game that runs: while an end-of-run panel shows (time
+// stopped, no pause menu) or the game is paused already, nothing happens.
+// Pausing under the revive panel would let the resume tap restart the run
+// behind the panels.
+void pauseIfRunning(Engine& e, game::pauseParent& pause) {
+  if (e.time().timeScale() > 0.0f) pause.pause();
+}
+
+// Escape pauses a running game and resumes a paused one.
 void bindEscape(Engine& e, GameObject& pauseRoot) {
   auto* pause = pauseRoot.getComponent<game::pauseParent>();
   GameObject* menu = pauseRoot.find("PauseMenu");
   pauseRoot.addComponent<game::BackKey>().onBack = [&e, pause, menu] {
     if (menu->activeSelf())
       menu->getComponent<game::MyPauseMenu>()->resume();
-    else if (e.time().timeScale() > 0.0f)
-      pause->pause();
+    else
+      pauseIfRunning(e, *pause);
   };
 }
 
@@ -78,7 +85,7 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, std::function<void(
   pause->camera = &camera;
   GameObject& pauseButton = P::button(
       e, "pauseButton", &canvas, {500.0f, kTopY}, {56.0f, 56.0f}, Palette::kWall, 16.0f,
-      [pause] { pause->pause(); }, 24);
+      [&e, pause] { pauseIfRunning(e, *pause); }, 24);
   for (float x : {492.0f, 508.0f})
     P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kText, 3.0f, 25);
   buildPauseMenu(e, pauseRoot, camera, std::move(toStartMenu));
