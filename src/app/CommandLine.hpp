@@ -33,6 +33,8 @@ struct CommandLine {
   bool stats = false;
   // The window's font; empty for the DejaVu Sans Bold of fonts-dejavu-core.
   std::string font;
+  // --help or -h: print usage() and exit 0; nothing else is read.
+  bool help = false;
 
   // Parses argv; on a bad flag or value answers nullopt and sets error to one line.
   static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

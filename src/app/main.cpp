@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shapefall: %s\n", error.c_str());
     return 2;
   }
+  if (options->help) {
+    std::printf("%s\n", app::CommandLine::usage());
+    return 0;
+  }
   if (options->mode == app::CommandLine::Mode::Headless) {
     return app::HeadlessRunner(*options).run(std::cout);
   }

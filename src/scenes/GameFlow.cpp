@@ -16,12 +16,13 @@ namespace scenes {
 using platform::Engine;
 using platform::GameObject;
 
-void GameFlow::build(Engine& e, GameObject& camera) {
-  // The profile loads in its creation step, before any start step: the
-  // shooters' stats and the skins come from it.
-  GameObject& profile = e.createObject("Player");
-  auto& player = profile.addComponent<game::Player>();
+game::Player& GameFlow::profile(Engine& e) {
+  // The profile loads in its creation step: the shooters' stats and the
+  // skins come from it.
+  return e.createObject("Player").addComponent<game::Player>();
+}
 
+void GameFlow::build(Engine& e, GameObject& camera, game::Player& player) {
   GameObject& nav = e.createObject("SceneTransition");
   auto& transition = nav.addComponent<game::SceneTransition>();
 

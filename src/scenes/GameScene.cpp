@@ -11,6 +11,7 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
+#include "profile/Player.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
@@ -82,6 +83,7 @@ void GameScene::build(Engine& e) {
   platform::TemplateStore& store = e.templates();
   ShapeTemplates::ensure(store);
   BallTemplates::ensure(store);
+  game::Player& profile = GameFlow::profile(e);
 
   // The field: its floor tint, walls, ceiling, the collector and the danger line.
   GameObject& field = e.createObject("field");
@@ -164,7 +166,7 @@ void GameScene::build(Engine& e) {
   tr.player = &right;
   tr.ball = target.ballsColours[0];
 
-  GameFlow::build(e, cam);
+  GameFlow::build(e, cam, profile);
 
   GameObject& stats = e.createObject("PlayerController");
   stats.addComponent<game::PlayerController>();

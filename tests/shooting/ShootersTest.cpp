@@ -72,3 +72,21 @@ TEST(Shooters, UnknownSkinOnTheFirstRunFallsBackToTheFirstBall) {
   ASSERT_NE(gameState().Target.bullet, nullptr);
   EXPECT_EQ(gameState().Target.bullet->name(), "greyBall");
 }
+
+// Opening the game scene directly (as --scene 1 does) loads the profile
+// before the main shooter picks its ball: all three shooters fire the saved
+// skin, and so does a circle's released ball.
+TEST(Shooters, TheGameSceneOpenedFirstFiresTheSavedSkin) {
+  GameHarness h;
+  game::Player saved;
+  saved.ballTheme = "cyanDiamond";
+  game::SaveSystem::SavePlayer(saved);
+  ASSERT_EQ(gameState().SceneTransition.currBall, "greyBall") << "nothing loaded yet";
+  h.load(1);
+  const game::GameState& g = gameState();
+  ASSERT_NE(g.Target.bullet, nullptr);
+  EXPECT_EQ(g.Target.bullet->name(), "cyanDiamond");
+  EXPECT_EQ(g.Target.bulletPlaceHolder, g.Target.bullet);
+  EXPECT_EQ(g.TargetLeft.bullet, g.Target.bullet);
+  EXPECT_EQ(g.TargetRight.bullet, g.Target.bullet);
+}
