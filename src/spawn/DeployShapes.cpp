@@ -12,6 +12,7 @@
 #include "spawn/LineBudget.hpp"
 #include "state/GameState.hpp"
 #include "state/NumberAbbreviation.hpp"
+#include "state/Saturating.hpp"
 
 namespace game {
 
@@ -198,7 +199,7 @@ void DeployShapes::normalLine(bool heavy) {
     if (c != 0) ++x;
   }
   std::int32_t total = LineBudget::getLineTotal();
-  if (heavy) total = static_cast<std::int32_t>(static_cast<float>(total) * 1.3f);
+  if (heavy) total = Saturating::scale(total, 1.3f);
   const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(x, total);
   std::size_t next = 0;
   for (int slot = 0; slot < kColumns; ++slot) {
@@ -215,7 +216,7 @@ void DeployShapes::bigShapeLine() {
   g.DeployShapes.spawnPositionForBigShape = draw(1, 11);
   const std::int32_t total = LineBudget::getLineTotal();
   place(big, g.DeployShapes.spawnPositionForBigShape, spawnHeight + kBigShapeRaise,
-        static_cast<std::int32_t>(static_cast<float>(total) * 1.4f), true);
+        Saturating::scale(total, 1.4f), true);
   bigShapeRow();
 }
 
@@ -229,8 +230,8 @@ void DeployShapes::bigShapeRow() {
     if (code != 0) ++x;
   }
   const std::int32_t total = LineBudget::getLineTotal();
-  const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(
-      x, static_cast<std::int32_t>(static_cast<float>(total) * 0.7f));
+  const std::vector<std::int32_t> parts =
+      LineBudget::generateXNumbersSumToTotal(x, Saturating::scale(total, 0.7f));
   std::size_t next = 0;
   for (int i = 0; i < kSlots; ++i) {
     if (i >= c - 1 && i <= c + 1) continue;  // under the big shape
@@ -286,8 +287,8 @@ void DeployShapes::powerUpLine() {
     if (code != 0) ++x;
   }
   total = LineBudget::getLineTotal();
-  const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(
-      x, static_cast<std::int32_t>(static_cast<float>(total) * 1.2f));
+  const std::vector<std::int32_t> parts =
+      LineBudget::generateXNumbersSumToTotal(x, Saturating::scale(total, 1.2f));
   std::size_t next = 0;
   for (int i = 0; i < kColumns; ++i) {
     if (i == column) continue;  // the power-up's column stays free

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/physics/Collision.hpp"
 #include "platform/physics/PolygonCollider2D.hpp"
 #include "platform/render/TextMesh.hpp"
@@ -191,4 +193,33 @@ TEST_F(ShapeFixture, TouchingTheDangerLineEndsTheRunAtOnce) {
   EXPECT_TRUE(gameState().SceneTransition.gameOver);
   EXPECT_EQ(h.engine.time().timeScale(), 0.0f);
   EXPECT_EQ(s.health, 50);
+}
+
+// Fire powers and scores near the int range (an edited save, a very long
+// run) stop at the limit instead of wrapping: the score never turns
+// negative, a shape never gains hit points from a hit, and the power ball's
+// doubling keeps the largest fire power.
+TEST_F(ShapeFixture, BigNumbersStopAtTheLimitInsteadOfWrapping) {
+  constexpr int kMax = INT32_MAX;
+  auto& g = gameState();
+  g.GameManager.score = kMax - 10;
+  g.PlayerController.firePower = 50;
+  Shape& s = spawn("Square", 100);
+  hit(s);
+  EXPECT_EQ(g.GameManager.score, kMax);
+  EXPECT_EQ(s.health, 50);
+
+  g.GameManager.score = 0;
+  g.PlayerController.firePower = kMax;
+  Shape& low = spawn("Square", -5);  // a part of a tiny budget can be below 0
+  hit(low);
+  EXPECT_EQ(low.health, INT32_MIN) << "no wrap to a large positive health";
+  EXPECT_TRUE(low.destroyed());
+  EXPECT_EQ(g.GameManager.score, -5) << "the gain is the hit points it had";
+
+  g.PlayerController.firePowerAlgorithm = (1 << 30) + 1;
+  g.Target.powerBall = scenes::BallTemplates::powerBall(h.engine.templates(), 0);
+  Shape& power = spawn("powerBall", 1);
+  hit(power);
+  EXPECT_EQ(g.PlayerController.firePower, kMax);
 }
