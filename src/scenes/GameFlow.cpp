@@ -1,14 +1,17 @@
 #include "scenes/GameFlow.hpp"
 
+#include "ads/ReviveButton.hpp"
 #include "ads/googleads.hpp"
 #include "menus/SceneTransition.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
 #include "profile/Player.hpp"
 #include "run/GameManager.hpp"
 #include "run/ReviveScreen.hpp"
 #include "scenes/GameHud.hpp"
+#include "scenes/Palette.hpp"
 #include "scenes/RunPanels.hpp"
 
 namespace scenes {
@@ -41,6 +44,13 @@ void GameFlow::build(Engine& e, GameObject& camera, game::Player& player) {
   panels.videoButton->getComponent<platform::Button>()->onClick = [h = ads.handleOf(&ga)] {
     if (game::googleads* a = h.get()) a->Display_Video();
   };
+  auto& state = panels.reviveCanvas->addComponent<game::ReviveButton>();
+  state.ads = &ga;
+  state.button = panels.videoButton;
+  state.readyColour = panels.videoButton->getComponent<platform::Image>()->color;
+  state.unavailableColour = Palette::kWall;
+  state.readyText = Palette::kText;
+  state.unavailableText = Palette::kMuted;
 
   transition.player = &player;
   transition.camera = &camera;
