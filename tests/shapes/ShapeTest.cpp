@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
+#include "platform/audio/AudioSource.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/Collision.hpp"
 #include "platform/physics/PolygonCollider2D.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
+#include "platform/render/ParticleBurst.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
@@ -222,4 +226,57 @@ TEST_F(ShapeFixture, BigNumbersStopAtTheLimitInsteadOfWrapping) {
   Shape& power = spawn("powerBall", 1);
   hit(power);
   EXPECT_EQ(g.PlayerController.firePower, kMax);
+}
+
+// What a destruction leaves behind: the burst in front of the field where
+// the shape stood; a circle's released ball going straight down at 220; the
+// collider of a shape that stays for its animation switched off, so balls
+// pass through it; the coin sound only while the sound is on; the power ball
+// in all three shooters.
+TEST_F(ShapeFixture, DestructionsLeaveTheirEffectsWhereAndAsTheyShould) {
+  auto& g = gameState();
+  g.PlayerController.firePower = g.PlayerController.firePowerAlgorithm = 3;
+
+  Shape& square = spawn("Square", 1, {0.69f, 2.0f, 0.0f});
+  h.frames(1);
+  hit(square);
+  const GameObject* burst = nullptr;
+  h.engine.forEachObject([&](GameObject& o) {
+    if (o.getComponent<platform::ParticleBurst>() && !o.destroyPending()) burst = &o;
+  });
+  ASSERT_NE(burst, nullptr);
+  const platform::Vec3 at = square.gameObject().position();
+  EXPECT_EQ(burst->position(), (platform::Vec3{at.x, at.y, -5.39f}));
+  EXPECT_FALSE(square.gameObject().getComponent<platform::PolygonCollider2D>()->enabled());
+
+  Shape& circle = spawn("Circle", 1, {-1.16f, 1.0f, 0.0f});
+  h.frames(1);
+  hit(circle);
+  EXPECT_FALSE(circle.gameObject().getComponent<platform::CircleCollider2D>()->enabled());
+  const GameObject* released = nullptr;
+  h.engine.forEachObject([&](GameObject& o) {
+    if (o.name() == "greyBall" && !o.destroyPending()) released = &o;
+  });
+  ASSERT_NE(released, nullptr);
+  EXPECT_EQ(released->getComponent<platform::Rigidbody2D>()->velocity(),
+            (platform::Vec2{0.0f, -220.0f}));
+
+  platform::GameObject& shooter = h.engine.createObject("shooter");
+  auto& coin = shooter.addComponent<platform::AudioSource>();
+  g.Target.audioSource = shooter.handleOf(&coin);
+  for (bool muted : {true, false}) {
+    g.SceneTransition.muted = muted;
+    Shape& money = spawn("SquareMoney", 1);
+    h.frames(1);
+    hit(money);
+    EXPECT_FALSE(money.gameObject().getComponent<platform::PolygonCollider2D>()->enabled());
+  }
+  EXPECT_EQ(coin.playCount(), 1) << "only the coin won with the sound on";
+
+  g.Target.powerBall = scenes::BallTemplates::powerBall(h.engine.templates(), 0);
+  Shape& power = spawn("powerBall", 1);
+  hit(power);
+  EXPECT_EQ(g.Target.bullet, g.Target.powerBall);
+  EXPECT_EQ(g.TargetLeft.bullet, g.Target.powerBall);
+  EXPECT_EQ(g.TargetRight.bullet, g.Target.powerBall);
 }
