@@ -280,3 +280,59 @@ TEST_F(ShapeFixture, DestructionsLeaveTheirEffectsWhereAndAsTheyShould) {
   EXPECT_EQ(g.TargetLeft.bullet, g.Target.powerBall);
   EXPECT_EQ(g.TargetRight.bullet, g.Target.powerBall);
 }
+
+// The hit flash lasts 0.35 s from the hit that started it: a hit while it
+// plays neither restarts nor lengthens it, and does not cut short the next
+// flash either.
+TEST_F(ShapeFixture, AHitDuringTheFlashDoesNotRestartIt) {
+  gameState().PlayerController.firePower = 1;
+  Shape& s = spawn("Square", 100);
+  h.frames(1);
+  hit(s);              // t = 0: the flash starts
+  h.frames(4, 0.05f);  // t = 0.2
+  hit(s);              // during the flash: no new one
+  h.frames(5, 0.05f);  // t = 0.45: the first flash ended at 0.35
+  EXPECT_TRUE(s.waiting);
+  hit(s);              // a new flash, until 0.8
+  h.frames(3, 0.05f);  // t = 0.6
+  EXPECT_FALSE(s.waiting) << "the second hit's flash would have ended it at 0.55";
+  h.frames(5, 0.05f);  // t = 0.85
+  EXPECT_TRUE(s.waiting);
+}
+
+// The warning height is inclusive: a shape standing at exactly y = -1.5
+// raises the warning, one a little above does not.
+TEST_F(ShapeFixture, TheWarningStartsAtMinusOnePointFiveInclusive) {
+  gameState().Shape.moveDown = false;
+  for (auto [y, warns] : {std::pair{-1.5f, true}, std::pair{-1.49f, false}}) {
+    Shape& s = spawn("Square", 5, {0.0f, y, 0.0f});
+    h.frames(1);  // its start switches the descent on again
+    gameState().Shape.moveDown = false;
+    s.gameObject().setPosition({0.0f, y, 0.0f});
+    gameState().Target.warning = false;
+    h.frames(1);
+    EXPECT_EQ(gameState().Target.warning, warns) << "y = " << y;
+    h.engine.destroy(s.gameObject());
+    h.frames(1);
+  }
+}
+
+// A big shape bursts with its large explosion, the others with the small one.
+TEST_F(ShapeFixture, BigShapesBurstWithTheLargeExplosion) {
+  gameState().PlayerController.firePower = 10;
+  for (auto [key, large] : {std::pair{"LargeCircle", true}, std::pair{"Hexagon", false}}) {
+    Shape& s = spawn(key, 1);
+    h.frames(1);
+    const std::string want = large ? s.largeExplosion->name() : s.explosion->name();
+    hit(s);
+    int bursts = 0;
+    h.engine.forEachObject([&](GameObject& o) {
+      if (o.getComponent<platform::ParticleBurst>() && !o.destroyPending()) {
+        ++bursts;
+        EXPECT_EQ(o.name(), want) << key;
+      }
+    });
+    EXPECT_EQ(bursts, 1) << key;
+    h.frames(200);  // the bursts and the shape go
+  }
+}
