@@ -4,6 +4,7 @@
 
 #include "ads/googleads.hpp"
 #include "platform/core/GameObject.hpp"
+#include "shooting/Target.hpp"
 #include "support/GameHarness.hpp"
 #include "support/LogCapture.hpp"
 
@@ -45,6 +46,7 @@ bool firstLineOfARun(const LogCapture& log) {
 void expectAFreshRun(GameHarness& h, const LogCapture& log) {
   EXPECT_TRUE(firstLineOfARun(log));
   const game::GameState& g = gameState();
+  EXPECT_FALSE(g.Target.isPower || g.Target.spedUp || g.Target.frozen);
   EXPECT_EQ(g.DeployShapes.nLine, 1);
   EXPECT_EQ(g.GameManager.score, 0);
   EXPECT_FALSE(g.GameManager.playedVideoAD);
@@ -75,7 +77,17 @@ TEST(RunRestart, EveryRunStartsAfreshAndOffersItsOwnRevive) {
   ASSERT_TRUE(shown(h, "reviveCanvas/revivePanel"));
   h.all<game::googleads>().at(0)->HandleUserEarnedReward(nullptr, {"test", 1.0});
   ASSERT_TRUE(gameState().GameManager.playedVideoAD);
+  log.lines.clear();
   h.frames(5 * 60);
+  // The revived run goes on: no panel comes back by itself.
+  EXPECT_FALSE(shown(h, "reviveCanvas/revivePanel"));
+  EXPECT_FALSE(shown(h, "gameOverCanvas/gameOverPanel"));
+  EXPECT_EQ(h.engine.time().timeScale(), 1.0f);
+  EXPECT_TRUE(h.engine.find("Main Camera")->getComponent<game::Target>()->enabled());
+  EXPECT_FALSE(log.contains("game over"));
+  // It ends with power-ups on: the next run must not inherit them.
+  game::GameState& g = gameState();
+  g.Target.isPower = g.Target.spedUp = g.Target.frozen = true;
   endRun(h);
   ASSERT_TRUE(shown(h, "gameOverCanvas/gameOverPanel"));
   tap(h, kEmpty);
@@ -93,7 +105,9 @@ TEST(RunRestart, EveryRunStartsAfreshAndOffersItsOwnRevive) {
   EXPECT_FALSE(shown(h, "gameOverCanvas/gameOverPanel"));
 
   // Run 3: the game scene loaded again straight from the game scene, from a
-  // run that ended during a freeze (time stopped, the spawner held).
+  // run that ended with power-ups on and during a freeze (time stopped, the
+  // spawner held).
+  gameState().Target.isPower = gameState().Target.spedUp = gameState().Target.frozen = true;
   gameState().DeployShapes.running = false;
   log.lines.clear();
   h.load(1);

@@ -90,3 +90,23 @@ TEST(Shooters, TheGameSceneOpenedFirstFiresTheSavedSkin) {
   EXPECT_EQ(g.TargetLeft.bullet, g.Target.bullet);
   EXPECT_EQ(g.TargetRight.bullet, g.Target.bullet);
 }
+
+// Every shooter fires at the interval of the fire-speed level: at level 10
+// (0.11 s) about nine shots a second each, not the level-1 five.
+TEST(Shooters, AllThreeFireAtTheIntervalOfTheFireSpeedLevel) {
+  GameHarness h;
+  game::Player saved;
+  saved.fireRate = 10;
+  saved.numberBalls = 40;
+  saved.leftFireBall = saved.rightFireBall = 40;
+  game::SaveSystem::SavePlayer(saved);
+  h.load(1);
+  h.engine.input().mouseMove({270.0f, 900.0f});
+  h.frames(100, 0.01f);  // one second
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    const auto fired = ballsOfType(h, type).size();
+    EXPECT_GE(fired, 9u);
+    EXPECT_LE(fired, 10u);
+  }
+}
