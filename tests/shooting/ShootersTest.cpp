@@ -110,3 +110,19 @@ TEST(Shooters, AllThreeFireAtTheIntervalOfTheFireSpeedLevel) {
     EXPECT_LE(fired, 10u);
   }
 }
+
+// The saved sound switch takes effect when a run starts: muted, the whole
+// audio is paused; unmuted, it plays.
+TEST(Shooters, TheRunStartsWithTheSavedSoundSwitch) {
+  for (bool muted : {true, false}) {
+    SCOPED_TRACE(muted);
+    GameHarness h;
+    game::Player saved;
+    saved.muted = muted;
+    game::SaveSystem::SavePlayer(saved);
+    h.load(0);  // the start menu takes the saved switch
+    h.engine.audio().setPaused(!muted);
+    h.load(1);
+    EXPECT_EQ(h.engine.audio().paused(), muted);
+  }
+}
