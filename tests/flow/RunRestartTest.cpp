@@ -5,6 +5,8 @@
 #include "ads/googleads.hpp"
 #include "platform/core/GameObject.hpp"
 #include "shooting/Target.hpp"
+#include "shooting/TargetLeft.hpp"
+#include "shooting/TargetRight.hpp"
 #include "support/GameHarness.hpp"
 #include "support/LogCapture.hpp"
 
@@ -33,6 +35,12 @@ void endRun(GameHarness& h) {
   gameState().SceneTransition.gameOver = true;
   h.engine.time().setTimeScale(0.0f);
   h.frames(1);
+  // All three shooters stop, and the descent.
+  const platform::GameObject* cam = h.engine.find("Main Camera");
+  EXPECT_FALSE(cam->getComponent<game::Target>()->enabled());
+  EXPECT_FALSE(cam->getComponent<game::TargetLeft>()->enabled());
+  EXPECT_FALSE(cam->getComponent<game::TargetRight>()->enabled());
+  EXPECT_FALSE(gameState().Shape.moveDownEndGame);
 }
 
 // The first budget line a run's spawner logs: line 0 at DeployShapes.exp 6.08.

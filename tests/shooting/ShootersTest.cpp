@@ -126,3 +126,41 @@ TEST(Shooters, TheRunStartsWithTheSavedSoundSwitch) {
     EXPECT_EQ(h.engine.audio().paused(), muted);
   }
 }
+
+// The right side shooter mirrors the left: its own stock, its own ball type,
+// turned 2.25 degrees clockwise, so with the pointer straight above it its
+// balls lean right.
+TEST(Shooters, TheRightSideShooterLeansRight) {
+  GameHarness h;
+  game::Player saved;
+  saved.rightFireBall = 2;
+  game::SaveSystem::SavePlayer(saved);
+  h.load(1);
+  h.engine.input().mouseMove({270.0f + 1.3f * 96.0f, 900.0f});
+  h.frames(1);
+  auto right = ballsOfType(h, 1);
+  ASSERT_EQ(right.size(), 1u);
+  EXPECT_EQ(gameState().PlayerController.rightBalls, 1);
+  const platform::Vec2 v = right[0]->gameObject().getComponent<platform::Rigidbody2D>()->velocity();
+  EXPECT_GT(v.x, 0.0f);
+  EXPECT_TRUE(ballsOfType(h, 2).empty());
+}
+
+// The upgrade levels become the run's stats when the game scene starts,
+// also when it is the first scene opened: a saved fire power of 5 hits for 5.
+TEST(Shooters, TheSavedLevelsBecomeTheRunsStats) {
+  GameHarness h;
+  game::Player saved;
+  saved.power = 5;
+  saved.numberBalls = 9;
+  saved.leftFireBall = 2;
+  saved.rightFireBall = 4;
+  game::SaveSystem::SavePlayer(saved);
+  h.load(1);
+  const auto& pc = gameState().PlayerController;
+  EXPECT_EQ(pc.firePower, 5);
+  EXPECT_EQ(pc.firePowerAlgorithm, 5);
+  EXPECT_EQ(pc.numberBalls, 9);
+  EXPECT_EQ(pc.leftNumberBalls, 2);
+  EXPECT_EQ(pc.rightNumberBalls, 4);
+}
