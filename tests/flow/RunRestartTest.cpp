@@ -117,9 +117,12 @@ TEST(RunRestart, EveryRunStartsAfreshAndOffersItsOwnRevive) {
   // spawner held).
   gameState().Target.isPower = gameState().Target.spedUp = gameState().Target.frozen = true;
   gameState().DeployShapes.running = false;
+  gameState().GameManager.deactivateSpeed = true;  // a speed-up taken in the last frame
   log.lines.clear();
   h.load(1);
   expectAFreshRun(h, log);
+  h.frames(1);
+  EXPECT_EQ(gameState().BallMovement.multiplier, 1.5f) << "no speed-up from the last run";
   h.frames(150);  // 2.5 s: the next line comes after respawnTime, not after a freeze
   EXPECT_EQ(gameState().DeployShapes.nLine, 2);
 }
