@@ -18,6 +18,7 @@
 #include "scenes/FieldLayout.hpp"
 #include "scenes/Palette.hpp"
 #include "shapes/Shape.hpp"
+#include "state/CollisionLayers.hpp"
 
 namespace scenes {
 
@@ -82,7 +83,7 @@ struct Spec {
 std::unique_ptr<GameObject> build(const Spec& s) {
   auto o = std::make_unique<GameObject>(s.key);
   o->setTag(s.tag);
-  o->setLayer(FieldLayout::kShapeLayer);
+  o->setLayer(game::CollisionLayers::kShapeLayer);
   auto& body = o->addComponent<platform::Rigidbody2D>();
   body.bodyType = platform::Rigidbody2D::BodyType::Kinematic;
   if (!s.polygon.empty()) {

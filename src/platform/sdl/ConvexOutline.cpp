@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace platform::sdl {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -24,7 +23,7 @@ std::vector<Vec2> ConvexOutline::of(const Sprite& sprite, float radiusPixels) {
   std::vector<Vec2> pts;
   pts.reserve(n);
   for (int i = 0; i < n; ++i) {
-    const float a = 2.0f * kPi * i / n;
+    const float a = 2.0f * std::numbers::pi_v<float> * i / n;
     pts.push_back({sprite.radius * std::cos(a), sprite.radius * std::sin(a)});
   }
   return pts;

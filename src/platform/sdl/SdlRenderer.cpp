@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -24,7 +25,7 @@
 namespace platform::sdl {
 namespace {
 
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 // Border rings are this much darker than the fill: a dark rim hides the
 // stair-steps of an edge drawn without anti-aliasing.
 constexpr float kBorderShade = 0.55f;
@@ -109,7 +110,7 @@ void SdlRenderer::collect(const Engine& engine) {
   widgets_.clear();
   cameras_.clear();
   int sequence = 0;
-  engine.forEachObject([&](GameObject& o) {
+  engine.forEachObject([&](const GameObject& o) {
     if (o.destroyPending() || !o.activeInHierarchy()) return;
     const float z = o.position().z;
     for (const auto& c : o.components()) {
