@@ -10,6 +10,8 @@
 #include "scenes/ShapeTemplates.hpp"
 #include "shapes/Shape.hpp"
 #include "shooting/Target.hpp"
+#include "shooting/TargetLeft.hpp"
+#include "shooting/TargetRight.hpp"
 #include "support/GameHarness.hpp"
 
 using game::gameState;
@@ -176,5 +178,27 @@ TEST(PowerUpStates, EachPowerUpBurstsWithItsOwnExplosion) {
       EXPECT_EQ(o.position().x, 20.0f);
     });
     EXPECT_EQ(bursts, 1);
+  }
+}
+
+// Each shooter ends its own power ball: with only one of the three running,
+// the fire power and that shooter's ball still come back after 11 s.
+TEST(PowerUpStates, EachShooterEndsThePowerBallOnItsOwn) {
+  for (int only = 0; only < 3; ++only) {
+    SCOPED_TRACE(only);
+    PlayingRun r;
+    platform::GameObject* cam = r.h.engine.find("Main Camera");
+    platform::Component* shooters[] = {cam->getComponent<game::Target>(),
+                                       cam->getComponent<game::TargetLeft>(),
+                                       cam->getComponent<game::TargetRight>()};
+    for (int i = 0; i < 3; ++i) shooters[i]->setEnabled(i == only);
+    auto& g = gameState();
+    platform::GameObject* const* bullets[] = {&g.Target.bullet, &g.TargetLeft.bullet,
+                                              &g.TargetRight.bullet};
+    r.take("powerBall");
+    EXPECT_EQ(g.PlayerController.firePower, 8);
+    r.seconds(11.1f);
+    EXPECT_EQ(g.PlayerController.firePower, 4);
+    EXPECT_EQ(*bullets[only], g.Target.bulletPlaceHolder);
   }
 }
