@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -187,8 +188,12 @@ TEST(LineComposition, BigShapeLinesLeaveTheBigShapesColumnsFree) {
 TEST(LineComposition, PowerUpLinesTakeASixthAndShowAQuarter) {
   Lines lines;
   int exactRows = 0;
-  for (unsigned seed = 0; seed < 60; ++seed) {
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::set<int> draws;
+  const std::optional<std::string> previous[] = {std::nullopt, "speed", "power", "frozen"};
+  for (unsigned seed = 0; seed < 160; ++seed) {
+    const auto& prev = previous[seed % 4];
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " after " << prev.value_or("none"));
+    gameState().GameManager.prevPowerup = prev;
     const Lines::Built b = lines.build(23, seed);
     const int column = gameState().DeployShapes.spawnPositionForPowerUp;
     long long rowSum = 0;
@@ -212,6 +217,17 @@ TEST(LineComposition, PowerUpLinesTakeASixthAndShowAQuarter) {
     // The kind follows the draw: up to 29 speed, up to 59 power ball, else
     // freeze (after a power ball, the draws 30 to 59 become 3).
     const int v = lines.spawner->powerUpType;
+    draws.insert(v);
+    // The draw's range follows the last kind, so that no kind comes twice.
+    const auto [lo, hi] = !prev              ? std::pair{0, 84}
+                          : *prev == "speed" ? std::pair{30, 84}
+                          : *prev == "power" ? std::pair{3, 84}
+                                             : std::pair{0, 59};
+    EXPECT_GE(v, lo);
+    EXPECT_LE(v, hi);
+    if (prev && *prev == "power") {
+      EXPECT_TRUE(v == 3 || v >= 60) << v;
+    }
     const char* kind = v <= 29 ? "speed" : v <= 59 ? "powerball" : "freeze";
     for (const Shape* s : b.shapes) {
       if (Lines::isPowerUp(*s)) {
@@ -223,6 +239,11 @@ TEST(LineComposition, PowerUpLinesTakeASixthAndShowAQuarter) {
     exactRows += rowSum == scaled(b.second, 1.2f);
   }
   EXPECT_GT(exactRows, 0);
+  // The seeds reach the edges of the kinds' ranges.
+  for (auto [from, to] :
+       {std::pair{25, 29}, std::pair{30, 34}, std::pair{55, 59}, std::pair{60, 64}}) {
+    EXPECT_NE(draws.lower_bound(from), draws.upper_bound(to)) << from << ".." << to;
+  }
 }
 
 // The circles that hold a ball show the ball of the run's skin: the spawner
