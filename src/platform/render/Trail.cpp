@@ -18,11 +18,13 @@ void Trail::update() {
   auto* line = gameObject().getComponent<LineRenderer>();
   if (!line) return;
   const float now = engine().time().time();
+  // Drawn with its object, between the object's last two physics poses.
+  const Vec2 at = gameObject().drawPosition(engine().time().stepAlpha()).xy();
   // A frozen clock (pause) keeps the trail as it is.
   if (samples_.empty() || samples_.front().time < now)
-    samples_.push_front({gameObject().position().xy(), now});
+    samples_.push_front({at, now});
   else
-    samples_.front().at = gameObject().position().xy();
+    samples_.front().at = at;
   while (samples_.size() > 2 &&
          (static_cast<int>(samples_.size()) > maxPoints || now - samples_.back().time > seconds))
     samples_.pop_back();

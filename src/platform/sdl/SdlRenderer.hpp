@@ -91,6 +91,7 @@ class SdlRenderer {
   std::vector<const Camera*> cameras_;
   std::vector<Vec2> outline_, inner_;
   Stats stats_;
+  float stepAlpha_ = 1.0f;  // of the frame being drawn (Time::stepAlpha)
 };
 
 }  // namespace platform::sdl
