@@ -100,15 +100,20 @@ void Input::aimFromFingers() {
 
 void Input::claimTouch(int fingerId) {
   if (!touchesAreFingers_) return;
+  bool ongoing = false;
   for (std::size_t i = 0; i < touches_.size(); ++i)
-    if (touches_[i].fingerId == fingerId) touchClaimed_[i] = true;
-  // The first press of an id is the one reported this frame (gone already
-  // when it ended).
-  for (Press& p : fingers_)
-    if (p.id == fingerId) {
-      p.claimed = true;
-      break;
+    if (touches_[i].fingerId == fingerId) {
+      touchClaimed_[i] = true;
+      ongoing = touches_[i].phase != TouchPhase::Ended;
     }
+  // A touch that goes on is the first press of its id (one that ended is
+  // gone already, and the next press of the id is not this touch).
+  if (ongoing)
+    for (Press& p : fingers_)
+      if (p.id == fingerId) {
+        p.claimed = true;
+        break;
+      }
   aimFromFingers();
 }
 

@@ -139,3 +139,20 @@ TEST(Input, ThePointerKeepsTheLastTouchAndIgnoresClaimedTouches) {
   in.beginFrame();
   EXPECT_EQ(in.pointerPosition(), kB);
 }
+
+// Claiming a touch in the frame it ends leaves the next press of the same id
+// (waiting for its own frame) free to point.
+TEST(Input, AClaimOnAnEndingTouchDoesNotPassToTheNextPressOfItsId) {
+  Input in;
+  in.fingerDown(0, kA);
+  in.beginFrame();
+  in.claimTouch(0);
+  in.fingerUp(0, kA);
+  in.fingerDown(0, kB);  // a new touch, slot 0 again
+  in.beginFrame();
+  ASSERT_EQ(in.touch(0).phase, TouchPhase::Ended);
+  in.claimTouch(0);
+  in.beginFrame();
+  ASSERT_EQ(in.touch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(in.pointerPosition(), kB);
+}
