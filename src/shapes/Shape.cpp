@@ -157,6 +157,7 @@ void Shape::hitByBall() {
     if (!g.SceneTransition.muted)
       if (platform::AudioSource* source = g.Target.audioSource.get()) source->play();
     explode(explosion);
+    // Money from an edited save may sit at the top of the range: hold, never wrap.
     g.SceneTransition.money = Saturating::add(g.SceneTransition.money, 1);
     if (anim_) anim_->setEnabled(true);
     if (collider_) collider_->setEnabled(false);
