@@ -140,12 +140,13 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
   return nullptr;
 }
 
-GameObject* GameObject::find(std::string_view path) const {
-  const GameObject* at = this;
+template <typename Self>
+Self* GameObject::walk(Self& self, std::string_view path) {
+  Self* at = &self;
   while (!path.empty()) {
     const auto slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
-    const GameObject* next = nullptr;
+    Self* next = nullptr;
     for (const auto& child : at->children_)
       if (child->name_ == part) {
         next = child.get();
@@ -155,8 +156,11 @@ GameObject* GameObject::find(std::string_view path) const {
     at = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }
-  return at == this ? nullptr : const_cast<GameObject*>(at);
+  return at == &self ? nullptr : at;
 }
+
+template GameObject* GameObject::walk(GameObject&, std::string_view);
+template const GameObject* GameObject::walk(const GameObject&, std::string_view);
 
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;

@@ -114,23 +114,23 @@ void SdlRenderer::collect(const Engine& engine) {
     const float z = o.position().z;
     for (const auto& c : o.components()) {
       const Component* comp = c.get();
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(comp)) {
+      if (auto* s = componentAs<SpriteRenderer>(comp)) {
         if (s->enabled())
           items_.push_back({Item::kSprite, s->sortingOrder, z, sequence, o.layer(), s});
-      } else if (auto* t = dynamic_cast<const TextMesh*>(comp)) {
+      } else if (auto* t = componentAs<TextMesh>(comp)) {
         if (t->enabled())
           items_.push_back({Item::kText, t->sortingOrder, z, sequence, o.layer(), t});
-      } else if (auto* l = dynamic_cast<const LineRenderer*>(comp)) {
+      } else if (auto* l = componentAs<LineRenderer>(comp)) {
         if (l->enabled())
           items_.push_back({Item::kLine, l->sortingOrder, z, sequence, o.layer(), l});
-      } else if (auto* p = dynamic_cast<const ParticleBurst*>(comp)) {
+      } else if (auto* p = componentAs<ParticleBurst>(comp)) {
         if (p->enabled())
           items_.push_back({Item::kParticles, p->sortingOrder, z, sequence, o.layer(), p});
-      } else if (auto* w = dynamic_cast<const Widget*>(comp)) {
+      } else if (auto* w = componentAs<Widget>(comp)) {
         // The widget's own switch only takes it out of pointer routing; what
         // shows is up to its image, slider and label switches.
         widgets_.push_back({Item::kWidget, w->order, 0.0f, sequence, o.layer(), w});
-      } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
+      } else if (auto* cam = componentAs<Camera>(comp)) {
         if (cam->enabled()) cameras_.push_back(cam);
       }
     }
@@ -358,12 +358,12 @@ void SdlRenderer::drawCanvas(Vec2 screen) {
     // event system no longer presses it).
     bool imageOff = false;
     for (const auto& c : w.gameObject().components()) {
-      if (auto* image = dynamic_cast<const Image*>(c.get())) {
+      if (auto* image = componentAs<Image>(c.get())) {
         if (image->enabled())
           drawImage(w, *image, screen);
         else
           imageOff = true;
-      } else if (auto* slider = dynamic_cast<const Slider*>(c.get()); slider && slider->enabled()) {
+      } else if (auto* slider = componentAs<Slider>(c.get()); slider && slider->enabled()) {
         drawSlider(w, *slider, screen);
       }
     }
