@@ -135,9 +135,10 @@ void Engine::runFixedStep() {
 void Engine::runPendingStarts() {
   // Start steps may instantiate objects, whose starts then wait for the next
   // pass: take the list as it is now.
-  auto pending = std::move(pendingStart_);
-  pendingStart_.clear();
-  for (auto& [handle, component] : pending) {
+  // Swapped, not moved: both lists keep their capacity from frame to frame.
+  starting_.clear();
+  starting_.swap(pendingStart_);
+  for (auto& [handle, component] : starting_) {
     GameObject* object = handle.get();
     if (!object) continue;
     component->startQueued_ = false;
@@ -147,6 +148,7 @@ void Engine::runPendingStarts() {
     component->started_ = true;
     component->start();
   }
+  starting_.clear();
 }
 
 void Engine::runUpdates() {
@@ -177,7 +179,9 @@ void Engine::endOfFrame() {
     destroyQueued_ = false;
     // Collect the marked subtrees first; a marked child of a marked parent
     // goes with its parent.
-    std::vector<std::unique_ptr<GameObject>> doomed;
+    // A member list, so a frame that destroys allocates nothing for it.
+    std::vector<std::unique_ptr<GameObject>>& doomed = doomed_;
+    doomed.clear();
     for (std::size_t i = 0; i < roots_.size();) {
       if (roots_[i]->destroyPending_) {
         doomed.push_back(std::move(roots_[i]));
@@ -198,6 +202,7 @@ void Engine::endOfFrame() {
     };
     for (auto& root : roots_) detachMarked(*root);
     for (auto& object : doomed) destroyNow(std::move(object));
+    doomed.clear();
   }
   if (auto next = scenes_.takePending()) loadSceneNow(*next);
 }

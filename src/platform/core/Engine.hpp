@@ -125,6 +125,8 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> roots_;
   // Components waiting for their start step, with their object's handle.
   std::vector<std::pair<Handle<GameObject>, Component*>> pendingStart_;
+  std::vector<std::pair<Handle<GameObject>, Component*>> starting_;  // the pass under way
+  std::vector<std::unique_ptr<GameObject>> doomed_;  // end of frame: the objects to remove
   bool destroyQueued_ = false;
   // Creation steps of a scene being built wait until all its objects exist.
   bool building_ = false;

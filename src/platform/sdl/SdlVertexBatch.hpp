@@ -26,13 +26,17 @@ class SdlVertexBatch {
   void ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, SDL_Color color);
   // Quad a-b-c-d in order around its edge, one colour per corner.
   void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, SDL_Color ca, SDL_Color cb, SDL_Color cc, SDL_Color cd);
-  // Draws what was collected and empties the batch. Answers the draw calls made.
-  int flush(SDL_Renderer* renderer);
+  // Quad a-b-c-d with texture coordinates (0..1) per corner, one tint.
+  void texturedQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 uvA, Vec2 uvB, Vec2 uvC, Vec2 uvD,
+                    SDL_Color color);
+  // Draws what was collected (with texture, or untextured) and empties the
+  // batch; the vectors keep their capacity. Answers the draw calls made.
+  int flush(SDL_Renderer* renderer, SDL_Texture* texture = nullptr);
   bool empty() const { return indices_.empty(); }
   std::size_t triangles() const { return indices_.size() / 3; }
 
  private:
-  int vertex(Vec2 p, SDL_Color c);
+  int vertex(Vec2 p, SDL_Color c, Vec2 uv = {});
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };

@@ -171,7 +171,7 @@ TEST_F(OffscreenScene, LinesAreDrawnAlongTheirPointsWithGapsWhenDashed) {
   EXPECT_EQ(at(img, -3.5f, 2.5f), kBackgroundPixel) << "no wider than its width";
 }
 
-TEST_F(OffscreenScene, WorldTextIsDrawnAtItsObjectAndRasterisedOnlyWhenItChanges) {
+TEST_F(OffscreenScene, WorldTextIsDrawnAtItsObjectAndEachGlyphRasterisedOnce) {
   GameObject& o = engine.createObject("label");
   o.setPosition({0.0f, 2.0f, 0.0f});
   auto& t = o.addComponent<platform::TextMesh>();
@@ -191,12 +191,16 @@ TEST_F(OffscreenScene, WorldTextIsDrawnAtItsObjectAndRasterisedOnlyWhenItChanges
   render();
   render();
   auto s = target->stats();
-  EXPECT_EQ(s.textMisses, 1);
-  EXPECT_EQ(s.textHits, 2);
+  EXPECT_EQ(s.textMisses, 1) << "one glyph, '8'";
+  EXPECT_EQ(s.textHits, 5);
   t.text = "89";
   render();
-  s = target->stats();
-  EXPECT_EQ(s.textMisses, 2);
+  EXPECT_EQ(target->stats().textMisses, 2);
+  // A changed number of known digits costs no rasterising.
+  t.text = "998";
+  render();
+  EXPECT_EQ(target->stats().textMisses, 2);
+  EXPECT_GT(brightNear(render(), 100, 60), 60);
 }
 
 TEST_F(OffscreenScene, WidgetsAreMappedThroughTheLetterboxedCanvas) {
