@@ -7,7 +7,8 @@
 //
 // Counters: median, max and mean allocations a frame, and the frames that
 // allocated at all. SHAPEFALL_ALLOC_TRACE=N prints a backtrace of every
-// allocation of the first N counted frames to stderr, to find them.
+// allocation of N counted frames to stderr, to find them, from the frame
+// SHAPEFALL_ALLOC_TRACE_FROM (default 0).
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -89,8 +90,8 @@ namespace {
 
 constexpr int kFrames = 3000;
 
-long traceFrames() {
-  const char* v = std::getenv("SHAPEFALL_ALLOC_TRACE");
+long envLong(const char* name) {
+  const char* v = std::getenv(name);
   return v ? std::atol(v) : 0;
 }
 
@@ -114,11 +115,12 @@ template <typename Measured>
 std::vector<long> countFrames(bench_support::StrongRun& run, Measured measured) {
   std::vector<long> perFrame;
   perFrame.reserve(kFrames);
-  const long trace = traceFrames();
+  const long trace = envLong("SHAPEFALL_ALLOC_TRACE");
+  const long traceFrom = envLong("SHAPEFALL_ALLOC_TRACE_FROM");
   for (int i = 0; i < kFrames && !run.ended(); ++i) {
     run.beforeFrame();
     allocations = 0;
-    tracing = i < trace;
+    tracing = i >= traceFrom && i < traceFrom + trace;
     counting = true;
     measured();
     counting = false;

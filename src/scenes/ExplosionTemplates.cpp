@@ -16,6 +16,7 @@ namespace {
 
 std::unique_ptr<GameObject> burst(const std::string& name, platform::Color color, bool large) {
   auto o = std::make_unique<GameObject>(name);
+  o->setRecyclesInstances(true);
   auto& b = o->addComponent<platform::ParticleBurst>();
   b.color = color;
   b.count = large ? 28 : 14;

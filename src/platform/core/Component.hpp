@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 #include "platform/core/Routine.hpp"
@@ -62,6 +63,13 @@ class Component {
   // Copy for a template instance. Each component class implements it through
   // ComponentBase; references to other objects are copied as they are.
   virtual std::unique_ptr<Component> clone() const = 0;
+  // Makes this component, in its own storage, what clone() of original (a
+  // component of the same class) would be, for a recycled object; answers
+  // the renewed component, which the owner keeps in place of this pointer.
+  // The default ends this one (its destructor runs) and copy-constructs the
+  // new one where it stood; a class whose copy would allocate overrides it
+  // to assign instead, keeping its buffers. Only GameObject calls it.
+  virtual Component* renewFrom(const Component& original) = 0;
 
   virtual void awake() {}
   virtual void start() {}
@@ -128,6 +136,12 @@ class ComponentBase : public ComponentKind<Derived, Base> {
  public:
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  Component* renewFrom(const Component& original) override {
+    const Derived& from = static_cast<const Derived&>(original);
+    Derived* self = static_cast<Derived*>(this);
+    self->~Derived();
+    return ::new (static_cast<void*>(self)) Derived(from);
   }
 };
 

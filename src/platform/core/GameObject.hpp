@@ -34,6 +34,15 @@ class GameObject {
   // copy belongs to no engine and no parent; its creation steps have not run.
   std::unique_ptr<GameObject> clone() const;
 
+  // Recycling (see Engine::instantiate): instances of a template with this
+  // set are kept when destroyed and made fresh copies again for the next
+  // instantiate, so a steady stream of balls or effects allocates nothing.
+  // Their components end when the instance is destroyed, as usual.
+  bool recyclesInstances() const { return recycles_; }
+  void setRecyclesInstances(bool on) { recycles_ = on; }
+  // The template this object was instantiated from; nullptr otherwise.
+  const GameObject* origin() const { return origin_; }
+
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
@@ -143,6 +152,13 @@ class GameObject {
   }
   template <typename Self>
   static Self* walk(Self& self, std::string_view path);
+  // Whether this object has original's shape: as many children, each of the
+  // same shape, and components of the same classes in the same order.
+  bool sameShapeAs(const GameObject& original) const;
+  // Makes this object what original.clone() would be, in place (see
+  // Component::renewFrom). Only for an object of original's shape that is in
+  // no scene.
+  void renewFrom(const GameObject& original);
   void attach(std::unique_ptr<Component> c);
   void markTransformChanged();
 
@@ -152,6 +168,8 @@ class GameObject {
   bool active_ = true;
   bool destroyPending_ = false;
   bool transformChanged_ = true;
+  bool recycles_ = false;
+  const GameObject* origin_ = nullptr;  // not owned
 
   Vec3 localPosition_{};
   float localRotation_ = 0.0f;

@@ -19,6 +19,15 @@ void Trail::start() {
   }
 }
 
+Component* Trail::renewFrom(const Component& original) {
+  const auto& o = static_cast<const Trail&>(original);
+  seconds = o.seconds;
+  maxPoints = o.maxPoints;
+  line_ = nullptr;
+  head_ = count_ = 0;
+  return this;
+}
+
 // One slot more than kept: the newest goes in before the oldest goes out.
 void Trail::fitRing() {
   const std::size_t wanted = static_cast<std::size_t>(std::max(maxPoints, 2)) + 1;

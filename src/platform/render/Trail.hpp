@@ -22,6 +22,8 @@ class Trail : public ComponentBase<Trail> {
 
   void start() override;
   void update() override;
+  // Assigns: the ring keeps its buffer.
+  Component* renewFrom(const Component& original) override;
 
  private:
   struct Sample {
