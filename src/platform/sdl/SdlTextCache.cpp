@@ -92,10 +92,10 @@ std::unique_ptr<SdlTextCache> SdlTextCache::create(SDL_Renderer* renderer,
   }
   SDL_SetTextureBlendMode(atlas.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(atlas.get(), SDL_ScaleModeLinear);
-  std::unique_ptr<SdlTextCache> cache(
+  // Nothing is cleared up front: each glyph goes in with a clear border, and
+  // drawing never samples beyond it.
+  return std::unique_ptr<SdlTextCache>(
       new SdlTextCache(std::move(ttf), renderer, fontPath, cap / kProbe, std::move(atlas)));
-  cache->wipeAtlas();
-  return cache;
 }
 
 SdlTextCache::SdlTextCache(std::unique_ptr<TtfLibrary> ttf, SDL_Renderer* renderer,
@@ -129,19 +129,9 @@ SdlTextCache::Font* SdlTextCache::font(int pointSize) {
   return slot.font ? &slot : nullptr;
 }
 
-void SdlTextCache::wipeAtlas() {
-  // Row by row: a whole-atlas buffer would be 16 MB for a moment.
-  std::vector<Uint32> row(kAtlasSize, kClear);
-  for (int y = 0; y < kAtlasSize; ++y) {
-    const SDL_Rect r{0, y, kAtlasSize, 1};
-    SDL_UpdateTexture(atlas_.get(), &r, row.data(), kAtlasSize * 4);
-  }
-  shelfX_ = shelfY_ = shelfHeight_ = 0;
-}
-
 void SdlTextCache::clear() {
   glyphs_.clear();
-  wipeAtlas();
+  shelfX_ = shelfY_ = shelfHeight_ = 0;
 }
 
 bool SdlTextCache::place(int w, int h, int& u, int& v) {
@@ -197,10 +187,18 @@ const SdlTextCache::Glyph* SdlTextCache::glyph(Font& f, int pointSize, std::uint
         SDL_UnlockSurface(surface.get());
         return nullptr;
       }
-      const SDL_Rect r{g.u, g.v, g.w, g.h};
-      SDL_UpdateTexture(atlas_.get(), &r,
-                        static_cast<const Uint8*>(surface->pixels) + y0 * surface->pitch + x0 * 4,
-                        surface->pitch);
+      // The ink inside its clear border, in one upload.
+      const int pw = g.w + 2 * kPadding, ph = g.h + 2 * kPadding;
+      scratch_.assign(static_cast<std::size_t>(pw) * ph, kClear);
+      for (int y = 0; y < g.h; ++y) {
+        const auto* src =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                            (y0 + y) * surface->pitch) +
+            x0;
+        std::copy(src, src + g.w, scratch_.begin() + (y + kPadding) * pw + kPadding);
+      }
+      const SDL_Rect r{g.u - kPadding, g.v - kPadding, pw, ph};
+      SDL_UpdateTexture(atlas_.get(), &r, scratch_.data(), pw * 4);
       g.drawn = true;
       g.dx = g.left + static_cast<float>(x0);
       g.dy = static_cast<float>(y0);

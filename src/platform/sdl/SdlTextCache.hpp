@@ -93,7 +93,6 @@ class SdlTextCache {
   // The glyph, rasterised into the atlas if new; nullptr when the atlas is full.
   const Glyph* glyph(Font& font, int pointSize, std::uint32_t ch);
   bool place(int w, int h, int& u, int& v);
-  void wipeAtlas();
 
   std::unique_ptr<TtfLibrary> ttf_;  // first member: outlives the fonts
   SDL_Renderer* renderer_;           // not owned
@@ -104,6 +103,7 @@ class SdlTextCache {
   std::unordered_map<std::uint64_t, Glyph> glyphs_;  // by point size and code point
   // Shelf packing: glyphs fill rows left to right, rows top to bottom.
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  std::vector<std::uint32_t> scratch_;  // a glyph with its border, for the upload
   long hits_ = 0, misses_ = 0;
 };
 
