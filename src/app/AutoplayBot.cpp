@@ -109,7 +109,9 @@ std::string AutoplayBot::powerUps() const {
 int AutoplayBot::ballsInFlight() const {
   int n = 0;
   engine_.forEachObject([&](platform::GameObject& o) {
-    if (auto* b = o.getComponent<game::BallMovement>(); b && b->type >= 0 && b->type <= 2) ++n;
+    // Balls that return to a stock: main, right and left.
+    using B = game::BallMovement;
+    if (auto* b = o.getComponent<B>(); b && b->type >= B::kMainBall && b->type <= B::kLeftBall) ++n;
   });
   return n;
 }

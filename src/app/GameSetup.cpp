@@ -22,6 +22,7 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine) {
                              ? *options.seed
                              : static_cast<unsigned long long>(
                                    std::chrono::steady_clock::now().time_since_epoch().count()));
+  platform::Storage::setFolderName(kDataFolder);
   if (!options.dataDir.empty()) platform::Storage::setDirectory(options.dataDir);
   if (options.ads == "demo")
     engine.setAds(std::make_unique<platform::DemoAdsClient>(engine));

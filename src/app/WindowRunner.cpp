@@ -55,6 +55,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   const bool screenshot = options_.mode == CommandLine::Mode::Screenshot;
 
   SdlWindow::Config config;
+  config.title = "Shapefall";
   config.vsync = !screenshot;  // a screenshot run is not paced by the display
   if (!options_.font.empty()) config.fontPath = options_.font;
   SdlWindow::Failure failure = SdlWindow::Failure::None;

@@ -8,6 +8,7 @@
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"
+#include "state/SkinKeys.hpp"
 
 namespace game {
 
@@ -75,30 +76,30 @@ void Themes::mark(platform::GameObject* items, const std::optional<std::string>&
   if (auto* sprite = child->getComponent<platform::SpriteRenderer>()) sprite->color = colour;
 }
 
-void Themes::selectGreyBall() { selectBall("greyBall"); }
-void Themes::selectRedBall() { selectBall("redBall"); }
-void Themes::selectPurpleBall() { selectBall("purpleBall"); }
-void Themes::selectYellowBall() { selectBall("yellowBall"); }
-void Themes::selectBlueBall() { selectBall("blueBall"); }
-void Themes::selectOrangeBall() { selectBall("orangeBall"); }
-void Themes::selectGreenBall() { selectBall("greenBall"); }
-void Themes::selectCyanBall() { selectBall("cyanBall"); }
-void Themes::selectPinkBall() { selectBall("pinkBall"); }
-void Themes::selectWhiteBall() { selectBall("whiteBall"); }
-void Themes::selectGreyDiamond() { selectBall("greyDiamond"); }
-void Themes::selectRedDiamond() { selectBall("redDiamond"); }
-void Themes::selectPurpleDiamond() { selectBall("purpleDiamond"); }
-void Themes::selectYellowDiamond() { selectBall("yellowDiamond"); }
-void Themes::selectBlueDiamond() { selectBall("blueDiamond"); }
-void Themes::selectOrangeDiamond() { selectBall("orangeDiamond"); }
-void Themes::selectGreenDiamond() { selectBall("greenDiamond"); }
-void Themes::selectCyanDiamond() { selectBall("cyanDiamond"); }
-void Themes::selectPinkDiamond() { selectBall("pinkDiamond"); }
-void Themes::selectWhiteDiamond() { selectBall("whiteDiamond"); }
-void Themes::selectWhite() { selectTheme("white"); }
-void Themes::selectColorful() { selectTheme("colorful"); }
-void Themes::selectRed() { selectTheme("red"); }
-void Themes::selectBlue() { selectTheme("blue"); }
-void Themes::selectWood() { selectTheme("wood"); }
+void Themes::selectGreyBall() { selectBall(SkinKeys::kBallKeys[0]); }
+void Themes::selectRedBall() { selectBall(SkinKeys::kBallKeys[1]); }
+void Themes::selectPurpleBall() { selectBall(SkinKeys::kBallKeys[2]); }
+void Themes::selectYellowBall() { selectBall(SkinKeys::kBallKeys[3]); }
+void Themes::selectBlueBall() { selectBall(SkinKeys::kBallKeys[4]); }
+void Themes::selectOrangeBall() { selectBall(SkinKeys::kBallKeys[5]); }
+void Themes::selectGreenBall() { selectBall(SkinKeys::kBallKeys[6]); }
+void Themes::selectCyanBall() { selectBall(SkinKeys::kBallKeys[7]); }
+void Themes::selectPinkBall() { selectBall(SkinKeys::kBallKeys[8]); }
+void Themes::selectWhiteBall() { selectBall(SkinKeys::kBallKeys[9]); }
+void Themes::selectGreyDiamond() { selectBall(SkinKeys::kBallKeys[10]); }
+void Themes::selectRedDiamond() { selectBall(SkinKeys::kBallKeys[11]); }
+void Themes::selectPurpleDiamond() { selectBall(SkinKeys::kBallKeys[12]); }
+void Themes::selectYellowDiamond() { selectBall(SkinKeys::kBallKeys[13]); }
+void Themes::selectBlueDiamond() { selectBall(SkinKeys::kBallKeys[14]); }
+void Themes::selectOrangeDiamond() { selectBall(SkinKeys::kBallKeys[15]); }
+void Themes::selectGreenDiamond() { selectBall(SkinKeys::kBallKeys[16]); }
+void Themes::selectCyanDiamond() { selectBall(SkinKeys::kBallKeys[17]); }
+void Themes::selectPinkDiamond() { selectBall(SkinKeys::kBallKeys[18]); }
+void Themes::selectWhiteDiamond() { selectBall(SkinKeys::kBallKeys[19]); }
+void Themes::selectWhite() { selectTheme(SkinKeys::kWhite); }
+void Themes::selectColorful() { selectTheme(SkinKeys::kColorful); }
+void Themes::selectRed() { selectTheme(SkinKeys::kRed); }
+void Themes::selectBlue() { selectTheme(SkinKeys::kBlue); }
+void Themes::selectWood() { selectTheme(SkinKeys::kWood); }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "platform/ui/Label.hpp"
 #include "profile/Player.hpp"
 #include "state/GameState.hpp"
+#include "state/PowerUpDurations.hpp"
 
 namespace game {
 
@@ -73,13 +74,13 @@ void GameManager::savePlayerMoney() {
 }
 
 platform::Routine GameManager::speedDeactivate() {
-  co_await platform::wait(kSpeedUpSeconds);
+  co_await platform::wait(PowerUpDurations::kSpeedUpSeconds);
   platform::Log::info("Slowed");
   gameState().BallMovement.multiplier = kNormalMultiplier;
 }
 
 platform::Routine GameManager::moveDownDeactivate() {
-  co_await platform::wait(kFreezeSeconds);
+  co_await platform::wait(PowerUpDurations::kFreezeSeconds);
   GameState& g = gameState();
   g.Shape.moveDown = true;
   g.DeployShapes.running = true;

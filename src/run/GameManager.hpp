@@ -20,8 +20,6 @@ class GameManager : public platform::ComponentBase<GameManager> {
   static constexpr float kFadeSeconds = 0.5f;
   static constexpr float kSpeedUpMultiplier = 3.0f;
   static constexpr float kNormalMultiplier = 1.5f;
-  static constexpr float kSpeedUpSeconds = 17.0f;
-  static constexpr float kFreezeSeconds = 10.0f;
 
   // Scene content, not owned. canvas has the labelled children "score",
   // "ballCount" and "moneyScore"; fadecanvas holds "panelFadeTransition".

@@ -13,7 +13,8 @@
 #include "scenes/FieldLayout.hpp"
 #include "scenes/Palette.hpp"
 #include "shooting/BallMovement.hpp"
-#include "shooting/Target.hpp"
+#include "state/CollisionLayers.hpp"
+#include "state/SkinKeys.hpp"
 
 namespace scenes {
 
@@ -36,7 +37,7 @@ std::unique_ptr<GameObject> makeBall(const std::string& name, int skin, bool pow
   o->setTag("ball");
   // A busy run fires and collects dozens of balls a second.
   o->setRecyclesInstances(true);
-  o->setLayer(FieldLayout::kBallLayer);
+  o->setLayer(game::CollisionLayers::kBallLayer);
   auto& body = o->addComponent<platform::Rigidbody2D>();
   body.bodyType = platform::Rigidbody2D::BodyType::Dynamic;
   body.gravityScale = 0.0f;
@@ -46,7 +47,7 @@ std::unique_ptr<GameObject> makeBall(const std::string& name, int skin, bool pow
   look.sprite = skinSprite(diamond, r);
   look.color = color;
   look.sortingOrder = 6;
-  o->addComponent<game::BallMovement>().type = 0;
+  o->addComponent<game::BallMovement>().type = game::BallMovement::kMainBall;
   // A short fading streak behind the ball sells its speed.
   auto& streak = o->addComponent<platform::LineRenderer>();
   streak.width = r * 1.4f;
@@ -70,9 +71,9 @@ std::unique_ptr<GameObject> makeBall(const std::string& name, int skin, bool pow
 }  // namespace
 
 void BallTemplates::ensure(platform::TemplateStore& store) {
-  if (store.find(game::Target::kSkinNames[0])) return;
+  if (store.find(game::SkinKeys::kBallKeys[0])) return;
   for (int i = 0; i < kSkins; ++i) {
-    const std::string name = game::Target::kSkinNames[i];
+    const std::string name = game::SkinKeys::kBallKeys[i];
     store.add(makeBall(name, i, false));
     store.add(makeBall("power_" + name, i, true));
   }
@@ -80,12 +81,12 @@ void BallTemplates::ensure(platform::TemplateStore& store) {
 
 platform::GameObject* BallTemplates::ball(platform::TemplateStore& store, int skin) {
   ensure(store);
-  return store.find(game::Target::kSkinNames[skin]);
+  return store.find(game::SkinKeys::kBallKeys[skin]);
 }
 
 platform::GameObject* BallTemplates::powerBall(platform::TemplateStore& store, int skin) {
   ensure(store);
-  return store.find(std::string("power_") + game::Target::kSkinNames[skin]);
+  return store.find(std::string("power_") + game::SkinKeys::kBallKeys[skin]);
 }
 
 }  // namespace scenes

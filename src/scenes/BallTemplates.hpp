@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/SkinKeys.hpp"
+
 namespace platform {
 class GameObject;
 class TemplateStore;
@@ -13,7 +15,7 @@ namespace scenes {
 // "ball", with BallMovement.
 class BallTemplates {
  public:
-  static constexpr int kSkins = 20;
+  static constexpr int kSkins = game::SkinKeys::kBalls;
   static void ensure(platform::TemplateStore& store);
   static platform::GameObject* ball(platform::TemplateStore& store, int skin);
   static platform::GameObject* powerBall(platform::TemplateStore& store, int skin);

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TemplateStore.hpp"
 #include "platform/render/ParticleBurst.hpp"
-#include "scenes/Palette.hpp"
+#include "spawn/DeployShapes.hpp"
 
 namespace scenes {
 
@@ -31,8 +31,9 @@ std::unique_ptr<GameObject> burst(const std::string& name, platform::Color color
 void ExplosionTemplates::ensure(platform::TemplateStore& store) {
   if (store.find("explosion0")) return;
   for (int i = 0; i < kCount; ++i) {
-    store.add(burst("explosion" + std::to_string(i), Palette::explosionColor(i), false));
-    store.add(burst("largeExplosion" + std::to_string(i), Palette::explosionColor(i), true));
+    store.add(burst("explosion" + std::to_string(i), game::DeployShapes::explosionColor(i), false));
+    store.add(
+        burst("largeExplosion" + std::to_string(i), game::DeployShapes::explosionColor(i), true));
   }
   store.add(burst("explosionPower", platform::Color::rgb255(255, 80, 60), true));
   store.add(burst("explosionFreeze", platform::Color::rgb255(90, 180, 255), true));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spawn/DeployShapes.hpp"
+
 namespace platform {
 class GameObject;
 class TemplateStore;
@@ -12,7 +14,7 @@ namespace scenes {
 // themselves when done.
 class ExplosionTemplates {
  public:
-  static constexpr int kCount = 22;
+  static constexpr int kCount = game::DeployShapes::kExplosions;
   static void ensure(platform::TemplateStore& store);
   static platform::GameObject* small(platform::TemplateStore& store, int index);
   static platform::GameObject* large(platform::TemplateStore& store, int index);

@@ -19,12 +19,7 @@ struct FieldLayout {
   static constexpr float kBigShape = 1.34f;    // across
   static constexpr float kBallRadius = 0.085f;
   static constexpr float kLabelHeight = 0.15f;  // capital height of a hit-point label
-
-  // Collision layers.
-  static constexpr int kShapeLayer = 0;
-  static constexpr int kBallLayer = 8;
-  static constexpr int kDangerLayer = 9;
-  static constexpr int kCollectorLayer = 10;
+  // Collision layers: game::CollisionLayers.
 };
 
 }  // namespace scenes

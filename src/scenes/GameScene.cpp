@@ -2,7 +2,6 @@
 
 #include "display/ForceCameraRatio.hpp"
 #include "platform/audio/AudioSource.hpp"
-#include "platform/audio/ClipSynth.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
@@ -12,6 +11,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
 #include "scenes/BallTemplates.hpp"
+#include "scenes/CoinSound.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
 #include "scenes/GameFlow.hpp"
@@ -22,6 +22,7 @@
 #include "shooting/TargetLeft.hpp"
 #include "shooting/TargetRight.hpp"
 #include "spawn/DeployShapes.hpp"
+#include "state/CollisionLayers.hpp"
 
 namespace scenes {
 
@@ -30,6 +31,7 @@ using platform::Engine;
 using platform::GameObject;
 using platform::Sprite;
 using L = FieldLayout;
+using Layers = game::CollisionLayers;
 
 namespace {
 
@@ -97,9 +99,9 @@ void GameScene::build(Engine& e) {
   box(e, "wallRight", "wall", 0, {L::kWallX + 0.25f, wallY}, {0.5f, wallH}, Palette::kWall);
   box(e, "ceiling", "wall", 0, {0.0f, L::kCeilingY + 0.25f}, {2 * L::kWallX + 1.0f, 0.5f},
       Palette::kWall);
-  box(e, "collector", "brick", L::kCollectorLayer, {0.0f, L::kCollectorY - 0.25f},
+  box(e, "collector", "brick", Layers::kCollectorLayer, {0.0f, L::kCollectorY - 0.25f},
       {2 * L::kWallX + 1.0f, 0.5f}, Palette::kWall);
-  GameObject& danger = box(e, "dangerLine", "redLine", L::kDangerLayer, {0.0f, L::kDangerY},
+  GameObject& danger = box(e, "dangerLine", "redLine", Layers::kDangerLayer, {0.0f, L::kDangerY},
                            {2 * L::kWallX, 0.04f}, Color{1.0f, 0.25f, 0.3f, 0.35f}, 2);
   // A trigger: shapes moved by their transforms must still touch it.
   danger.getComponent<platform::BoxCollider2D>()->isTrigger = true;
@@ -109,8 +111,8 @@ void GameScene::build(Engine& e) {
   gr.sprite = Sprite::roundedBox("dangerGlow", {2 * L::kWallX, 0.1f}, 0.05f);
   gr.color = Color::transparent();
   gr.sortingOrder = 3;
-  e.physics().ignoreLayerCollision(L::kDangerLayer, L::kBallLayer, true);
-  e.physics().ignoreLayerCollision(L::kCollectorLayer, L::kShapeLayer, true);
+  e.physics().ignoreLayerCollision(Layers::kDangerLayer, Layers::kBallLayer, true);
+  e.physics().ignoreLayerCollision(Layers::kCollectorLayer, Layers::kShapeLayer, true);
 
   // Shooters.
   GameObject& player = muzzle(e, "player", 0.0f, 0.16f, Palette::kShooter);
@@ -141,7 +143,7 @@ void GameScene::build(Engine& e) {
   camera.clearColor = Palette::kBackground;
   cam.addComponent<game::ForceCameraRatio>().ratio = {9.0f, 16.0f};
   auto& coin = cam.addComponent<platform::AudioSource>();
-  coin.clip = platform::ClipSynth::coin();
+  coin.clip = CoinSound::clip();
   auto& target = cam.addComponent<game::Target>();
   target.player = &player;
   target.lineRenderer = &aim;

@@ -4,20 +4,6 @@ namespace scenes {
 
 using platform::Color;
 
-platform::Color Palette::explosionColor(int index) {
-  static const std::array<Color, 22> table = {
-      Color::rgb255(13, 255, 0),  Color::rgb255(255, 124, 0),  Color::rgb255(0, 215, 255),
-      Color::rgb255(255, 0, 230), Color::rgb255(247, 255, 0),  Color::rgb255(255, 255, 255),
-      Color::rgb255(0, 0, 255),   Color::rgb255(0, 63, 255),   Color::rgb255(0, 127, 255),
-      Color::rgb255(0, 189, 255), Color::rgb255(0, 255, 255),  Color::rgb255(255, 0, 0),
-      Color::rgb255(255, 0, 63),  Color::rgb255(255, 0, 127),  Color::rgb255(255, 0, 189),
-      Color::rgb255(255, 0, 255), Color::rgb255(107, 142, 35), Color::rgb255(85, 107, 47),
-      Color::rgb255(128, 128, 0), Color::rgb255(46, 139, 87),  Color::rgb255(34, 139, 34),
-      Color::rgb255(139, 69, 19)};
-  if (index < 0 || index >= static_cast<int>(table.size())) return Color{};
-  return table[index];
-}
-
 const std::array<platform::Color, 10>& Palette::ballColors() {
   static const std::array<Color, 10> colors = {
       Color::rgb255(176, 182, 196),  // grey

@@ -24,9 +24,6 @@ class Palette {
   static constexpr platform::Color kAccent = platform::Color::rgb255(92, 124, 255);
   static constexpr platform::Color kLabelDark = platform::Color::rgb255(20, 22, 36);
 
-  // Colour of explosion effect index 0..21, the same that the shape themes
-  // pair with each index.
-  static platform::Color explosionColor(int index);
   // The ten ball colours, in skin order (the round and the diamond skins
   // share them).
   static const std::array<platform::Color, 10>& ballColors();

@@ -18,6 +18,7 @@
 #include "scenes/FieldLayout.hpp"
 #include "scenes/Palette.hpp"
 #include "shapes/Shape.hpp"
+#include "state/CollisionLayers.hpp"
 
 namespace scenes {
 
@@ -84,7 +85,7 @@ std::unique_ptr<GameObject> build(const Spec& s) {
   // Every line brings a dozen shapes; each hit or danger clears some.
   o->setRecyclesInstances(true);
   o->setTag(s.tag);
-  o->setLayer(FieldLayout::kShapeLayer);
+  o->setLayer(game::CollisionLayers::kShapeLayer);
   auto& body = o->addComponent<platform::Rigidbody2D>();
   body.bodyType = platform::Rigidbody2D::BodyType::Kinematic;
   if (!s.polygon.empty()) {

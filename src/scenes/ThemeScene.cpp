@@ -18,8 +18,8 @@
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/ShapeTemplates.hpp"
-#include "shooting/Target.hpp"
 #include "spawn/DeployShapes.hpp"
+#include "state/SkinKeys.hpp"
 
 namespace scenes {
 
@@ -30,6 +30,7 @@ using platform::Vec2;
 using Align = platform::Label::Align;
 using P = PageChrome;
 using T = game::Themes;
+using K = game::SkinKeys;
 
 namespace {
 
@@ -62,11 +63,11 @@ struct ThemeCard {
 
 const std::vector<ThemeCard>& themeCards() {
   static const std::vector<ThemeCard> cards = {
-      {"colorful", "Colorful", "Every colour at once", &T::selectColorful},
-      {"white", "White", "Clean and bright", &T::selectWhite},
-      {"blue", "Blue", "Deep sea shades", &T::selectBlue},
-      {"red", "Red", "Hot reds and pinks", &T::selectRed},
-      {"wood", "Wood", "Forest greens and bark", &T::selectWood},
+      {K::kColorful, "Colorful", "Every colour at once", &T::selectColorful},
+      {K::kWhite, "White", "Clean and bright", &T::selectWhite},
+      {K::kBlue, "Blue", "Deep sea shades", &T::selectBlue},
+      {K::kRed, "Red", "Hot reds and pinks", &T::selectRed},
+      {K::kWood, "Wood", "Forest greens and bark", &T::selectWood},
   };
   return cards;
 }
@@ -118,7 +119,7 @@ void ballList(Engine& e, GameObject& balls, T& themes) {
     const float y = (row < 2 ? 704.0f : 430.0f) - (row % 2) * 120.0f;
     const Vec2 c{70.0f + column * 100.0f, y};
     GameObject& card =
-        item(e, balls, game::Target::kSkinNames[i], c, {88.0f, 106.0f}, themes, kBallHandlers[i]);
+        item(e, balls, game::SkinKeys::kBallKeys[i], c, {88.0f, 106.0f}, themes, kBallHandlers[i]);
     // The skin as the game draws it.
     const auto* look = BallTemplates::ball(store, i)->getComponent<platform::SpriteRenderer>();
     GameObject& skin = P::picture(e, "skin", &card, {c.x, c.y + 12.0f}, {46.0f, 46.0f},

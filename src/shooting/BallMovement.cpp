@@ -1,19 +1,22 @@
 #include "shooting/BallMovement.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/physics/Collision.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
+#include "state/CollisionLayers.hpp"
 #include "state/GameState.hpp"
 
 namespace game {
 
 void BallMovement::start() {
   // Balls pass through each other; a global switch that every ball sets again.
-  engine().physics().ignoreLayerCollision(kBallLayer, kBallLayer, true);
+  engine().physics().ignoreLayerCollision(CollisionLayers::kBallLayer, CollisionLayers::kBallLayer,
+                                          true);
 }
 
 void BallMovement::fixedUpdate() {
@@ -23,7 +26,8 @@ void BallMovement::fixedUpdate() {
 
 void BallMovement::update() {
   const platform::Vec3 p = gameObject().position();
-  const float a = std::atan2(p.y - currDir_.y, p.x - currDir_.x) * (180.0f / 3.14159265f);
+  const float a =
+      std::atan2(p.y - currDir_.y, p.x - currDir_.x) * (180.0f / std::numbers::pi_v<float>);
   gameObject().setRotation(a);
   rigidBody_ = gameObject().getComponent<platform::Rigidbody2D>();
   if (!rigidBody_) return;
@@ -39,19 +43,19 @@ void BallMovement::onCollisionEnter(const platform::Collision& other) {
   if (gameObject().destroyPending()) return;
   auto& pc = gameState().PlayerController;
   switch (type) {
-    case 1:
+    case kRightBall:
       engine().destroy(gameObject());
       pc.rightBalls += 1;
       break;
-    case 0:
+    case kMainBall:
       engine().destroy(gameObject());
       pc.balls += 1;
       break;
-    case 2:
+    case kLeftBall:
       engine().destroy(gameObject());
       pc.leftBalls += 1;
       break;
-    case 3:
+    case kFireBall:
       platform::Log::info("bricked");
       engine().destroy(gameObject());
       gameState().Target.firedFireBall = false;

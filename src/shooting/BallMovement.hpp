@@ -16,12 +16,17 @@ namespace game {
 // it when it reaches the collector (tagged "brick").
 class BallMovement : public platform::ComponentBase<BallMovement> {
  public:
-  // Whose stock the ball returns to: 0 main, 1 right, 2 left, 3 fire ball.
-  // Any other value is never collected.
+  // Whose stock the ball returns to: one of the ball types below. Any other
+  // value is never collected.
   std::int32_t type = 0;
 
+  // Ball types (values of type).
+  static constexpr std::int32_t kMainBall = 0;
+  static constexpr std::int32_t kRightBall = 1;
+  static constexpr std::int32_t kLeftBall = 2;
+  static constexpr std::int32_t kFireBall = 3;  // returns to no stock
+
   static constexpr float kBaseSpeed = 5.0f;  // world units per second
-  static constexpr int kBallLayer = 8;
 
   void start() override;
   void fixedUpdate() override;

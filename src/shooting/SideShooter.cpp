@@ -8,6 +8,7 @@
 #include "shooting/AimPoint.hpp"
 #include "shooting/BallMovement.hpp"
 #include "state/GameState.hpp"
+#include "state/PowerUpDurations.hpp"
 
 namespace game {
 
@@ -48,7 +49,7 @@ void SideShooter::fire(platform::Vec2 direction) {
 }
 
 platform::Routine SideShooter::powerBallDeactivate() {
-  co_await platform::wait(11.0f);
+  co_await platform::wait(PowerUpDurations::kPowerBallSeconds);
   GameState& g = gameState();
   g.PlayerController.firePower = g.PlayerController.firePowerAlgorithm;
   *traits().bullet = g.Target.bulletPlaceHolder;

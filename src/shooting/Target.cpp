@@ -1,6 +1,7 @@
 #include "shooting/Target.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
@@ -12,16 +13,12 @@
 #include "shooting/AimPoint.hpp"
 #include "shooting/BallMovement.hpp"
 #include "state/GameState.hpp"
+#include "state/PowerUpDurations.hpp"
+#include "state/SkinKeys.hpp"
 
 namespace game {
 
 using platform::Color;
-
-const std::array<const char*, Target::kSkins> Target::kSkinNames = {
-    "greyBall",      "redBall",      "purpleBall",    "yellowBall",    "blueBall",
-    "orangeBall",    "greenBall",    "cyanBall",      "pinkBall",      "whiteBall",
-    "greyDiamond",   "redDiamond",   "purpleDiamond", "yellowDiamond", "blueDiamond",
-    "orangeDiamond", "greenDiamond", "cyanDiamond",   "pinkDiamond",   "whiteDiamond"};
 
 void Target::awake() {
   GameState& g = gameState();
@@ -30,7 +27,7 @@ void Target::awake() {
   platform::Log::info("selected ball is " + current);
   bool found = false;
   for (int i = 0; i < kSkins; ++i)
-    if (g.SceneTransition.currBall && current == kSkinNames[i]) {
+    if (g.SceneTransition.currBall && current == SkinKeys::kBallKeys[i]) {
       g.Target.bullet = ballsColours[i];
       g.Target.powerBall = powerBalls[i];
       found = true;
@@ -117,7 +114,7 @@ void Target::aimAndFire() {
   GameState& g = gameState();
   platform::Vec2 d;
   if (!player || !AimPoint::offsetFromMuzzle(*this, *player, d)) return;
-  const float rotationZ = std::atan2(d.y, d.x) * (180.0f / 3.14159265f);
+  const float rotationZ = std::atan2(d.y, d.x) * (180.0f / std::numbers::pi_v<float>);
   if (lineRenderer) lineRenderer->setRotation(rotationZ);
   const platform::Vec2 direction = d.normalized();
   if (!g.Target.firedFireBall) g.Target.firedFireBall = true;
@@ -132,7 +129,7 @@ void Target::fireBullet(platform::Vec2 direction, float rotationZ) {
   // Without a template nothing is fired and the stock stays as it is.
   if (!g.Target.bullet) return;
   platform::GameObject& ball = engine().instantiate(*g.Target.bullet);
-  if (auto* movement = ball.getComponent<BallMovement>()) movement->type = 0;
+  if (auto* movement = ball.getComponent<BallMovement>()) movement->type = BallMovement::kMainBall;
   const platform::Vec3 p = player->position();
   ball.setPosition({p.x, p.y, p.z + kShotDepthOffset});
   ball.setRotation(rotationZ);
@@ -145,7 +142,7 @@ void Target::fireBullet(platform::Vec2 direction, float rotationZ) {
 void Target::fireFireBall(platform::Vec2 direction, float rotationZ) {
   if (!fireBall) return;
   platform::GameObject& ball = engine().instantiate(*fireBall);
-  if (auto* movement = ball.getComponent<BallMovement>()) movement->type = 3;
+  if (auto* movement = ball.getComponent<BallMovement>()) movement->type = BallMovement::kFireBall;
   const platform::Vec3 p = player->position();
   ball.setPosition({p.x, p.y + 1.0f, p.z});
   ball.setRotation(rotationZ);
@@ -164,7 +161,7 @@ platform::Routine Target::ranLerpFunctionFalse() {
 
 platform::Routine Target::powerBallDeactivate() {
   platform::Log::info("entered");
-  co_await platform::wait(11.0f);
+  co_await platform::wait(PowerUpDurations::kPowerBallSeconds);
   GameState& g = gameState();
   platform::Log::info("deacivating powerball");
   platform::Log::info(platform::objectName(g.Target.bulletPlaceHolder) + "bullet place holder is ");
@@ -175,7 +172,7 @@ platform::Routine Target::powerBallDeactivate() {
 }
 
 platform::Routine Target::deactivateSpeed() {
-  co_await platform::wait(17.0f);
+  co_await platform::wait(PowerUpDurations::kSpeedUpSeconds);
   gameState().Target.spedUp = false;
   gameState().Target.runningSpeed = false;
 }
@@ -186,7 +183,7 @@ platform::Routine Target::ranSpedFunctionFalse() {
 }
 
 platform::Routine Target::deactivateFreeze() {
-  co_await platform::wait(10.0f);
+  co_await platform::wait(PowerUpDurations::kFreezeSeconds);
   gameState().Target.frozen = false;
   gameState().Target.runningFrozen = false;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Color.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Vec2.hpp"
+#include "state/SkinKeys.hpp"
 
 namespace platform {
 class GameObject;
@@ -19,7 +20,7 @@ namespace game {
 // and fires from the main stock whenever its interval has passed.
 class Target : public platform::ComponentBase<Target> {
  public:
-  static constexpr int kSkins = 20;
+  static constexpr int kSkins = SkinKeys::kBalls;
   static constexpr float kShotDepthOffset = 0.02f;
 
   // Scene content (not owned).
@@ -42,8 +43,6 @@ class Target : public platform::ComponentBase<Target> {
   platform::Color redFade{1.0f, 0.1f, 0.1f, 0.35f};
   platform::Color yellowFade{1.0f, 0.9f, 0.1f, 0.3f};
   platform::Color blueFade{0.2f, 0.5f, 1.0f, 0.35f};
-
-  static const std::array<const char*, kSkins> kSkinNames;
 
   void awake() override;
   void start() override;

@@ -1,5 +1,6 @@
 #include "spawn/DeployShapes.hpp"
 
+#include <optional>
 #include <string>
 
 #include "platform/core/Engine.hpp"
@@ -12,6 +13,8 @@
 #include "spawn/LineBudget.hpp"
 #include "state/GameState.hpp"
 #include "state/NumberAbbreviation.hpp"
+#include "state/PowerUpDurations.hpp"
+#include "state/SkinKeys.hpp"
 
 namespace game {
 
@@ -29,20 +32,20 @@ struct Theme {
 
 const std::vector<Theme>& themes() {
   static const std::vector<Theme> table = {
-      {"colorful",
+      {SkinKeys::kColorful,
        {Color::rgb255(13, 255, 0), Color::rgb255(255, 124, 0), Color::rgb255(0, 215, 255),
         Color::rgb255(255, 0, 230), Color::rgb255(247, 255, 0), Color::rgb255(255, 0, 0)},
        {0, 1, 2, 3, 4, 11}},
-      {"white", {Color::rgb255(255, 255, 255)}, {5}},
-      {"blue",
+      {SkinKeys::kWhite, {Color::rgb255(255, 255, 255)}, {5}},
+      {SkinKeys::kBlue,
        {Color::rgb255(0, 0, 255), Color::rgb255(0, 63, 255), Color::rgb255(0, 127, 255),
         Color::rgb255(0, 189, 255), Color::rgb255(0, 255, 255)},
        {6, 7, 8, 9, 10}},
-      {"red",
+      {SkinKeys::kRed,
        {Color::rgb255(255, 0, 0), Color::rgb255(255, 0, 63), Color::rgb255(255, 0, 127),
         Color::rgb255(255, 0, 189), Color::rgb255(255, 0, 255)},
        {11, 12, 13, 14, 15}},
-      {"wood",
+      {SkinKeys::kWood,
        {Color::rgb255(107, 142, 35), Color::rgb255(85, 107, 47), Color::rgb255(128, 128, 0),
         Color::rgb255(46, 139, 87), Color::rgb255(34, 139, 34), Color::rgb255(139, 69, 19)},
        {16, 17, 18, 19, 20, 21}},
@@ -75,6 +78,13 @@ const std::vector<Color>& DeployShapes::themeColors(const std::string& key) {
   return none;
 }
 
+Color DeployShapes::explosionColor(int index) {
+  for (const Theme& t : themes())
+    for (std::size_t k = 0; k < t.colors.size(); ++k)
+      if (t.explosions[k] == index) return t.colors[k];
+  return Color{};
+}
+
 void DeployShapes::fillThemeLists(const std::string& key) {
   for (const Theme& t : themes()) {
     if (key != t.key) continue;
@@ -97,7 +107,7 @@ void DeployShapes::awake() {
   // the shapes with: fall back to the first theme.
   if (colors_.empty()) {
     platform::Log::info("unknown theme '" + key + "', using colorful");
-    fillThemeLists("colorful");
+    fillThemeLists(SkinKeys::kColorful);
   }
 }
 
@@ -190,23 +200,33 @@ void DeployShapes::spawnShapes() {
   g.DeployShapes.nLine = n + 1;
 }
 
-void DeployShapes::normalLine(bool heavy) {
+void DeployShapes::fillLine(int slots, std::optional<float> scale, int freeFrom, int freeTo,
+                            bool placeAll) {
   std::array<std::int32_t, kColumns> codes{};
   int x = 0;
-  for (auto& c : codes) {
-    c = LineBudget::selectShape();
-    if (c != 0) ++x;
+  for (int i = 0; i < slots; ++i) {
+    codes[i] = LineBudget::selectShape();
+    if (codes[i] != LineBudget::kEmpty) ++x;
   }
   std::int32_t total = LineBudget::getLineTotal();
-  if (heavy) total = static_cast<std::int32_t>(static_cast<float>(total) * 1.3f);
+  if (scale) total = static_cast<std::int32_t>(static_cast<float>(total) * *scale);
   const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(x, total);
   std::size_t next = 0;
-  for (int slot = 0; slot < kColumns; ++slot) {
-    if (codes[slot] == 0) continue;
+  for (int i = 0; i < slots; ++i) {
+    if (i >= freeFrom && i <= freeTo) continue;  // kept free: no shape, no share
+    const std::int32_t code = codes[i];
+    if (code == LineBudget::kEmpty) continue;
+    const std::int32_t part = parts[next++];
+    // Where not all are placed, money squares and plain circles lose their share.
+    if (!placeAll && (code == LineBudget::kMoneySquare || code == LineBudget::kPlainCircle))
+      continue;
     // The template draw for a triangle comes before the placement's draws.
-    GameObject* t = templateForCode(codes[slot]);
-    place(t, slot, spawnHeight, parts[next++]);
+    place(templateForCode(code), i, spawnHeight, part);
   }
+}
+
+void DeployShapes::normalLine(bool heavy) {
+  fillLine(kColumns, heavy ? std::optional<float>(1.3f) : std::nullopt, -1, -1, true);
 }
 
 void DeployShapes::bigShapeLine() {
@@ -220,27 +240,9 @@ void DeployShapes::bigShapeLine() {
 }
 
 void DeployShapes::bigShapeRow() {
+  // Nine slots; the three under the big shape stay free.
   const int c = gameState().DeployShapes.spawnPositionForBigShape;
-  constexpr int kSlots = 9;
-  std::array<std::int32_t, kSlots> codes{};
-  int x = 0;
-  for (auto& code : codes) {
-    code = LineBudget::selectShape();
-    if (code != 0) ++x;
-  }
-  const std::int32_t total = LineBudget::getLineTotal();
-  const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(
-      x, static_cast<std::int32_t>(static_cast<float>(total) * 0.7f));
-  std::size_t next = 0;
-  for (int i = 0; i < kSlots; ++i) {
-    if (i >= c - 1 && i <= c + 1) continue;  // under the big shape
-    const std::int32_t code = codes[i];
-    if (code == 0) continue;
-    const std::int32_t part = parts[next++];
-    // Money squares and plain circles are not placed here; their share is lost.
-    if (code == LineBudget::kMoneySquare || code == LineBudget::kPlainCircle) continue;
-    place(templateForCode(code), i, spawnHeight, part);
-  }
+  fillLine(9, 0.7f, c - 1, c + 1, false);
 }
 
 GameObject* DeployShapes::drawPowerUp() {
@@ -270,7 +272,7 @@ void DeployShapes::powerUpLine() {
   const int column = draw(0, kColumns);
   g.DeployShapes.spawnPositionForPowerUp = column;
   platform::Log::info(std::to_string(column));
-  std::int32_t total = LineBudget::getLineTotal();
+  const std::int32_t total = LineBudget::getLineTotal();
   if (kind) {
     GameObject& p = engine().instantiate(*kind);
     p.setPosition({static_cast<float>(positionsX[column]), spawnHeight, 0.0f});
@@ -278,25 +280,8 @@ void DeployShapes::powerUpLine() {
     setLabel(p, total / 4);
   }
   g.GameManager.prevPowerup = kind == speed ? "speed" : kind == powerBall ? "power" : "frozen";
-
-  std::array<std::int32_t, kColumns> codes{};
-  int x = 0;
-  for (auto& code : codes) {
-    code = LineBudget::selectShape();
-    if (code != 0) ++x;
-  }
-  total = LineBudget::getLineTotal();
-  const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(
-      x, static_cast<std::int32_t>(static_cast<float>(total) * 1.2f));
-  std::size_t next = 0;
-  for (int i = 0; i < kColumns; ++i) {
-    if (i == column) continue;  // the power-up's column stays free
-    const std::int32_t code = codes[i];
-    if (code == 0) continue;
-    const std::int32_t part = parts[next++];
-    if (code == LineBudget::kMoneySquare || code == LineBudget::kPlainCircle) continue;
-    place(templateForCode(code), i, spawnHeight, part);
-  }
+  // The power-up's column stays free.
+  fillLine(kColumns, 1.2f, column, column, false);
 }
 
 platform::Routine DeployShapes::wave() {
@@ -308,7 +293,7 @@ platform::Routine DeployShapes::wave() {
 }
 
 platform::Routine DeployShapes::runActivate() {
-  co_await platform::wait(kFreezeSeconds);
+  co_await platform::wait(PowerUpDurations::kFreezeSeconds);
   gameState().DeployShapes.running = true;
   startRoutine(wave());
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,6 @@ class DeployShapes : public platform::ComponentBase<DeployShapes> {
   static constexpr int kColumns = 12;
   static constexpr int kExplosions = 22;
   static constexpr float kBigShapeRaise = 0.45f;
-  static constexpr float kFreezeSeconds = 10.0f;
 
   // Shape templates (scene content, not owned).
   platform::GameObject *Square = nullptr, *SquareMoney = nullptr, *Circle = nullptr,
@@ -59,6 +59,9 @@ class DeployShapes : public platform::ComponentBase<DeployShapes> {
   // The shape colours of the theme named key, in the order the spawner pairs
   // them with explosions; empty for a key that names no theme.
   static const std::vector<platform::Color>& themeColors(const std::string& key);
+  // The colour the themes pair with explosion index (0..kExplosions-1), so a
+  // burst matches its shape; Color{} for an index no theme uses.
+  static platform::Color explosionColor(int index);
 
  private:
   // Places template t in column c at height y with h hit points; answers the
@@ -67,6 +70,12 @@ class DeployShapes : public platform::ComponentBase<DeployShapes> {
                               bool large = false);
   platform::GameObject* templateForCode(std::int32_t code);
   void fillThemeLists(const std::string& theme);
+  // Draws a shape code for each of the first slots columns, then the line's
+  // budget (times scale, when given), splits it over the drawn shapes and
+  // places them in slot order. Slots freeFrom..freeTo take no shape and no
+  // share; unless placeAll, money squares and plain circles take a share but
+  // are not placed.
+  void fillLine(int slots, std::optional<float> scale, int freeFrom, int freeTo, bool placeAll);
   void normalLine(bool heavy);
   void bigShapeLine();
   void bigShapeRow();

@@ -8,6 +8,9 @@
 #include "platform/ads/DemoAdsClient.hpp"
 #include "platform/ads/NoAdsClient.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/storage/Storage.hpp"
+#include "support/DataHome.hpp"
+#include "support/TempStorage.hpp"
 
 TEST(GameSetup, AdsFlagChoosesTheClientAndDefaultsToTheDemo) {
   struct Case {
@@ -29,4 +32,17 @@ TEST(GameSetup, AdsFlagChoosesTheClientAndDefaultsToTheDemo) {
     EXPECT_EQ(dynamic_cast<platform::DemoAdsClient*>(client) != nullptr, c.demo);
     EXPECT_EQ(dynamic_cast<platform::NoAdsClient*>(client) != nullptr, !c.demo);
   }
+}
+
+TEST(GameSetup, TheSaveFolderUnderTheUserDataDirectoryIsTheGames) {
+  testing_support::TempStorage temp;
+  const testing_support::DataHome home(temp.dir);
+  const char* args[] = {"shapefall", "--headless", "--frames", "1"};
+  std::string error;
+  auto options = app::CommandLine::parse(4, args, error);
+  ASSERT_TRUE(options) << error;
+  platform::Storage::setDirectory({});
+  platform::Engine engine;
+  ASSERT_TRUE(app::GameSetup::prepare(*options, engine));
+  EXPECT_EQ(platform::Storage::directory(), temp.dir / "shapefall");
 }

@@ -9,7 +9,7 @@
 #include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
-#include "shooting/Target.hpp"
+#include "state/SkinKeys.hpp"
 #include "support/GameHarness.hpp"
 
 using game::gameState;
@@ -59,7 +59,7 @@ TEST_F(ThemePage, WithoutASaveFileTheDefaultsAreMarkedAndTheRestGrey) {
   EXPECT_EQ(marked("themes"), Keys{"colorful"});
   EXPECT_EQ(mark("balls", "whiteDiamond"), Themes::kClearedColour);
   EXPECT_EQ(list("balls")->children().size(), 22u);  // 20 skins and two captions
-  for (const char* key : game::Target::kSkinNames) EXPECT_NE(list("balls")->find(key), nullptr);
+  for (const char* key : game::SkinKeys::kBallKeys) EXPECT_NE(list("balls")->find(key), nullptr);
 }
 
 // Each selection, through the page's own buttons: the key in the record and
@@ -101,7 +101,7 @@ TEST_F(ThemePage, ASelectionMovesTheMarkAndIsSaved) {
 
 TEST_F(ThemePage, EveryBallButtonSelectsItsOwnKey) {
   open();
-  for (const char* key : game::Target::kSkinNames) {
+  for (const char* key : game::SkinKeys::kBallKeys) {
     click("balls", key);
     EXPECT_EQ(gameState().SceneTransition.currBall, key);
     EXPECT_EQ(marked("balls"), Keys{key});

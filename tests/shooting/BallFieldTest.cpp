@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Random.hpp"
@@ -29,7 +30,8 @@ class Launcher : public platform::ComponentBase<Launcher> {
     next_ = engine().time().time() + 0.05f;
     GameObject& b = engine().instantiate(*ball);
     b.setPosition({0.0f, -3.9f, 0.0f});
-    const float a = (20.0f + static_cast<float>(platform::draw(0, 141))) * 3.14159265f / 180.0f;
+    const float a =
+        (20.0f + static_cast<float>(platform::draw(0, 141))) * std::numbers::pi_v<float> / 180.0f;
     b.getComponent<platform::Rigidbody2D>()->setVelocity({std::cos(a), std::sin(a)});
     --stock;
     ++fired;

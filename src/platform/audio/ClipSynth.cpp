@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace platform {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // A soft square: the first odd harmonics only, so nothing aliases at 44.1 kHz
 // and the blip sounds bright without buzzing.
@@ -29,19 +30,13 @@ void appendBlip(std::vector<std::int16_t>& out, double hertz, double seconds, do
   }
 }
 
-std::shared_ptr<AudioClip> makeCoin() {
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = "coin";
-  clip->sampleRate = ClipSynth::kSampleRate;
-  appendBlip(clip->samples, 987.77, 0.045, 0.30);   // B5
-  appendBlip(clip->samples, 1318.51, 0.075, 0.30);  // E6
-  return clip;
-}
-
 }  // namespace
 
-std::shared_ptr<AudioClip> ClipSynth::coin() {
-  static const std::shared_ptr<AudioClip> clip = makeCoin();
+std::shared_ptr<AudioClip> ClipSynth::tones(std::string name, std::initializer_list<Tone> recipe) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->sampleRate = kSampleRate;
+  for (const Tone& t : recipe) appendBlip(clip->samples, t.hertz, t.seconds, t.gain);
   return clip;
 }
 

@@ -16,6 +16,28 @@ void forEachInTree(GameObject& object, const std::function<void(GameObject&)>& v
   for (const auto& child : object.children()) forEachInTree(*child, visit);
 }
 
+// Object is GameObject or const GameObject, so the const and mutable lookups
+// share one walk. The index loop sees children a visitor adds on the way.
+template <typename Object, typename Visit>
+void walkDepthFirst(Object& object, const Visit& visit) {
+  visit(object);
+  const auto& children = object.children();
+  for (std::size_t i = 0; i < children.size(); ++i) walkDepthFirst<Object>(*children[i], visit);
+}
+
+template <typename Object>
+Object* findAmong(const std::vector<std::unique_ptr<GameObject>>& roots, std::string_view path) {
+  const auto slash = path.find('/');
+  const std::string_view rootName = path.substr(0, slash);
+  for (const auto& root : roots) {
+    Object& object = *root;
+    if (object.destroyPending() || object.name() != rootName) continue;
+    if (slash == std::string_view::npos) return &object;
+    if (Object* found = object.find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Engine::Engine()
@@ -99,23 +121,19 @@ void Engine::destroy(GameObject& object) {
   destroyQueued_ = true;
 }
 
-GameObject* Engine::find(std::string_view path) const {
-  const auto slash = path.find('/');
-  const std::string_view rootName = path.substr(0, slash);
-  for (const auto& root : roots_) {
-    if (root->destroyPending_ || root->name() != rootName) continue;
-    if (slash == std::string_view::npos) return root.get();
-    if (GameObject* found = root->find(path.substr(slash + 1))) return found;
-  }
-  return nullptr;
+GameObject* Engine::find(std::string_view path) { return findAmong<GameObject>(roots_, path); }
+
+const GameObject* Engine::find(std::string_view path) const {
+  return findAmong<const GameObject>(roots_, path);
 }
 
-void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const {
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    visit(o);
-    for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-  };
-  for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+void Engine::forEachObject(const std::function<void(GameObject&)>& visit) {
+  for (std::size_t i = 0; i < roots_.size(); ++i) walkDepthFirst<GameObject>(*roots_[i], visit);
+}
+
+void Engine::forEachObject(const std::function<void(const GameObject&)>& visit) const {
+  for (std::size_t i = 0; i < roots_.size(); ++i)
+    walkDepthFirst<const GameObject>(*roots_[i], visit);
 }
 
 void Engine::runFixedStep() {

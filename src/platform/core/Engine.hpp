@@ -75,10 +75,13 @@ class Engine {
   // Removes the object and its children at the end of the frame.
   void destroy(GameObject& object);
   // A root object by name, or a path below it ("Canvas/revivePanel").
-  GameObject* find(std::string_view path) const;
-  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  GameObject* find(std::string_view path);
+  const GameObject* find(std::string_view path) const;
+  // The scene's root objects; only a mutable engine hands them out.
+  const std::vector<std::unique_ptr<GameObject>>& roots() { return roots_; }
   // Every object of the scene (active or not), depth first.
-  void forEachObject(const std::function<void(GameObject&)>& visit) const;
+  void forEachObject(const std::function<void(GameObject&)>& visit);
+  void forEachObject(const std::function<void(const GameObject&)>& visit) const;
 
   // Called for each object about to be removed at the end of a frame (and at
   // a scene load), before it dies; diagnostics and bots watch with it.

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Engine.hpp"
@@ -9,7 +10,7 @@
 namespace platform {
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 Vec2 rotate(Vec2 v, float degrees) {
   const float a = degrees * kDegToRad;

@@ -18,6 +18,9 @@ namespace platform {
 // the end of the wait. It stands still while the time scale is 0 (the clock
 // does not move) and ends with the object of the component that started it,
 // or at a scene load. A Routine that is never started is destroyed unrun.
+//
+// A Routine owns its coroutine frame: destroying or resetting it ends the
+// coroutine wherever it stands. It moves but does not copy.
 class Routine {
  public:
   struct promise_type {
@@ -49,13 +52,16 @@ class Routine {
   Routine& operator=(const Routine&) = delete;
   ~Routine() { reset(); }
 
-  Handle release() { return std::exchange(handle_, {}); }
-
- private:
+  explicit operator bool() const { return static_cast<bool>(handle_); }
+  // The coroutine to resume; still owned by this Routine.
+  Handle handle() const { return handle_; }
+  // Ends the routine now; the Routine is empty afterwards.
   void reset() {
     if (handle_) handle_.destroy();
     handle_ = {};
   }
+
+ private:
   Handle handle_;
 };
 

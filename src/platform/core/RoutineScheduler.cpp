@@ -1,6 +1,7 @@
 #include "platform/core/RoutineScheduler.hpp"
 
-#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/GameObject.hpp"
@@ -9,21 +10,21 @@
 namespace platform {
 
 void RoutineScheduler::start(Routine routine, Component& owner) {
-  Entry e{routine.release(), owner.gameObject().handle(), &owner.gameObject(), 0.0,
+  Entry e{std::move(routine), owner.gameObject().handle(), &owner.gameObject(), 0.0,
           time_.frameCount()};
-  if (!e.handle) return;
-  if (resume(e)) entries_.push_back(e);
+  if (!e.routine) return;
+  if (resume(e)) entries_.push_back(std::move(e));
 }
 
 bool RoutineScheduler::resume(Entry& e) {
-  e.handle.promise().waitSeconds = -1.0f;
-  e.handle.resume();
-  if (e.handle.done()) {
-    e.handle.destroy();
-    e.handle = {};
+  const Routine::Handle h = e.routine.handle();
+  h.promise().waitSeconds = -1.0f;
+  h.resume();
+  if (h.done()) {
+    e.routine.reset();
     return false;
   }
-  const float wait = e.handle.promise().waitSeconds;
+  const float wait = h.promise().waitSeconds;
   e.wakeAt = time_.preciseTime() + (wait > 0.0f ? wait : 0.0f);
   e.startedFrame = time_.frameCount();
   return true;
@@ -37,42 +38,33 @@ void RoutineScheduler::resumeDue() {
   const std::size_t count = entries_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Entry& e = entries_[i];
-    if (!e.handle) continue;
+    if (!e.routine) continue;
     if (!e.owner) {
-      e.handle.destroy();
-      e.handle = {};
+      e.routine.reset();
       continue;
     }
     // Tolerance: a wait of exactly n frames must end on the n-th frame even
     // though the clock is a sum of rounded frame times.
     if (e.startedFrame >= frame || now + 1e-6 < e.wakeAt) continue;
-    Entry copy = e;
-    const bool alive = resume(copy);
-    entries_[i] = copy;  // index still valid, the vector may have grown
-    if (!alive) entries_[i].handle = {};
+    // Resumed out of the vector, which may grow (and move) meanwhile; the
+    // index stays valid. A finished routine comes back empty.
+    Entry current = std::move(e);
+    resume(current);
+    entries_[i] = std::move(current);
   }
   removeFinished();
 }
 
 void RoutineScheduler::endRoutinesOf(const GameObject& object) {
   for (Entry& e : entries_)
-    if (e.handle && e.ownerRaw == &object) {
-      e.handle.destroy();
-      e.handle = {};
-    }
+    if (e.ownerRaw == &object) e.routine.reset();
   removeFinished();
 }
 
-void RoutineScheduler::clear() {
-  for (Entry& e : entries_)
-    if (e.handle) e.handle.destroy();
-  entries_.clear();
-}
+void RoutineScheduler::clear() { entries_.clear(); }
 
 void RoutineScheduler::removeFinished() {
-  entries_.erase(
-      std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.handle; }),
-      entries_.end());
+  std::erase_if(entries_, [](const Entry& e) { return !e.routine; });
 }
 
 }  // namespace platform

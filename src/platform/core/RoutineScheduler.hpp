@@ -33,13 +33,13 @@ class RoutineScheduler {
 
  private:
   struct Entry {
-    Routine::Handle handle;
+    Routine routine;  // empty once finished or ended
     Handle<GameObject> owner;
     const GameObject* ownerRaw;
     double wakeAt;
     long startedFrame;
   };
-  // Answers false when the routine has finished (and was destroyed).
+  // Answers false when the routine has finished (and was ended).
   bool resume(Entry& e);
   void removeFinished();
 

@@ -12,7 +12,13 @@ GameObject& TemplateStore::add(std::unique_ptr<GameObject> object, std::string k
   return ref;
 }
 
-GameObject* TemplateStore::find(std::string_view key) const {
+GameObject* TemplateStore::find(std::string_view key) {
+  for (const auto& e : entries_)
+    if (e.key == key) return e.object.get();
+  return nullptr;
+}
+
+const GameObject* TemplateStore::find(std::string_view key) const {
   for (const auto& e : entries_)
     if (e.key == key) return e.object.get();
   return nullptr;

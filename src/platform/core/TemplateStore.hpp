@@ -18,7 +18,8 @@ class TemplateStore {
   // template. Adding a key twice is a programmer error.
   GameObject& add(std::unique_ptr<GameObject> object, std::string key = {});
   // nullptr when no template has the key.
-  GameObject* find(std::string_view key) const;
+  GameObject* find(std::string_view key);
+  const GameObject* find(std::string_view key) const;
   std::size_t size() const { return entries_.size(); }
 
  private:

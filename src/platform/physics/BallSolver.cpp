@@ -341,9 +341,10 @@ bool BallSolver::timeOfImpact(const Ball& ball, b2Vec2 d, const Candidate& c, fl
   return true;
 }
 
-BallSolver::Gap BallSolver::gap(b2Vec2 centre, float radius, const Candidate& c) const {
-  const b2Shape* shape = c.fixture->GetShape();
-  const b2Transform& xf = c.fixture->GetBody()->GetTransform();
+BallSolver::Gap BallSolver::gap(b2Vec2 centre, float radius, const b2Fixture* fixture,
+                                int child) const {
+  const b2Shape* shape = fixture->GetShape();
+  const b2Transform& xf = fixture->GetBody()->GetTransform();
   Gap out{0.0f, b2Vec2(0.0f, 1.0f)};
 
   switch (shape->GetType()) {
@@ -379,7 +380,7 @@ BallSolver::Gap BallSolver::gap(b2Vec2 centre, float radius, const Candidate& c)
   // Polygon core (its skin radius is ignored: the ball touches what is drawn),
   // edge or chain link: closest point to the centre.
   b2DistanceInput in;
-  in.proxyA.Set(shape, c.child);
+  in.proxyA.Set(shape, child);
   in.proxyB.Set(&centre, 1, 0.0f);
   in.transformA = xf;
   in.transformB.SetIdentity();
@@ -443,8 +444,7 @@ void BallSolver::keepTouching(Ball& ball) {
     const b2Shape* shape = f->GetShape();
     const float limit = f->IsSensor() ? 0.0f : kTouchingGap;
     for (int child = 0; child < shape->GetChildCount(); ++child) {
-      const Candidate c{const_cast<b2Fixture*>(f), child};
-      if (gap(ball.position, ball.radius, c).gap <= limit) {
+      if (gap(ball.position, ball.radius, f, child).gap <= limit) {
         next[n++] = f;
         return;
       }

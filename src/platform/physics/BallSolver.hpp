@@ -144,7 +144,10 @@ class BallSolver {
   // fixture; false when it misses or moves away.
   bool timeOfImpact(const Ball& ball, b2Vec2 d, const Candidate& c, float maxFraction,
                     float& fraction, b2Vec2& normal) const;
-  Gap gap(b2Vec2 centre, float radius, const Candidate& c) const;
+  Gap gap(b2Vec2 centre, float radius, const b2Fixture* fixture, int child) const;
+  Gap gap(b2Vec2 centre, float radius, const Candidate& c) const {
+    return gap(centre, radius, c.fixture, c.child);
+  }
   void bounce(Ball& ball, b2Vec2 normal) const;
   void touch(BallId id, Ball& ball, b2Fixture* fixture);
   void keepTouching(Ball& ball);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <numbers>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/GameObject.hpp"
@@ -19,7 +20,7 @@
 namespace platform {
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 int clampLayer(int layer) { return std::clamp(layer, 0, PhysicsWorld::kLayers - 1); }
 

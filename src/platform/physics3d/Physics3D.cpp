@@ -5,8 +5,7 @@
 
 namespace platform {
 
-std::vector<BoxCollider3D*> Physics3D::overlapSphere(const Engine& engine, Vec3 centre,
-                                                     float radius) {
+std::vector<BoxCollider3D*> Physics3D::overlapSphere(Engine& engine, Vec3 centre, float radius) {
   std::vector<BoxCollider3D*> found;
   engine.forEachObject([&](GameObject& o) {
     for (const auto& c : o.components())

@@ -14,7 +14,7 @@ class Physics3D {
  public:
   // Every live collider of engine's scene whose box comes within radius of
   // centre, in scene order. The pointers are valid until the end of the frame.
-  static std::vector<BoxCollider3D*> overlapSphere(const Engine& engine, Vec3 centre, float radius);
+  static std::vector<BoxCollider3D*> overlapSphere(Engine& engine, Vec3 centre, float radius);
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -81,7 +82,7 @@ void Animator::apply(float t) {
       }
       // Two unrelated sines, so the jolt is not a straight line; no random
       // draws, which would shift the game's seeded sequence.
-      constexpr float kRadiansPerSecond = 2.0f * 3.14159265f * 24.0f;
+      constexpr float kRadiansPerSecond = 2.0f * std::numbers::pi_v<float> * 24.0f;
       const float phase = elapsed_ * kRadiansPerSecond;
       const float reach = amplitude * (1.0f - t);
       o.setLocalPosition({restPosition_.x + reach * std::sin(phase),
@@ -91,7 +92,7 @@ void Animator::apply(float t) {
     }
     case Clip::Pulse: {
       const float k = t - std::floor(t);
-      const float s = peakScale * std::sin(k * 3.14159265f);
+      const float s = peakScale * std::sin(k * std::numbers::pi_v<float>);
       o.setLocalScale({s, s, 1.0f});
       return;
     }

@@ -1,11 +1,9 @@
 #include "platform/render/Sprite.hpp"
 
 #include <cmath>
+#include <numbers>
 
 namespace platform {
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
 
 Sprite Sprite::polygon(std::string name, std::vector<Vec2> points, float border) {
   Sprite s;
@@ -20,7 +18,7 @@ Sprite Sprite::regular(std::string name, int corners, float radius, float angleD
                        float border) {
   std::vector<Vec2> pts;
   for (int i = 0; i < corners; ++i) {
-    const float a = (angleDegrees + 360.0f * i / corners) * kPi / 180.0f;
+    const float a = (angleDegrees + 360.0f * i / corners) * std::numbers::pi_v<float> / 180.0f;
     pts.push_back({radius * std::cos(a), radius * std::sin(a)});
   }
   return polygon(std::move(name), std::move(pts), border);
@@ -60,7 +58,7 @@ void Sprite::outline(std::vector<Vec2>& out) const {
     case Kind::Circle: {
       const int n = 32;
       for (int i = 0; i < n; ++i) {
-        const float a = 2.0f * kPi * i / n;
+        const float a = 2.0f * std::numbers::pi_v<float> * i / n;
         out.push_back({radius * std::cos(a), radius * std::sin(a)});
       }
       return;
@@ -73,7 +71,7 @@ void Sprite::outline(std::vector<Vec2>& out) const {
       const int perCorner = 6;
       for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= perCorner; ++i) {
-          const float a = (c * 90.0f + 90.0f * i / perCorner) * kPi / 180.0f;
+          const float a = (c * 90.0f + 90.0f * i / perCorner) * std::numbers::pi_v<float> / 180.0f;
           out.push_back({centres[c].x + r * std::cos(a), centres[c].y + r * std::sin(a)});
         }
       return;

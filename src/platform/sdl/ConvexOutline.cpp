@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace platform::sdl {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -35,7 +34,7 @@ void ConvexOutline::of(const Sprite& sprite, float radiusPixels, std::vector<Vec
 void ConvexOutline::circle(int corners, float radius, std::vector<Vec2>& out) {
   out.clear();
   for (int i = 0; i < corners; ++i) {
-    const float a = 2.0f * kPi * i / corners;
+    const float a = 2.0f * std::numbers::pi_v<float> * i / corners;
     out.push_back({radius * std::cos(a), radius * std::sin(a)});
   }
 }

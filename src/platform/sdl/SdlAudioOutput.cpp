@@ -23,7 +23,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open() {
     const StderrSilencer quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       failure = SDL_GetError();
-      // A short buffer keeps the coin on the hit it belongs to.
+      // A short buffer keeps a sound on the event it belongs to.
     } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
       failure = Mix_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -84,7 +84,7 @@ void SdlAudioOutput::play(const AudioClip& clip, float volume) {
   if (paused_) return;
   Mix_Chunk* chunk = chunkFor(clip);
   if (!chunk) return;
-  // With every channel busy the sound is dropped: a burst of coins needs no
+  // With every channel busy the sound is dropped: a burst of pickups needs no
   // more than a few at once. The volume is set before the channel starts so
   // no sample plays at the previous sound's volume.
   const int channel = Mix_GroupAvailable(-1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -24,7 +25,7 @@
 namespace platform::sdl {
 namespace {
 
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 // Border rings are this much darker than the fill: a dark rim hides the
 // stair-steps of an edge drawn without anti-aliasing.
 constexpr float kBorderShade = 0.55f;
@@ -115,7 +116,8 @@ void SdlRenderer::collect(const Engine& engine) {
   widgets_.clear();
   cameras_.clear();
   int sequence = 0;
-  for (const auto& root : engine.roots()) collect(*root, sequence);
+  // Two references: small enough for std::function to hold without allocating.
+  engine.forEachObject([this, &sequence](const GameObject& o) { collect(o, sequence); });
   // Sorted by their keys with the collection order last: stable without the
   // buffer std::stable_sort would allocate.
   std::sort(cameras_.begin(), cameras_.end(), [](const CameraRef& a, const CameraRef& b) {
@@ -128,7 +130,7 @@ void SdlRenderer::collect(const Engine& engine) {
   });
 }
 
-// Depth first in scene order, as Engine::forEachObject walks.
+// One object, in scene order (Engine::forEachObject walks depth first).
 void SdlRenderer::collect(const GameObject& o, int& sequence) {
   if (!o.destroyPending() && o.activeInHierarchy()) {
     const float z = o.position().z;
@@ -156,7 +158,6 @@ void SdlRenderer::collect(const GameObject& o, int& sequence) {
     }
   }
   ++sequence;
-  for (const auto& child : o.children()) collect(*child, sequence);
 }
 
 void SdlRenderer::draw(const Engine& engine) {

@@ -20,13 +20,13 @@ class SdlContext;
 class SdlEventTranslator;
 class SdlFrameClock;
 
-// The game's window: SDL video, a resizable high-DPI window with its
+// The application's window: SDL video, a resizable high-DPI window with its
 // renderer, the scene renderer, input translation and the frame clock.
 // Main thread only. Everything it made is released before SDL quits.
 class SdlWindow {
  public:
   struct Config {
-    std::string title = "Shapefall";
+    std::string title;              // the application names its window
     int width = 540, height = 960;  // window points
     bool vsync = true;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";

@@ -1,5 +1,6 @@
 #include "platform/storage/Storage.hpp"
 
+#include <cassert>
 #include <cstdlib>
 #include <system_error>
 
@@ -10,17 +11,26 @@ std::filesystem::path& Storage::overridePath() {
   return p;
 }
 
+std::string& Storage::folderName() {
+  static std::string name;
+  return name;
+}
+
+void Storage::setFolderName(std::string name) { folderName() = std::move(name); }
+
 void Storage::setDirectory(std::filesystem::path dir) { overridePath() = std::move(dir); }
 
 std::filesystem::path Storage::directory() {
   std::filesystem::path dir = overridePath();
   if (dir.empty()) {
+    const std::string& name = folderName();
+    assert(!name.empty() && "Storage::directory: no folder name set at start-up");
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-      dir = std::filesystem::path(xdg) / "shapefall";
+      dir = std::filesystem::path(xdg) / name;
     else if (const char* home = std::getenv("HOME"); home && *home)
-      dir = std::filesystem::path(home) / ".local" / "share" / "shapefall";
+      dir = std::filesystem::path(home) / ".local" / "share" / name;
     else
-      dir = std::filesystem::current_path() / "shapefall-data";
+      dir = std::filesystem::current_path() / (name + "-data");
   }
   // Made once per directory, not on every call: saves ask for it every frame.
   static std::filesystem::path made;

@@ -6,9 +6,13 @@
 namespace platform {
 
 // The application's private storage directory: --data-dir when given, else
-// $XDG_DATA_HOME/shapefall or ~/.local/share/shapefall. Created on first use.
+// $XDG_DATA_HOME/<folder> or ~/.local/share/<folder>, where the application
+// names the folder. Created on first use.
 class Storage {
  public:
+  // The application's folder under the user's data directory; set once at
+  // start-up, before the directory is first asked for.
+  static void setFolderName(std::string name);
   // Overrides the directory (the command line, tests).
   static void setDirectory(std::filesystem::path dir);
   // The directory, created when first asked for (again after a failure). On
@@ -18,6 +22,7 @@ class Storage {
 
  private:
   static std::filesystem::path& overridePath();
+  static std::string& folderName();
 };
 
 }  // namespace platform

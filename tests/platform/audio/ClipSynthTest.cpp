@@ -1,26 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "platform/audio/ClipSynth.hpp"
 
 using platform::ClipSynth;
 
-TEST(ClipSynth, CoinIsAShortAudibleClickFreeBlipSharedByEveryCaller) {
-  const auto clip = ClipSynth::coin();
+TEST(ClipSynth, TonesFollowOneAnotherEachFromSilenceToSilence) {
+  const auto clip = ClipSynth::tones("two", {{440.0, 0.05, 0.5}, {880.0, 0.1, 0.5}});
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip, ClipSynth::coin());
-  EXPECT_EQ(clip->sampleRate, 44100);
-  const double seconds = static_cast<double>(clip->samples.size()) / clip->sampleRate;
-  EXPECT_GT(seconds, 0.08);
-  EXPECT_LT(seconds, 0.2);
-
-  int peak = 0;
-  for (std::int16_t s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-  EXPECT_GT(peak, 3000) << "inaudible";
-  EXPECT_LT(peak, 32767) << "clipped";
-  // Both ends at silence: a clip that starts or stops mid-wave clicks.
-  EXPECT_LT(std::abs(clip->samples.front()), 200);
-  EXPECT_LT(std::abs(clip->samples.back()), 200);
+  EXPECT_EQ(clip->name, "two");
+  EXPECT_EQ(clip->sampleRate, ClipSynth::kSampleRate);
+  const std::size_t first = static_cast<std::size_t>(0.05 * ClipSynth::kSampleRate);
+  ASSERT_EQ(clip->samples.size(), first + static_cast<std::size_t>(0.1 * ClipSynth::kSampleRate));
+  // Silence at both ends of each tone: where they meet, too, or the join clicks.
+  for (std::size_t at : {std::size_t{0}, first - 1, first, clip->samples.size() - 1})
+    EXPECT_LT(std::abs(clip->samples[at]), 200) << "sample " << at;
+  EXPECT_TRUE(ClipSynth::tones("none", {})->samples.empty());
 }

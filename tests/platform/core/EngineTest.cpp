@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Engine.hpp"
@@ -172,6 +174,13 @@ TEST(GameObjectTree, FindWalksNamedChildrenAndTransformsCompose) {
   GameObject& c = engine.createObject("c", &b);
   EXPECT_EQ(a.find("b/c"), &c);
   EXPECT_EQ(engine.find("a/b/c"), &c);
+  // A const engine finds and walks the same objects but cannot change them.
+  const Engine& view = engine;
+  static_assert(std::is_same_v<decltype(view.find("a")), const GameObject*>);
+  EXPECT_EQ(view.find("a/b/c"), &c);
+  std::vector<const GameObject*> walked;
+  view.forEachObject([&](const GameObject& o) { walked.push_back(&o); });
+  EXPECT_EQ(walked, (std::vector<const GameObject*>{&a, &b, &c}));
   EXPECT_EQ(a.find("c"), nullptr);
   EXPECT_EQ(a.find("b/x"), nullptr);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/core/Component.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Routine.hpp"
@@ -25,6 +28,22 @@ class Ticker : public platform::ComponentBase<Ticker> {
     startRoutine(run(0.25f, 1));
   }
 };
+
+// Counts the end of the coroutine frame that holds it (a parameter copy lives
+// in the frame from the call on, before the routine first runs).
+struct FrameGuard {
+  int* ended;
+  explicit FrameGuard(int* e) : ended(e) {}
+  FrameGuard(FrameGuard&& o) noexcept : ended(std::exchange(o.ended, nullptr)) {}
+  ~FrameGuard() {
+    if (ended) ++*ended;
+  }
+};
+
+Routine waitLong(FrameGuard guard) {
+  (void)guard;
+  co_await wait(100.0f);
+}
 
 struct RoutineFixture : ::testing::Test {
   Engine engine;
@@ -90,4 +109,26 @@ TEST_F(RoutineFixture, RoutineStartedByARoutineRunsItsFirstStepAtOnce) {
   EXPECT_NEAR(stamps[0], 0.5f, 1e-4f);
   frames(3);
   EXPECT_EQ(stamps.back(), -1.0f);
+}
+
+TEST_F(RoutineFixture, EndingARoutineFreesItsFrameWhereverItStands) {
+  int ended = 0;
+  { Routine unstarted = waitLong(FrameGuard(&ended)); }
+  EXPECT_EQ(ended, 1) << "never started";
+  Routine kept = waitLong(FrameGuard(&ended));
+  kept = waitLong(FrameGuard(&ended));
+  EXPECT_EQ(ended, 2) << "replaced by another";
+
+  ticker->startRoutine(std::move(kept));
+  EXPECT_EQ(ended, 2);
+  engine.destroy(ticker->gameObject());
+  frames(1);
+  EXPECT_EQ(ended, 3) << "with its object";
+
+  engine.loadSceneNow(0);
+  ticker->startRoutine(waitLong(FrameGuard(&ended)));
+  engine.scenes().load(1);
+  frames(1);
+  EXPECT_EQ(ended, 4) << "at a scene load";
+  EXPECT_EQ(engine.routines().size(), 0u);
 }
