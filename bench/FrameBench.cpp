@@ -2,8 +2,8 @@
 // speed 18, 200 + 50 + 50 balls) played by the autoplay bot, measured once
 // about 300 balls are in flight. "Headless" times Engine::frame alone;
 // "DrawListNoPresent" adds the window's scene renderer building its draw
-// list into SDL's software renderer (command queue only: the queue is run
-// after the timing and nothing is presented), and counts text rasterisations.
+// list (SdlRenderer::build: geometry, glyph quads, clip changes; no SDL
+// drawing call, nothing presented), and counts text rasterisations.
 //
 //   build/FrameBench --benchmark_counters_tabular=true
 //
@@ -80,12 +80,10 @@ BENCHMARK(Headless)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #ifdef SHAPEFALL_HAS_SDL
 // SDL's software renderer on a surface of the reference window's size: no
-// display needed. Batching on, as the window has it, so the draw calls only
-// queue.
+// display needed. It holds the glyph atlas; the timed part draws nothing.
 class Target {
  public:
   Target() {
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     std::string error;
@@ -98,7 +96,6 @@ class Target {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
   }
-  void runQueue() { SDL_RenderFlush(renderer_); }
   std::unique_ptr<platform::sdl::SdlRenderer> scene;
 
  private:
@@ -118,8 +115,7 @@ void DrawListNoPresent(benchmark::State& state) {
     // Warm the text cache with the frames the warm-up did not draw.
     for (int i = 0; i < 120; ++i) {
       run.step();
-      target.scene->draw(run.engine);
-      target.runQueue();
+      target.scene->build(run.engine);
     }
     const long misses0 = target.scene->stats().textMisses;
     std::vector<double> frame, draw, both;
@@ -132,10 +128,9 @@ void DrawListNoPresent(benchmark::State& state) {
       const auto t0 = Clock::now();
       run.frame();
       const auto t1 = Clock::now();
-      target.scene->draw(run.engine);
+      target.scene->build(run.engine);
       const auto t2 = Clock::now();
       run.afterFrame();
-      target.runQueue();
       frame.push_back(ms(t0, t1));
       draw.push_back(ms(t1, t2));
       both.push_back(ms(t0, t2));

@@ -161,31 +161,93 @@ void SdlRenderer::collect(const GameObject& o, int& sequence) {
 }
 
 void SdlRenderer::draw(const Engine& engine) {
+  build(engine);
+  submit();
+}
+
+void SdlRenderer::build(const Engine& engine) {
   const Vec2 screen = engine.screenSize();
+  commands_.clear();
+  batch_->clear();
+  glyphBatch_->clear();
+  shapesFlushed_ = glyphsFlushed_ = 0;
   collect(engine);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  for (const CameraRef& c : cameras_) drawCamera(*c.camera, screen);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  Command c{};
+  c.kind = Command::kNoClip;
+  push(c);
+  c.kind = Command::kClear;
+  c.a = 255;
+  push(c);
+  for (const CameraRef& cam : cameras_) drawCamera(*cam.camera, screen);
+  c.kind = Command::kNoClip;
+  push(c);
   drawCanvas(screen);
   flush();
   ++stats_.frames;
 }
 
+void SdlRenderer::submit() {
+  for (const Command& c : commands_) {
+    const SDL_Rect rect{c.x, c.y, c.w, c.h};
+    switch (c.kind) {
+      case Command::kClip:
+        SDL_RenderSetClipRect(renderer_, &rect);
+        break;
+      case Command::kNoClip:
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        break;
+      case Command::kClear:
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+        break;
+      case Command::kFill:
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &rect);
+        break;
+      case Command::kBlend:
+        SDL_SetRenderDrawBlendMode(renderer_, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        break;
+      case Command::kShapes:
+        batch_->draw(renderer_, nullptr, c.first, c.count);
+        break;
+      case Command::kGlyphs:
+        glyphBatch_->draw(renderer_, text_->texture(), c.first, c.count);
+        break;
+    }
+  }
+  commands_.clear();
+}
+
 SdlVertexBatch& SdlRenderer::shapes() {
-  if (!glyphBatch_->empty()) flushGlyphs();
+  flushGlyphs();
   return *batch_;
 }
 
+// A flush ends a range of a batch in the draw list.
 void SdlRenderer::flushShapes() {
-  stats_.triangles += static_cast<long>(batch_->triangles());
-  stats_.drawCalls += batch_->flush(renderer_);
+  const std::size_t n = batch_->indexCount() - shapesFlushed_;
+  if (n == 0) return;
+  Command c{};
+  c.kind = Command::kShapes;
+  c.first = shapesFlushed_;
+  c.count = n;
+  push(c);
+  shapesFlushed_ += n;
+  stats_.triangles += static_cast<long>(n / 3);
+  ++stats_.drawCalls;
 }
 
 void SdlRenderer::flushGlyphs() {
-  stats_.triangles += static_cast<long>(glyphBatch_->triangles());
-  stats_.drawCalls += glyphBatch_->flush(renderer_, text_->texture());
+  const std::size_t n = glyphBatch_->indexCount() - glyphsFlushed_;
+  if (n == 0) return;
+  Command c{};
+  c.kind = Command::kGlyphs;
+  c.first = glyphsFlushed_;
+  c.count = n;
+  push(c);
+  glyphsFlushed_ += n;
+  stats_.triangles += static_cast<long>(n / 3);
+  ++stats_.drawCalls;
 }
 
 void SdlRenderer::flush() {
@@ -210,15 +272,23 @@ void SdlRenderer::drawCamera(const Camera& camera, Vec2 screen) {
                       static_cast<int>(std::lround(screen.y - (vy + vh))),
                       static_cast<int>(std::lround(vw)), static_cast<int>(std::lround(vh))};
   if (clip.w <= 0 || clip.h <= 0 || camera.orthographicSize <= 0.0f) return;
-  SDL_RenderSetClipRect(renderer_, &clip);
+  Command cmd{};
+  cmd.kind = Command::kClip;
+  cmd.x = clip.x, cmd.y = clip.y, cmd.w = clip.w, cmd.h = clip.h;
+  push(cmd);
   if (camera.clearsColor) {
     // SDL_RenderClear would ignore the clip rectangle; a fill honours it.
     const SDL_Color c = SdlVertexBatch::toSdl(camera.clearColor);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer_, &clip);
+    cmd.kind = Command::kBlend;
+    cmd.blend = false;
+    push(cmd);
+    cmd.kind = Command::kFill;
+    cmd.r = c.r, cmd.g = c.g, cmd.b = c.b, cmd.a = c.a;
+    push(cmd);
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  cmd.kind = Command::kBlend;
+  cmd.blend = true;
+  push(cmd);
 
   const Vec3 at = camera.gameObject().position();
   const Vec2 origin = camera.worldToScreen(at);
@@ -386,8 +456,10 @@ void SdlRenderer::drawText(const std::string& text, float capPixels, Vec2 anchor
   SdlTextCache::Run run;
   SdlTextCache::Layout result = text_->layout(text, capPixels, run, glyphQuads_);
   if (result == SdlTextCache::Layout::AtlasFull) {
-    // The queued glyphs still read the atlas: draw them before it is wiped.
-    flushGlyphs();
+    // The queued glyphs still read the atlas: hand them to SDL before it is
+    // refilled.
+    flush();
+    submit();
     text_->clear();
     result = text_->layout(text, capPixels, run, glyphQuads_);
   }
@@ -416,7 +488,10 @@ void SdlRenderer::drawText(const std::string& text, float capPixels, Vec2 anchor
 }
 
 void SdlRenderer::drawCanvas(Vec2 screen) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  Command blend{};
+  blend.kind = Command::kBlend;
+  blend.blend = true;
+  push(blend);
   for (const Item& it : widgets_) {
     const auto& w = static_cast<const Widget&>(*it.component);
     // A switched-off Image hides its widget's own label with it (and the
@@ -485,10 +560,14 @@ void SdlRenderer::drawSlider(const Widget& w, const Slider& slider, Vec2 screen)
                       static_cast<int>(std::floor(r.centre.y - r.half.y)),
                       static_cast<int>(std::ceil(filled)),
                       static_cast<int>(std::ceil(2.0f * r.half.y)) + 1};
-  SDL_RenderSetClipRect(renderer_, &clip);
+  Command cmd{};
+  cmd.kind = Command::kClip;
+  cmd.x = clip.x, cmd.y = clip.y, cmd.w = clip.w, cmd.h = clip.h;
+  push(cmd);
   shapes().polygon(outline_, SdlVertexBatch::toSdl(slider.fill));
   flush();
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  cmd.kind = Command::kNoClip;
+  push(cmd);
 }
 
 void SdlRenderer::drawLabel(const Widget& w, const Label& label, Vec2 screen) {

@@ -60,7 +60,13 @@ class SdlRenderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+  // build(), then submit().
   void draw(const Engine& engine);
+  // The frame's draw list: geometry, glyph quads and clip changes, in order,
+  // with no SDL drawing call yet (glyphs new to the atlas are uploaded).
+  void build(const Engine& engine);
+  // Hands the draw list to SDL. Nothing is presented.
+  void submit();
   Stats stats() const;
   // The number of glyphs in the atlas.
   std::size_t glyphsCached() const;
@@ -68,6 +74,14 @@ class SdlRenderer {
  private:
   struct Item;
   struct View;
+  // One step of the draw list.
+  struct Command {
+    enum Kind { kClip, kNoClip, kClear, kFill, kBlend, kShapes, kGlyphs } kind;
+    int x, y, w, h;            // kClip, kFill: renderer pixels
+    unsigned char r, g, b, a;  // kClear, kFill
+    bool blend;                // kBlend: on or off
+    std::size_t first, count;  // kShapes, kGlyphs: the batch's index range
+  };
   struct CameraRef {
     const Camera* camera;
     int sequence;  // scene order, for a stable sort
@@ -94,6 +108,7 @@ class SdlRenderer {
   void flushShapes();
   void flushGlyphs();
   void flush();
+  void push(Command c) { commands_.push_back(c); }
   // A circle's corners on the unit circle, made once per corner count.
   const std::vector<Vec2>& unitCircle(int corners);
 
@@ -110,6 +125,8 @@ class SdlRenderer {
   std::vector<Vec2> local_, outline_, inner_;
   std::vector<std::vector<Vec2>> unitCircles_;  // by corner count
   std::vector<SdlTextCache::GlyphQuad> glyphQuads_;
+  std::vector<Command> commands_;
+  std::size_t shapesFlushed_ = 0, glyphsFlushed_ = 0;  // indices already in commands_
   Stats stats_;
 };
 

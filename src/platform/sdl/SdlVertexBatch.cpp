@@ -63,13 +63,16 @@ void SdlVertexBatch::texturedQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 uvA, Vec2
   indices_.insert(indices_.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
 }
 
-int SdlVertexBatch::flush(SDL_Renderer* renderer, SDL_Texture* texture) {
-  if (indices_.empty()) return 0;
+void SdlVertexBatch::draw(SDL_Renderer* renderer, SDL_Texture* texture, std::size_t firstIndex,
+                          std::size_t count) const {
+  if (count == 0) return;
   SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                     indices_.data(), static_cast<int>(indices_.size()));
+                     indices_.data() + firstIndex, static_cast<int>(count));
+}
+
+void SdlVertexBatch::clear() {
   vertices_.clear();
   indices_.clear();
-  return 1;
 }
 
 }  // namespace platform::sdl

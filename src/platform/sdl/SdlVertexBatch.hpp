@@ -9,9 +9,9 @@
 
 namespace platform::sdl {
 
-// Untextured triangles collected in renderer pixels (origin top left) and
-// sent to SDL_RenderGeometry in one call, so a frame of shapes costs a few
-// draw calls instead of hundreds.
+// A frame's triangles (untextured, or quads of one texture) collected in
+// renderer pixels (origin top left) and sent to SDL_RenderGeometry in a few
+// ranges, so a frame of shapes costs a few draw calls instead of hundreds.
 //
 // Fans are built around the first rim vertex, never a centre vertex: SDL
 // 2.26's software renderer takes some centre fans for axis-aligned
@@ -29,11 +29,13 @@ class SdlVertexBatch {
   // Quad a-b-c-d with texture coordinates (0..1) per corner, one tint.
   void texturedQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 uvA, Vec2 uvB, Vec2 uvC, Vec2 uvD,
                     SDL_Color color);
-  // Draws what was collected (with texture, or untextured) and empties the
-  // batch; the vectors keep their capacity. Answers the draw calls made.
-  int flush(SDL_Renderer* renderer, SDL_Texture* texture = nullptr);
-  bool empty() const { return indices_.empty(); }
-  std::size_t triangles() const { return indices_.size() / 3; }
+  // Draws the triangles of indices [firstIndex, firstIndex + count) (with the
+  // texture, or untextured). The batch keeps them until clear().
+  void draw(SDL_Renderer* renderer, SDL_Texture* texture, std::size_t firstIndex,
+            std::size_t count) const;
+  // Empties the batch; the vectors keep their capacity.
+  void clear();
+  std::size_t indexCount() const { return indices_.size(); }
 
  private:
   int vertex(Vec2 p, SDL_Color c, Vec2 uv = {});
