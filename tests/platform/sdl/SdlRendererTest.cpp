@@ -203,6 +203,37 @@ TEST_F(OffscreenScene, WorldTextIsDrawnAtItsObjectAndEachGlyphRasterisedOnce) {
   EXPECT_GT(brightNear(render(), 100, 60), 60);
 }
 
+TEST_F(OffscreenScene, AFullGlyphAtlasIsRefilledWithoutLosingTextOfTheFrame) {
+  // Far more big glyphs than one atlas holds, drawn before a small label.
+  std::string alphabet;
+  for (char c = 'A'; c <= 'Z'; ++c) alphabet += c;
+  for (char c = 'a'; c <= 'z'; ++c) alphabet += c;
+  for (int i = 0; i < 6; ++i) {
+    GameObject& big = engine.createObject("big");
+    big.setPosition({0.0f, -40.0f, 0.0f});  // off the target: only the atlas sees them
+    auto& t = big.addComponent<platform::TextMesh>();
+    t.text = alphabet;
+    t.height = 7.0f + 1.0f * i;  // 140 to 240 pixel capitals, one size each
+    t.sortingOrder = 1;
+  }
+  GameObject& o = engine.createObject("label");
+  o.setPosition({0.0f, 2.0f, 0.0f});
+  auto& small = o.addComponent<platform::TextMesh>();
+  small.text = "88";
+  small.height = 1.0f;
+  small.color = Color{1, 1, 1, 1};
+  small.sortingOrder = 2;
+
+  for (int frame = 0; frame < 2; ++frame) {
+    const PixelImage img = render();
+    int bright = 0;
+    for (int y = 48; y <= 72; ++y)
+      for (int x = 75; x <= 125; ++x) bright += img.at(x, y).r > 200;
+    EXPECT_GT(bright, 60) << "frame " << frame;
+  }
+  EXPECT_GT(target->stats().textMisses, 2 * 6 * 52) << "the atlas was refilled";
+}
+
 TEST_F(OffscreenScene, WidgetsAreMappedThroughTheLetterboxedCanvas) {
   // 200 x 200 shows the 540 x 960 canvas at scale 200/960, centred: the
   // canvas spans x 43.75..156.25.
