@@ -7,7 +7,15 @@
 // Each benchmark runs a fixed number of 0.02 s steps and reports the mean,
 // median and 99th percentile of one step (ms), and, counted over the run
 // outside the timing, ball-steps with a ball outside the field ("escaped")
-// or more than 0.01 deep in a shape ("inside").
+// or more than 0.01 deep in a shape ("inside"), and the share of ball-steps
+// whose bounce the solver steepened off level ("steepened_pct").
+//
+// The shapes are moved by their transforms, as the game moves them: each
+// step pushes every shape's new pose into its still, sleeping kinematic body
+// through ShapeMover (timed, as the game's world does it in its step). OurLayer swings the
+// field up and down; OntoBalls lets it descend and puts each row that leaves
+// the bottom back at the top, with a big shape reaching past the ceiling in
+// some rows, right onto the balls there.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -19,6 +27,7 @@
 #include <vector>
 
 #include "platform/physics/BallSolver.hpp"
+#include "platform/physics/ShapeMover.hpp"
 #include "support/SolidClearance.hpp"
 
 namespace {
@@ -38,28 +47,52 @@ constexpr float kInsideTolerance = 0.01f;
 // long a benchmark runs.
 class Field {
  public:
+  enum class Motion { Swing, OntoBalls };
+
   b2World world{b2Vec2(0.0f, 0.0f)};
 
-  Field() {
+  explicit Field(Motion motion = Motion::Swing) : motion_(motion) {
     wall({-kWallX - 0.5f, 0.0f}, {0.5f, 6.0f});
     wall({kWallX + 0.5f, 0.0f}, {0.5f, 6.0f});
-    wall({0.0f, kCeilingY + 0.5f}, {3.5f, 0.5f});
+    wall({0.0f, kCeilingY + 0.25f}, {3.5f, 0.25f});  // as thin as the game's
     wall({0.0f, kCollectorY - 0.5f}, {3.5f, 0.5f});
-    for (int row = 0; row < 16; ++row)
-      for (int col = 0; col < 12; ++col) shape(row, col);
+    for (int row = 0; row < 16; ++row) {
+      // Every fourth row of the descending field has a big square (three
+      // columns) that reaches past the ceiling when the row comes back.
+      const bool big = motion_ == Motion::OntoBalls && row % 4 == 0;
+      for (int col = 0; col < 12; ++col) {
+        if (big && col >= 4 && col <= 6) {
+          if (col == 5) bigShape(row, col);
+          continue;
+        }
+        shape(row, col);
+      }
+    }
   }
 
-  void beforeStep() {
-    // 112 steps of 0.004 is one line.
-    if (steps_++ % 112 == 0) {
-      descending_ = !descending_;
-      for (b2Body* b : shapes_) b->SetLinearVelocity({0.0f, descending_ ? -0.2f : 0.2f});
+  // Moves every shape by its transform for one step; timed with the step.
+  void moveShapes() {
+    float dy;
+    if (motion_ == Motion::Swing) {
+      // 112 steps of 0.004 is one line; the field swings back after each so
+      // that it stays in place however long a benchmark runs.
+      if (steps_++ % 112 == 0) descending_ = !descending_;
+      dy = descending_ ? -0.004f : 0.004f;
+    } else {
+      dy = -0.004f;
+    }
+    for (b2Body* b : shapes_) {
+      b2Vec2 p = b->GetPosition() + b2Vec2(0.0f, dy);
+      // A row that passes below the field's rows comes back at the top,
+      // like a newly spawned line.
+      if (motion_ == Motion::OntoBalls && p.y < 4.25f - 0.45f * 16.0f + 0.2f) p.y += 7.2f;
+      platform::ShapeMover::moveTo(*b, p, b->GetAngle());
     }
   }
 
   // Surface gap of a ball at p to the nearest shape or wall (negative inside).
   float clearance(b2Vec2 p) const {
-    return testing_support::SolidClearance::of(world, p, kBallRadius, 0.5f);
+    return testing_support::SolidClearance::of(world, p, kBallRadius, 1.0f);
   }
 
   static bool escaped(b2Vec2 p) {
@@ -77,13 +110,32 @@ class Field {
     fixture(world.CreateBody(&bd), s);
   }
 
-  void shape(int row, int col) {
+  b2Body* shapeBody(b2Vec2 at) {
+    // As the game makes them: still kinematic bodies that may sleep.
     b2BodyDef bd;
     bd.type = b2_kinematicBody;
-    bd.position.Set(-2.53f + 0.46f * static_cast<float>(col),
-                    4.25f - 0.45f * static_cast<float>(row));
+    bd.position = at;
+    bd.allowSleep = true;
+    bd.awake = false;
     b2Body* body = world.CreateBody(&bd);
     shapes_.push_back(body);
+    return body;
+  }
+
+  static b2Vec2 cell(int row, int col) {
+    return {-2.53f + 0.46f * static_cast<float>(col), 4.25f - 0.45f * static_cast<float>(row)};
+  }
+
+  void bigShape(int row, int col) {
+    b2PolygonShape s;
+    s.SetAsBox(0.67f, 0.67f);
+    // Centred a line higher than the small ones: at the top it stands at
+    // y = 4.7, its upper half past the ceiling, as the game's big shapes do.
+    fixture(shapeBody(cell(row, col) + b2Vec2(0.0f, 0.45f)), s);
+  }
+
+  void shape(int row, int col) {
+    b2Body* body = shapeBody(cell(row, col));
     switch ((row * 12 + col) % 4) {
       case 0: {
         b2PolygonShape s;
@@ -121,6 +173,7 @@ class Field {
     body->CreateFixture(&fd);
   }
 
+  Motion motion_;
   std::vector<b2Body*> shapes_;
   int steps_ = 0;
   bool descending_ = false;
@@ -158,6 +211,8 @@ class StepTimer {
     inside_ += field.clearance(p) < -kInsideTolerance;
   }
 
+  void setSteepenedShare(double share) { steepenedShare_ = share; }
+
   ~StepTimer() {
     std::vector<double> t = times_;
     std::sort(t.begin(), t.end());
@@ -168,6 +223,7 @@ class StepTimer {
     state_.counters["p99_ms"] = t[std::min(t.size() - 1, t.size() * 99 / 100)];
     state_.counters["escaped"] = static_cast<double>(escaped_);
     state_.counters["inside"] = static_cast<double>(inside_);
+    state_.counters["steepened_pct"] = 100.0 * steepenedShare_;
   }
 
  private:
@@ -175,19 +231,20 @@ class StepTimer {
   std::vector<double> times_;
   long escaped_ = 0;
   long inside_ = 0;
+  double steepenedShare_ = 0.0;
 };
 
 // Args: ball count, speed in tenths of a unit per second.
-void OurLayer(benchmark::State& state) {
+void runOurLayer(benchmark::State& state, Field::Motion motion) {
   const int count = static_cast<int>(state.range(0));
   const float speed = static_cast<float>(state.range(1)) / 10.0f;
-  Field field;
+  Field field(motion);
   platform::BallSolver solver(field.world);
   spawnBalls(count, speed, [&](b2Vec2 p, b2Vec2 v) { solver.add(p, v, kBallRadius); });
   StepTimer timer(state);
   for (auto _ : state) {
-    field.beforeStep();
     timer.time([&] {
+      field.moveShapes();
       field.world.Step(kDt, 8, 3);
       solver.step(kDt);
     });
@@ -195,7 +252,14 @@ void OurLayer(benchmark::State& state) {
          ++id)
       timer.check(field, solver.position(id));
   }
+  const auto& stats = solver.stats();
+  if (stats.ballSteps > 0)
+    timer.setSteepenedShare(static_cast<double>(stats.steepened) /
+                            static_cast<double>(stats.ballSteps));
 }
+
+void OurLayer(benchmark::State& state) { runOurLayer(state, Field::Motion::Swing); }
+void OntoBalls(benchmark::State& state) { runOurLayer(state, Field::Motion::OntoBalls); }
 
 void BareBox2D(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -224,8 +288,10 @@ void BareBox2D(benchmark::State& state) {
   });
   StepTimer timer(state);
   for (auto _ : state) {
-    field.beforeStep();
-    timer.time([&] { field.world.Step(kDt, 8, 3); });
+    timer.time([&] {
+      field.moveShapes();
+      field.world.Step(kDt, 8, 3);
+    });
     for (b2Body* b : balls) {
       // The game forces the speed every frame; do the same, untimed.
       b2Vec2 v = b->GetLinearVelocity();
@@ -238,12 +304,14 @@ void BareBox2D(benchmark::State& state) {
 
 void fieldArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"balls", "speed_x10"});
-  for (int balls : {50, 200, 500})
-    for (int speed : {75, 150}) b->Args({balls, speed});
+  b->Args({0, 150});
+  for (int balls : {50, 200, 500, 2000})
+    for (int speed : {75, 150, 300}) b->Args({balls, speed});
   b->Iterations(kSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(OurLayer)->Apply(fieldArgs);
+BENCHMARK(OntoBalls)->Apply(fieldArgs);
 BENCHMARK(BareBox2D)->Apply(fieldArgs);
 
 }  // namespace

@@ -99,8 +99,11 @@ void GameScene::build(Engine& e) {
   box(e, "wallRight", "wall", 0, {L::kWallX + 0.25f, wallY}, {0.5f, wallH}, Palette::kWall);
   box(e, "ceiling", "wall", 0, {0.0f, L::kCeilingY + 0.25f}, {2 * L::kWallX + 1.0f, 0.5f},
       Palette::kWall);
-  box(e, "collector", "brick", Layers::kCollectorLayer, {0.0f, L::kCollectorY - 0.25f},
-      {2 * L::kWallX + 1.0f, 0.5f}, Palette::kWall);
+  GameObject& collector =
+      box(e, "collector", "brick", Layers::kCollectorLayer, {0.0f, L::kCollectorY - 0.25f},
+          {2 * L::kWallX + 1.0f, 0.5f}, Palette::kWall);
+  // A ball boxed in by shapes with nowhere free to go comes home from there.
+  collector.getComponent<platform::BoxCollider2D>()->ballHome = true;
   GameObject& danger = box(e, "dangerLine", "redLine", Layers::kDangerLayer, {0.0f, L::kDangerY},
                            {2 * L::kWallX, 0.04f}, Color{1.0f, 0.25f, 0.3f, 0.35f}, 2);
   // A trigger: shapes moved by their transforms must still touch it.

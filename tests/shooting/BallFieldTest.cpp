@@ -95,3 +95,30 @@ TEST(BallField, TwoHundredBallsTenMinutesAllStayInAndAddUp) {
   EXPECT_EQ(outside, 0);
   EXPECT_GT(h.engine.find("launcher")->getComponent<Launcher>()->fired, 400);  // balls came home
 }
+
+// A shape put onto a ball shut in a walled pocket, with no free point in
+// reach: the ball goes home through the collector, its stock gets it back
+// once, and nothing of it is left in the field.
+TEST(BallField, BallBoxedInWithNoWayOutComesHomeOnce) {
+  GameHarness h;
+  h.engine.scenes().registerScene(9, [](Engine& e) {
+    wall(e, "brick", {0, -4.85f}, {6.6f, 0.5f});
+    e.find("brick")->getComponent<platform::BoxCollider2D>()->ballHome = true;
+    wall(e, "wall", {0, 0.75f}, {1.6f, 0.1f});
+    wall(e, "wall", {0, -0.75f}, {1.6f, 0.1f});
+    wall(e, "wall", {0.75f, 0}, {0.1f, 1.6f});
+    wall(e, "wall", {-0.75f, 0}, {0.1f, 1.6f});
+  });
+  auto& pc = gameState().PlayerController;
+  pc.balls = 5;
+  h.load(9);
+  GameObject& ball = h.engine.instantiate(*scenes::BallTemplates::ball(h.engine.templates(), 0));
+  ball.setPosition({0.2f, 0.1f, 0.0f});
+  ball.getComponent<platform::Rigidbody2D>()->setVelocity({1.0f, 2.0f});
+  h.frames(3);
+  ASSERT_EQ(h.all<BallMovement>().size(), 1u);
+  wall(h.engine, "shape", {0, 0}, {1.36f, 1.36f}, platform::Rigidbody2D::BodyType::Kinematic);
+  h.frames(30);
+  EXPECT_EQ(pc.balls, 6);
+  EXPECT_TRUE(h.all<BallMovement>().empty());
+}

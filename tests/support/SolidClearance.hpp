@@ -20,20 +20,39 @@ class SolidClearance {
       float best = b2_maxFloat;
       bool ReportFixture(b2Fixture* f) override {
         if (f->IsSensor() || f->GetBody()->GetType() == b2_dynamicBody) return true;
-        b2DistanceInput in;
-        in.proxyA.Set(f->GetShape(), 0);
-        in.proxyB.Set(&p, 1, 0.0f);
-        in.transformA = f->GetBody()->GetTransform();
-        in.transformB.SetIdentity();
-        in.useRadii = false;
-        b2SimplexCache cache;
-        cache.count = 0;
-        b2DistanceOutput out;
-        b2Distance(&out, &cache, &in);
-        float d = out.distance;
-        if (f->GetType() == b2Shape::e_circle) d -= f->GetShape()->m_radius;
-        if (out.distance == 0.0f) d = -1.0f;  // centre inside
-        best = std::min(best, d);
+        const b2Shape* shape = f->GetShape();
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        for (int child = 0; child < shape->GetChildCount(); ++child) {
+          b2DistanceInput in;
+          in.proxyA.Set(shape, child);
+          in.proxyB.Set(&p, 1, 0.0f);
+          in.transformA = xf;
+          in.transformB.SetIdentity();
+          in.useRadii = false;
+          b2SimplexCache cache;
+          cache.count = 0;
+          b2DistanceOutput out;
+          b2Distance(&out, &cache, &in);
+          float d = out.distance;
+          if (f->GetType() == b2Shape::e_circle) d -= shape->m_radius;
+          if (out.distance == 0.0f) d = -1.0f;  // centre inside
+          best = std::min(best, d);
+        }
+        // A closed chain is solid: a centre inside its outline is inside.
+        if (f->GetType() == b2Shape::e_chain) {
+          const auto* chain = static_cast<const b2ChainShape*>(shape);
+          const b2Vec2 local = b2MulT(xf, p);
+          bool inside = false;
+          const bool loop =
+              chain->m_count >= 4 && chain->m_vertices[0] == chain->m_vertices[chain->m_count - 1];
+          for (int i = 0; loop && i + 1 < chain->m_count; ++i) {
+            const b2Vec2 a = chain->m_vertices[i], b = chain->m_vertices[i + 1];
+            if ((a.y > local.y) != (b.y > local.y) &&
+                local.x < a.x + (local.y - a.y) * (b.x - a.x) / (b.y - a.y))
+              inside = !inside;
+          }
+          if (inside) best = std::min(best, -1.0f);
+        }
         return true;
       }
     } q;

@@ -69,6 +69,8 @@ void GameObject::renewFrom(const GameObject& original) {
   active_ = original.active_;
   destroyPending_ = false;
   transformChanged_ = true;
+  drawFrom_ = {};
+  drawTracked_ = false;
   localPosition_ = original.localPosition_;
   localRotation_ = original.localRotation_;
   localScale_ = original.localScale_;
@@ -106,6 +108,7 @@ void GameObject::markTransformChanged() {
 
 void GameObject::setLocalPosition(Vec3 p) {
   localPosition_ = p;
+  drawTracked_ = false;
   markTransformChanged();
 }
 
@@ -151,9 +154,24 @@ Vec3 GameObject::lossyScale() const {
 
 void GameObject::setPoseFromPhysics(Vec3 world, float worldDegrees) {
   const bool was = transformChanged_;
+  // The pose before this one, if it too came from physics.
+  const Vec3 from = drawTracked_ ? position() : world;
   setPosition(world);
   setRotation(worldDegrees);
   transformChanged_ = was;
+  drawFrom_ = from;
+  drawTracked_ = true;
+}
+
+Vec3 GameObject::drawOffset(float alpha) const {
+  Vec3 offset = parent_ ? parent_->drawOffset(alpha) : Vec3{};
+  if (drawTracked_) {
+    const float behind = 1.0f - alpha;
+    const Vec3 p = position();
+    offset.x += behind * (drawFrom_.x - p.x);
+    offset.y += behind * (drawFrom_.y - p.y);
+  }
+  return offset;
 }
 
 GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {

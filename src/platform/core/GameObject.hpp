@@ -78,6 +78,13 @@ class GameObject {
   void clearTransformChanged() { transformChanged_ = false; }
   // Physics writes poses back without raising transformChanged.
   void setPoseFromPhysics(Vec3 world, float worldDegrees);
+  // Where to draw the object, alpha (Time::stepAlpha) of the way from its
+  // physics pose one step ago to its current one, and children with their
+  // parent. The same as position() for objects that physics does not move,
+  // and after any other write of the transform (a ball just fired or put
+  // somewhere) until the next two physics poses. Drawing only: game logic,
+  // headless runs and records use position().
+  Vec3 drawPosition(float alpha) const { return position() + drawOffset(alpha); }
 
   // Hierarchy. addChild takes ownership and answers the child.
   GameObject* parent() const { return parent_; }
@@ -170,6 +177,11 @@ class GameObject {
   bool transformChanged_ = true;
   bool recycles_ = false;
   const GameObject* origin_ = nullptr;  // not owned
+  // The world position of the physics pose before the current one, valid
+  // while drawTracked_ (no other write of the transform since).
+  Vec3 drawFrom_{};
+  bool drawTracked_ = false;
+  Vec3 drawOffset(float alpha) const;
 
   Vec3 localPosition_{};
   float localRotation_ = 0.0f;

@@ -26,6 +26,13 @@ class Time {
   // Sum of the unscaled (capped) frame times in seconds: a clock of the frame
   // loop that keeps running while the time scale is 0.
   double unscaledTime() const { return unscaledClock_; }
+  // How far the game clock has run past the last fixed step, in steps
+  // (0..1): drawing puts bodies that far from their pose of the step before
+  // towards their last one (GameObject::drawPosition).
+  float stepAlpha() const {
+    const double a = accumulator_ / kFixedDeltaTime;
+    return static_cast<float>(a < 0.0 ? 0.0 : a > 1.0 ? 1.0 : a);
+  }
   // Frames since the engine started; 0 during the first frame.
   long frameCount() const { return frameCount_; }
 

@@ -49,6 +49,40 @@ float deepestFace(const b2PolygonShape& poly, b2Vec2 local, b2Vec2& normal) {
   return best;
 }
 
+// A chain whose last vertex is its first encloses an area.
+bool isLoop(const b2ChainShape& chain) {
+  return chain.m_count >= 4 && chain.m_vertices[0] == chain.m_vertices[chain.m_count - 1];
+}
+
+// Crossing-number test of a point (chain frame) against a closed chain.
+bool insideLoop(const b2ChainShape& chain, b2Vec2 p) {
+  bool inside = false;
+  for (int i = 0; i + 1 < chain.m_count; ++i) {
+    const b2Vec2 a = chain.m_vertices[i], b = chain.m_vertices[i + 1];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+      inside = !inside;
+  }
+  return inside;
+}
+
+// Closest point of a closed chain's outline to p, all in the chain's frame.
+b2Vec2 closestOnLoop(const b2ChainShape& chain, b2Vec2 p) {
+  float best = b2_maxFloat;
+  b2Vec2 closest = p;
+  for (int i = 0; i + 1 < chain.m_count; ++i) {
+    const b2Vec2 a = chain.m_vertices[i], ab = chain.m_vertices[i + 1] - a;
+    const float len2 = b2Dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(b2Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const b2Vec2 q = a + t * ab;
+    const float d = b2DistanceSquared(p, q);
+    if (d < best) {
+      best = d;
+      closest = q;
+    }
+  }
+  return closest;
+}
+
 b2Vec2 edgeNormal(b2Vec2 a, b2Vec2 b, b2Vec2 towards) {
   b2Vec2 n(b.y - a.y, a.x - b.x);
   n.Normalize();
@@ -86,6 +120,7 @@ BallSolver::BallId BallSolver::add(b2Vec2 position, b2Vec2 velocity, float radiu
 
 void BallSolver::remove(BallId id) {
   Ball& b = at(id);
+  stats_.longestLife = std::max(stats_.longestLife, b.steps);
   b.alive = false;
   free_.push_back(id);
   --count_;
@@ -106,8 +141,10 @@ const BallSolver::Ball& BallSolver::at(BallId id) const {
 void BallSolver::setPosition(BallId id, b2Vec2 p) {
   Ball& b = at(id);
   b.position = p;
-  // A teleported ball starts touching afresh.
+  // A teleported ball starts touching afresh, and moves again if it had been
+  // sent home.
   b.touchingCount = 0;
+  b.stranded = false;
 }
 
 void BallSolver::setRadius(BallId id, float r) {
@@ -129,35 +166,59 @@ void BallSolver::forgetFixture(const b2Fixture* fixture) {
     b.touchingCount = kept;
   }
   std::erase_if(contacts_, [fixture](const Contact& c) { return c.fixture == fixture; });
+  if (std::erase(loops_, fixture) > 0) proxyCount_ = -1;
+  if (home_ == fixture) home_ = nullptr;
+}
+
+void BallSolver::findLoops() {
+  loops_.clear();
+  proxyCount_ = world_.GetProxyCount();
+  for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext())
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+      if (f->GetType() == b2Shape::e_chain &&
+          isLoop(*static_cast<const b2ChainShape*>(f->GetShape())))
+        loops_.push_back(f);
 }
 
 void BallSolver::step(float dt) {
   assert(!world_.IsLocked() && "BallSolver::step: not inside a Box2D callback");
   contacts_.clear();
   if (dt <= 0.0f) return;
+  if (world_.GetProxyCount() != proxyCount_) findLoops();
+  loopBoxes_.clear();
+  for (const b2Fixture* f : loops_) {
+    b2AABB box = f->GetAABB(0);
+    for (int child = 1; child < f->GetShape()->GetChildCount(); ++child)
+      box.Combine(f->GetAABB(child));
+    loopBoxes_.push_back(box);
+  }
   for (BallId id = 0; id < balls_.size(); ++id) {
     Ball& b = balls_[id];
-    if (b.alive && b.enabled) stepBall(id, b, dt);
+    if (b.alive && b.enabled && !b.stranded) stepBall(id, b, dt);
   }
 }
 
 void BallSolver::stepBall(BallId id, Ball& ball, float dt) {
   touchedThisStep_.clear();
+  ++stats_.ballSteps;
+  ++ball.steps;
 
   // One broad-phase query per step: whatever the bounces, the ball stays
   // within speed * dt of where it starts.
   const float reach = ball.velocity.Length() * dt + ball.radius + 2.0f * kContactGap;
-  gatherCandidates(ball, around(ball.position, reach));
+  gatherCandidates(ball.filter, around(ball.position, reach));
   if (candidates_.empty()) {
     ball.position += dt * ball.velocity;
     ball.touchingCount = 0;
+    trackLevel(ball, dt);
     return;
   }
 
   // Squeezed between fixtures, a push may land in another; a few rounds.
   bool pushed = false;
   for (int round = 0; round < 3 && pushOut(id, ball); ++round) pushed = true;
-  if (pushed) gatherCandidates(ball, around(ball.position, reach));
+  if (ball.stranded) return;
+  if (pushed) gatherCandidates(ball.filter, around(ball.position, reach));
 
   float timeLeft = dt;
   for (int impact = 0; impact < settings_.maxImpacts && timeLeft > 0.0f; ++impact) {
@@ -202,24 +263,44 @@ void BallSolver::stepBall(BallId id, Ball& ball, float dt) {
     timeLeft *= 1.0f - first;
   }
   keepTouching(ball);
+  trackLevel(ball, dt);
 }
 
-void BallSolver::gatherCandidates(const Ball& ball, const b2AABB& box) {
+void BallSolver::trackLevel(Ball& ball, float dt) {
+  const float speed = ball.velocity.Length();
+  const bool level = std::fabs(ball.velocity.y) < settings_.minVerticalFraction * speed;
+  ball.levelSeconds = level ? ball.levelSeconds + dt : 0.0f;
+  if (ball.steepCourse) ++stats_.steepSteps;
+}
+
+void BallSolver::gatherCandidates(const b2Filter& filter, const b2AABB& box) {
   struct Query {
     const b2BroadPhase* broadPhase;
     const b2Filter* filter;
+    const b2AABB* box;
     std::vector<Candidate>* out;
     bool QueryCallback(int32 proxyId) {
       auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-      if (shouldCollide(*filter, proxy->fixture->GetFilterData()))
+      // The tree's boxes are fattened (and widened ahead of moving shapes):
+      // only the fixture's own box counts.
+      if (b2TestOverlap(proxy->aabb, *box) &&
+          shouldCollide(*filter, proxy->fixture->GetFilterData()))
         out->push_back({proxy->fixture, proxy->childIndex});
       return true;
     }
   };
   candidates_.clear();
   const b2BroadPhase& bp = world_.GetContactManager().m_broadPhase;
-  Query q{&bp, &ball.filter, &candidates_};
+  Query q{&bp, &filter, &box, &candidates_};
   bp.Query(&q, box);
+  // A closed outline around the box but with no link near it still counts.
+  for (std::size_t i = 0; i < loops_.size(); ++i) {
+    b2Fixture* f = loops_[i];
+    if (!b2TestOverlap(loopBoxes_[i], box) || !shouldCollide(filter, f->GetFilterData())) continue;
+    if (std::none_of(candidates_.begin(), candidates_.end(),
+                     [f](const Candidate& c) { return c.fixture == f; }))
+      candidates_.push_back({f, 0});
+  }
 }
 
 bool BallSolver::pushOut(BallId id, Ball& ball) {
@@ -227,7 +308,10 @@ bool BallSolver::pushOut(BallId id, Ball& ball) {
   const Candidate* deepest = nullptr;
   Gap deepestGap{0.0f, b2Vec2(0.0f, 1.0f)};
   for (const Candidate& c : candidates_) {
-    if (c.fixture->IsSensor() || !b2TestOverlap(c.fixture->GetAABB(c.child), box)) continue;
+    if (c.fixture->IsSensor()) continue;
+    if (c.fixture->GetType() != b2Shape::e_chain &&
+        !b2TestOverlap(c.fixture->GetAABB(c.child), box))
+      continue;
     const Gap g = gap(ball.position, ball.radius, c);
     if (g.gap >= 0.0f) continue;
     touch(id, ball, c.fixture);
@@ -238,12 +322,13 @@ bool BallSolver::pushOut(BallId id, Ball& ball) {
   }
   if (deepest == nullptr) return false;
 
+  ++stats_.pushedOut;
+
   // Ways out of the deepest fixture: straight away from its closest point,
   // or, from a shape that was moved onto the ball, through any face or
-  // round any side. The shortest way may lead into a neighbour or a wall (a
-  // shape spawned onto a ball in a corner), so take the shortest that is
-  // clear of everything; failing that, one clear of static bodies (a ball
-  // must never be pushed through a wall), with the least overlap left.
+  // round any side. The shortest way may lead into a neighbour, into a wall
+  // or through one (a big shape that reaches past the ceiling), so take the
+  // shortest that ends clear of everything and crosses no static body.
   struct Exit {
     b2Vec2 normal;
     float push;
@@ -284,34 +369,108 @@ bool BallSolver::pushOut(BallId id, Ball& ball) {
   view.lowerBound -= b2Vec2(margin, margin);
   view.upperBound += b2Vec2(margin, margin);
   view.Combine(box);
-  gatherCandidates(ball, view);
+  gatherCandidates(ball.filter, view);
 
-  const Exit* chosen = &exits[0];
-  bool chosenStaticClear = false;
-  float chosenWorst = -b2_maxFloat;
   for (int e = 0; e < exitCount; ++e) {
     const b2Vec2 p = ball.position + exits[e].push * exits[e].normal;
-    float worst = b2_maxFloat;
-    bool staticClear = true;
-    for (const Candidate& c : candidates_) {
-      if (c.fixture->IsSensor()) continue;
-      const float g = gap(p, ball.radius, c).gap;
-      worst = std::min(worst, g);
-      if (g < 0.0f && c.fixture->GetBody()->GetType() == b2_staticBody) staticClear = false;
-    }
-    if (worst >= 0.0f) {
-      chosen = &exits[e];
-      break;
-    }
-    if (staticClear > chosenStaticClear ||
-        (staticClear == chosenStaticClear && worst > chosenWorst)) {
-      chosen = &exits[e];
-      chosenStaticClear = staticClear;
-      chosenWorst = worst;
+    if (!clearAt(p, ball.radius) || crossesStatic(ball.position, p)) continue;
+    ball.position = p;
+    if (b2Dot(ball.velocity, exits[e].normal) < 0.0f) bounce(ball, exits[e].normal);
+    return true;
+  }
+
+  // Boxed in: the nearest free point, or home.
+  b2Vec2 free;
+  if (findFreePoint(ball, free)) {
+    ++stats_.placedFree;
+    b2Vec2 n = free - ball.position;
+    n.Normalize();
+    ball.position = free;
+    if (b2Dot(ball.velocity, n) < 0.0f) bounce(ball, n);
+    return true;
+  }
+  sendHome(id, ball);
+  return false;
+}
+
+bool BallSolver::clearAt(b2Vec2 p, float radius) const {
+  for (const Candidate& c : candidates_)
+    if (!c.fixture->IsSensor() && gap(p, radius, c).gap < 0.0f) return false;
+  return true;
+}
+
+bool BallSolver::crossesStatic(b2Vec2 a, b2Vec2 b) const {
+  b2RayCastInput in;
+  in.p1 = a;
+  in.p2 = b;
+  in.maxFraction = 1.0f;
+  for (const Candidate& c : candidates_) {
+    if (c.fixture->IsSensor() || c.fixture->GetBody()->GetType() != b2_staticBody) continue;
+    b2RayCastOutput out;
+    if (c.fixture->RayCast(&out, in, c.child)) return true;
+  }
+  return false;
+}
+
+bool BallSolver::findFreePoint(const Ball& ball, b2Vec2& found) {
+  const float reach = settings_.placementReach;
+  gatherCandidates(ball.filter, around(ball.position, reach + ball.radius + kContactGap));
+  // Rings a ball radius apart, points on each about a radius apart: the
+  // first clear one is (to that spacing) the nearest.
+  const float step = ball.radius;
+  const float need = ball.radius + kContactGap;
+  for (float d = step; d <= reach; d += step) {
+    const int n = std::clamp(static_cast<int>(std::ceil(2.0f * b2_pi * d / step)), 8, 96);
+    for (int i = 0; i < n; ++i) {
+      const float a = 2.0f * b2_pi * static_cast<float>(i) / static_cast<float>(n);
+      const b2Vec2 p = ball.position + d * b2Vec2(std::cos(a), std::sin(a));
+      if (clearAt(p, need) && !crossesStatic(ball.position, p)) {
+        found = p;
+        return true;
+      }
     }
   }
-  ball.position += chosen->push * chosen->normal;
-  if (b2Dot(ball.velocity, chosen->normal) < 0.0f) bounce(ball, chosen->normal);
+  return false;
+}
+
+void BallSolver::sendHome(BallId id, Ball& ball) {
+  if (home_ == nullptr) return;  // waits inside; a later step tries again
+  ++stats_.sentHome;
+  ball.stranded = true;
+  touch(id, ball, home_);
+  ball.touchingCount = 0;
+}
+
+bool BallSolver::castCircle(b2Vec2 from, b2Vec2 translation, float radius, b2Filter filter,
+                            Hit& hit) {
+  assert(radius > 0.0f && "BallSolver::castCircle: radius must be positive");
+  Ball probe;
+  probe.position = from;
+  probe.radius = radius;
+  b2AABB path;
+  path.lowerBound = b2Min(from, from + translation);
+  path.upperBound = b2Max(from, from + translation);
+  const float margin = radius + 2.0f * kContactGap;
+  path.lowerBound -= b2Vec2(margin, margin);
+  path.upperBound += b2Vec2(margin, margin);
+  gatherCandidates(filter, path);
+  float first = 1.0f;
+  bool any = false;
+  for (const Candidate& c : candidates_) {
+    if (c.fixture->IsSensor()) continue;
+    float fraction;
+    b2Vec2 normal;
+    if (gap(from, radius, c).gap < 0.0f) continue;
+    if (timeOfImpact(probe, translation, c, first, fraction, normal)) {
+      first = fraction;
+      any = true;
+      hit.fixture = c.fixture;
+      hit.normal = normal;
+    }
+  }
+  if (!any) return false;
+  hit.fraction = first;
+  hit.centre = from + first * translation;
   return true;
 }
 
@@ -369,8 +528,19 @@ BallSolver::Gap BallSolver::gap(b2Vec2 centre, float radius, const b2Fixture* fi
       }
       break;  // outside: closest point by GJK below
     }
+    case b2Shape::e_chain: {
+      const auto* chain = static_cast<const b2ChainShape*>(shape);
+      if (!isLoop(*chain)) break;
+      const b2Vec2 local = b2MulT(xf, centre);
+      if (!insideLoop(*chain, local)) break;
+      // Centre inside a closed outline: the way out is to its nearest point.
+      const b2Vec2 towards = closestOnLoop(*chain, local) - local;
+      const float len = towards.Length();
+      if (len > b2_epsilon) out.normal = b2Mul(xf.q, (1.0f / len) * towards);
+      out.gap = -len - radius;
+      return out;
+    }
     case b2Shape::e_edge:
-    case b2Shape::e_chain:
       break;
     default:
       assert(false && "BallSolver: unsupported shape type");
@@ -400,23 +570,30 @@ BallSolver::Gap BallSolver::gap(b2Vec2 centre, float radius, const b2Fixture* fi
   return out;
 }
 
-void BallSolver::bounce(Ball& ball, b2Vec2 n) const {
+void BallSolver::bounce(Ball& ball, b2Vec2 n) {
   b2Vec2 v = ball.velocity;
   const float speed = v.Length();
   if (speed <= b2_epsilon) return;
   const float vn = b2Dot(v, n);
   if (vn < 0.0f) v -= 2.0f * vn * n;
+  ball.steepCourse = false;
   // Reflection keeps the length up to rounding; keep it exactly.
   v *= speed / v.Length();
 
+  // Only a ball that has flown near level for a while is steepened: a level
+  // bounce now and then (a vertical ball off a 45 degree face) is left alone.
   const float minVy = settings_.minVerticalFraction * speed;
-  if (std::fabs(v.y) < minVy) {
+  if (std::fabs(v.y) < minVy && ball.levelSeconds >= settings_.levelSeconds) {
     const float vx = std::copysign(std::sqrt(speed * speed - minVy * minVy), v.x);
     b2Vec2 steep(vx, v.y > 0.0f ? minVy : -minVy);
     // Keep leaving the surface: the other vertical sign always does when
     // this one does not.
     if (b2Dot(steep, n) <= 0.0f) steep.y = -steep.y;
-    if (b2Dot(steep, n) > 0.0f) v = steep;
+    if (b2Dot(steep, n) > 0.0f) {
+      v = steep;
+      ++stats_.steepened;
+      ball.steepCourse = true;
+    }
   }
   ball.velocity = v;
 }

@@ -25,20 +25,31 @@ namespace platform {
 //   type, as if that body had infinite mass: it pushes nothing.
 // - A sensor fixture is reported when the ball first touches it; the ball
 //   passes through.
-// - A ball found overlapping a fixture at the start of a step (a shape was
-//   moved onto it) is pushed out along the shortest way and, if it was heading
-//   inwards, reflected.
+// - A ball found overlapping a solid at the start of a step (a shape was
+//   moved onto it) is pushed out along the shortest way that ends clear of
+//   every solid and crosses no static body (walls and ceiling are never
+//   crossed), and, if it was heading inwards, reflected. With no such way it
+//   goes to the nearest free point it can reach without crossing a static
+//   body (at most Settings::placementReach away); failing that it is sent
+//   home: one contact begin with the home fixture (setHome) is recorded and
+//   the ball stands still, touching nothing, until it is removed or moved
+//   with setPosition. Without a home fixture it waits inside for a later step.
 //
 // Coming home: a ball that bounces exactly level between two walls would never
-// come down. After every bounce the solver keeps the vertical part of the
-// velocity at least minVerticalFraction of the speed, keeping its sign where
-// that still leads away from the surface (a level ball turns downward). There
-// is no gravity on balls.
+// come down. A ball that has flown near level (|vy| < minVerticalFraction of
+// the speed) for levelSeconds without a break gets, at its next bounce, the
+// vertical part of its velocity raised to minVerticalFraction of the speed,
+// keeping its sign where that still leads away from the surface (a level ball
+// turns downward). Other bounces are plain reflections. There is no gravity
+// on balls.
 //
 // Contacts: each time a ball starts touching a fixture (it was not touching it
 // at the end of the previous step) one contact begin is recorded, at most one
 // per ball and fixture per step. They are read after step() and stay until
 // the next step().
+//
+// Solids: circles, polygons, edges and chains. A closed chain (a loop) is
+// solid: a ball whose centre is inside it overlaps it and is pushed out.
 //
 // Units: metres (world units), seconds. Not thread-safe; call from the thread
 // that steps the world, never from inside a Box2D callback.
@@ -48,8 +59,14 @@ class BallSolver {
   static constexpr BallId kNoBall = 0xffffffffu;
 
   struct Settings {
-    // Smallest |vy| / speed after a bounce. 0.1 is about 5.7 degrees off level.
+    // Smallest |vy| / speed after a bounce of a ball that has flown near level
+    // for levelSeconds. 0.1 is about 5.7 degrees off level.
     float minVerticalFraction = 0.1f;
+    // Seconds of near-level flight before a bounce is steepened; 0 steepens
+    // every near-level bounce.
+    float levelSeconds = 1.0f;
+    // Farthest a ball boxed in by solids is moved to a free point, metres.
+    float placementReach = 2.0f;
     // Impacts resolved per ball in one step; a ball that still has time left
     // after that waits where it is for the rest of the step.
     int maxImpacts = 8;
@@ -58,6 +75,25 @@ class BallSolver {
   struct Contact {
     BallId ball;
     b2Fixture* fixture;
+  };
+
+  // Counts since construction or resetStats(), for benchmarks and tuning.
+  struct Stats {
+    std::uint64_t ballSteps = 0;    // one per enabled ball per step
+    std::uint64_t steepened = 0;    // bounces turned off level
+    std::uint64_t steepSteps = 0;   // ball steps ended on such a course (till the next bounce)
+    std::uint64_t pushedOut = 0;    // push-outs of a ball found overlapping a solid
+    std::uint64_t placedFree = 0;   // of those, moved to the nearest free point
+    std::uint64_t sentHome = 0;     // balls with no free point, sent home
+    std::uint32_t longestLife = 0;  // steps, of the longest-lived ball removed
+  };
+
+  // First solid hit by a swept circle (castCircle).
+  struct Hit {
+    b2Fixture* fixture = nullptr;
+    float fraction = 1.0f;  // of the translation, in [0, 1]
+    b2Vec2 centre;          // circle centre at the hit, kContactGap short of the surface
+    b2Vec2 normal;          // surface normal at the hit, towards the circle, unit
   };
 
   // The world must outlive the solver.
@@ -95,8 +131,23 @@ class BallSolver {
   // Contact begins of the last step.
   const std::vector<Contact>& contacts() const { return contacts_; }
 
+  // Where balls that cannot be placed anywhere free go (see the class
+  // comment): usually the collector. Not owned; nullptr for none.
+  void setHome(b2Fixture* fixture) { home_ = fixture; }
+  b2Fixture* home() const { return home_; }
+
+  // Sweeps a circle of the given radius from `from` by `translation` (metres)
+  // against the solids (not sensors) that `filter` accepts, at their current
+  // poses, and reports the first it would touch, as a ball would bounce off
+  // it. False when the path is clear. Starts inside a solid are not hits.
+  // Does not change any ball; call between steps (e.g. for an aim guide).
+  bool castCircle(b2Vec2 from, b2Vec2 translation, float radius, b2Filter filter, Hit& hit);
+
+  const Stats& stats() const { return stats_; }
+  void resetStats() { stats_ = Stats{}; }
+
   // Call before destroying a fixture that balls may touch, so that no ball
-  // keeps a pointer to it.
+  // keeps a pointer to it (nor the solver, as its home or a closed outline).
   void forgetFixture(const b2Fixture* fixture);
 
   const Settings& settings() const { return settings_; }
@@ -118,6 +169,10 @@ class BallSolver {
     std::uintptr_t userData = 0;
     bool alive = false;
     bool enabled = true;
+    bool stranded = false;      // sent home; waits for its owner
+    float levelSeconds = 0.0f;  // of near-level flight without a break
+    std::uint32_t steps = 0;    // stepped since it was added
+    bool steepCourse = false;   // its last bounce was steepened
     int touchingCount = 0;
     const b2Fixture* touching[kMaxTouching] = {};
   };
@@ -137,9 +192,20 @@ class BallSolver {
   const Ball& at(BallId id) const;
 
   void stepBall(BallId id, Ball& ball, float dt);
-  void gatherCandidates(const Ball& ball, const b2AABB& box);
+  void gatherCandidates(const b2Filter& filter, const b2AABB& box);
   // Moves a ball found overlapping a solid out of it; true if it moved.
   bool pushOut(BallId id, Ball& ball);
+  // True when a ball of this radius at p is clear of every solid candidate.
+  bool clearAt(b2Vec2 p, float radius) const;
+  // True when the segment a-b crosses a static solid candidate.
+  bool crossesStatic(b2Vec2 a, b2Vec2 b) const;
+  // Nearest point within reach, clear of every solid, reached from the ball
+  // without crossing a static body.
+  bool findFreePoint(const Ball& ball, b2Vec2& found);
+  void sendHome(BallId id, Ball& ball);
+  // Closed chains of the world, found again whenever fixtures come or go: a
+  // ball deep inside a big one is near none of its links' boxes.
+  void findLoops();
   // Earliest time of impact of the ball moving by d in [0, 1] against one
   // fixture; false when it misses or moves away.
   bool timeOfImpact(const Ball& ball, b2Vec2 d, const Candidate& c, float maxFraction,
@@ -148,7 +214,8 @@ class BallSolver {
   Gap gap(b2Vec2 centre, float radius, const Candidate& c) const {
     return gap(centre, radius, c.fixture, c.child);
   }
-  void bounce(Ball& ball, b2Vec2 normal) const;
+  void bounce(Ball& ball, b2Vec2 normal);
+  void trackLevel(Ball& ball, float dt);
   void touch(BallId id, Ball& ball, b2Fixture* fixture);
   void keepTouching(Ball& ball);
   bool wasTouching(const Ball& ball, const b2Fixture* f) const;
@@ -159,6 +226,11 @@ class BallSolver {
   std::vector<BallId> free_;
   int count_ = 0;
   std::vector<Contact> contacts_;
+  b2Fixture* home_ = nullptr;
+  Stats stats_;
+  std::vector<b2Fixture*> loops_;
+  std::vector<b2AABB> loopBoxes_;  // each loop's box this step
+  int proxyCount_ = -1;            // of the world when loops_ was made
 
   // Scratch, reused by every ball to avoid allocating in a step.
   std::vector<Candidate> candidates_;

@@ -63,6 +63,28 @@ Component* PolygonCollider2D::renewFrom(const Component& original) {
   return ::new (static_cast<void*>(this)) PolygonCollider2D(o, std::move(buffer));
 }
 
+namespace {
+
+// True when every point lies on one circle about their centroid (to 1 %):
+// such an outline is drawn as a circle and collides as one. Sets the circle.
+bool roundOutline(const std::vector<b2Vec2>& pts, b2Vec2& centre, float& radius) {
+  b2Vec2 c(0.0f, 0.0f);
+  for (const b2Vec2& p : pts) c += p;
+  c *= 1.0f / static_cast<float>(pts.size());
+  float lo = b2_maxFloat, hi = 0.0f;
+  for (const b2Vec2& p : pts) {
+    const float d = b2Distance(p, c);
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+  }
+  if (hi <= 0.0f || lo < 0.99f * hi) return false;
+  centre = c;
+  radius = hi;
+  return true;
+}
+
+}  // namespace
+
 b2Fixture* PolygonCollider2D::createFixture(b2Body& body, const b2FixtureDef& def,
                                             Vec2 scale) const {
   if (points.size() < 3) return nullptr;
@@ -80,10 +102,28 @@ b2Fixture* PolygonCollider2D::createFixture(b2Body& body, const b2FixtureDef& de
   }
   std::vector<b2Vec2> pts;
   for (const Vec2& p : points) pts.push_back(scaled(p));
-  b2ChainShape chain;
-  chain.CreateLoop(pts.data(), static_cast<int32>(pts.size()));
-  d.shape = &chain;
-  return body.CreateFixture(&d);
+  // Longer outlines stay solid: a round one is a true circle, any other is
+  // cut into a fan of convex pieces from its first point.
+  b2CircleShape circle;
+  if (roundOutline(pts, circle.m_p, circle.m_radius)) {
+    d.shape = &circle;
+    return body.CreateFixture(&d);
+  }
+  b2Fixture* first = nullptr;
+  constexpr std::size_t kFan = b2_maxPolygonVertices - 1;  // points after the first
+  for (std::size_t i = 1; i + 1 < pts.size(); i += kFan - 1) {
+    b2Vec2 piece[b2_maxPolygonVertices];
+    int n = 0;
+    piece[n++] = pts[0];
+    for (std::size_t j = i; j < pts.size() && j < i + kFan; ++j) piece[n++] = pts[j];
+    b2PolygonShape shape;
+    if (n < 3) continue;
+    shape.Set(piece, n);
+    d.shape = &shape;
+    b2Fixture* f = body.CreateFixture(&d);
+    if (!first) first = f;
+  }
+  return first;
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/physics/Collider2D.hpp"
 #include "platform/physics/Collision.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
+#include "platform/physics/ShapeMover.hpp"
 
 namespace platform {
 namespace {
@@ -32,9 +33,23 @@ bool hasTrigger(const GameObject& o) {
   return false;
 }
 
+// Every fixture of a collider (a long outline makes several), on its body.
+template <typename Visit>
+void forEachFixture(const Collider2D& c, b2Fixture* first, Visit visit) {
+  if (!first) return;
+  for (b2Fixture* f = first->GetBody()->GetFixtureList(); f;) {
+    b2Fixture* next = f->GetNext();
+    if (f->GetUserData().pointer == reinterpret_cast<std::uintptr_t>(&c)) visit(f);
+    f = next;
+  }
+}
+
 void pushPose(b2Body& body, const GameObject& o) {
   const Vec3 p = o.position();
-  body.SetTransform({p.x, p.y}, o.rotation() * kDegToRad);
+  if (body.GetType() == b2_kinematicBody)
+    ShapeMover::moveTo(body, {p.x, p.y}, o.rotation() * kDegToRad);
+  else
+    body.SetTransform({p.x, p.y}, o.rotation() * kDegToRad);
 }
 
 }  // namespace
@@ -82,10 +97,11 @@ void PhysicsWorld::setGravity(Vec2 g) { world_->SetGravity({g.x, g.y}); }
 
 void PhysicsWorld::refilter() {
   for (Collider2D* c : colliders_) {
-    if (!c->fixture_) continue;
-    b2Filter f = c->fixture_->GetFilterData();
-    f.maskBits = mask(c->gameObject().layer());
-    c->fixture_->SetFilterData(f);
+    forEachFixture(*c, c->fixture_, [&](b2Fixture* fixture) {
+      b2Filter f = fixture->GetFilterData();
+      f.maskBits = mask(c->gameObject().layer());
+      fixture->SetFilterData(f);
+    });
   }
   for (Rigidbody2D* rb : bodies_) {
     if (rb->ball_ == BallSolver::kNoBall) continue;
@@ -107,11 +123,9 @@ void PhysicsWorld::remove(Rigidbody2D& rb) {
     rb.ball_ = BallSolver::kNoBall;
   }
   if (rb.body_) {
+    for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext()) forget(f);
     for (Collider2D* c : colliders_)
-      if (c->fixture_ && c->fixture_->GetBody() == rb.body_) {
-        balls_->forgetFixture(c->fixture_);
-        c->fixture_ = nullptr;
-      }
+      if (c->fixture_ && c->fixture_->GetBody() == rb.body_) c->fixture_ = nullptr;
     pinned_.erase(std::remove(pinned_.begin(), pinned_.end(), rb.body_), pinned_.end());
     world_->DestroyBody(rb.body_);
     rb.body_ = nullptr;
@@ -138,11 +152,14 @@ void PhysicsWorld::remove(Collider2D& c) {
 void PhysicsWorld::disable(Collider2D& c) { destroyFixture(c); }
 
 void PhysicsWorld::destroyFixture(Collider2D& c) {
-  if (!c.fixture_) return;
-  balls_->forgetFixture(c.fixture_);
-  c.fixture_->GetBody()->DestroyFixture(c.fixture_);
+  forEachFixture(c, c.fixture_, [this](b2Fixture* f) {
+    forget(f);
+    f->GetBody()->DestroyFixture(f);
+  });
   c.fixture_ = nullptr;
 }
+
+void PhysicsWorld::forget(b2Fixture* f) { balls_->forgetFixture(f); }
 
 void PhysicsWorld::makeBody(Rigidbody2D& rb) {
   GameObject& o = rb.gameObject();
@@ -172,8 +189,16 @@ void PhysicsWorld::makeBody(Rigidbody2D& rb) {
   def.fixedRotation = rb.fixedRotation;
   def.linearVelocity = {rb.pendingVelocity_.x, rb.pendingVelocity_.y};
   def.userData.pointer = reinterpret_cast<std::uintptr_t>(&rb);
-  // A sleeping sensor would miss a kinematic shape moved onto it.
-  def.allowSleep = false;
+  // A sleeping sensor would miss a kinematic shape moved onto it, so only
+  // kinematic bodies sleep: one that stands still (a shape moved by its
+  // transform) needs no integration, its pushed pose goes straight to the
+  // broad-phase, and its contacts with the awake sensors are still updated.
+  // That keeps the step's cost of hundreds of shapes near nothing. Box2D
+  // wakes it again when it is given a velocity.
+  const bool still =
+      def.type == b2_kinematicBody && b2Dot(def.linearVelocity, def.linearVelocity) == 0.0f;
+  def.allowSleep = def.type == b2_kinematicBody;
+  def.awake = !still;
   rb.body_ = world_->CreateBody(&def);
   if (pin) pinned_.push_back(rb.body_);
   o.clearTransformChanged();
@@ -209,6 +234,7 @@ void PhysicsWorld::makeFixture(Collider2D& c) {
   def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
   const Vec3 s = o.lossyScale();
   c.fixture_ = c.createFixture(*body, def, {s.x, s.y});
+  if (c.ballHome && c.fixture_) balls_->setHome(c.fixture_);
 }
 
 void PhysicsWorld::sync() {

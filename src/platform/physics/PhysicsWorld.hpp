@@ -76,6 +76,8 @@ class PhysicsWorld : private b2ContactListener {
   void makeBody(Rigidbody2D& rb);
   void makeFixture(Collider2D& c);
   void destroyFixture(Collider2D& c);
+  // Takes a fixture about to go out of the ball solver's memory.
+  void forget(b2Fixture* f);
   void refilter();
   std::uint16_t category(int layer) const;
   std::uint16_t mask(int layer) const;

@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// A convex outline, counter-clockwise. Up to 8 points it is a solid polygon;
-// longer outlines (round shapes) become a closed chain, one fixture either way.
+// A convex outline, counter-clockwise, always solid. Up to 8 points it is one
+// polygon; a longer outline whose points lie on a circle is that circle, any
+// other is a few convex pieces (fixtures) of the same collider.
 class PolygonCollider2D : public ComponentBase<PolygonCollider2D, Collider2D> {
  public:
   std::vector<Vec2> points;

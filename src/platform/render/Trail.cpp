@@ -46,11 +46,13 @@ void Trail::update() {
   if (!line_) return;
   fitRing();  // maxPoints may have been changed since the start
   const float now = engine().time().time();
+  // Drawn with its object, between the object's last two physics poses.
+  const Vec2 at = gameObject().drawPosition(engine().time().stepAlpha()).xy();
   // A frozen clock (pause) keeps the trail as it is.
   if (count_ == 0 || sample(0).time < now)
-    pushNewest({gameObject().position().xy(), now});
+    pushNewest({at, now});
   else
-    sample(0).at = gameObject().position().xy();
+    sample(0).at = at;
   while (count_ > 2 &&
          (static_cast<int>(count_) > maxPoints || now - sample(count_ - 1).time > seconds))
     --count_;

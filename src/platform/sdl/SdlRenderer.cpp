@@ -167,6 +167,9 @@ void SdlRenderer::draw(const Engine& engine) {
 
 void SdlRenderer::build(const Engine& engine) {
   const Vec2 screen = engine.screenSize();
+  // Bodies are drawn between their last two physics poses: physics steps at
+  // 50 Hz, the screen shows 60 or more frames a second.
+  stepAlpha_ = engine.time().stepAlpha();
   commands_.clear();
   batch_->clear();
   glyphBatch_->clear();
@@ -329,7 +332,7 @@ void SdlRenderer::drawCamera(const Camera& camera, Vec2 screen) {
 void SdlRenderer::drawSprite(const View& view, const SpriteRenderer& s) {
   if (s.color.a <= 0.0f) return;
   const GameObject& o = s.gameObject();
-  const Vec3 pos = o.position();
+  const Vec3 pos = o.drawPosition(stepAlpha_);
   const Vec3 scale = o.lossyScale();
   const float a = o.rotation() * kDegrees;
   const float cosA = std::cos(a), sinA = std::sin(a);
@@ -365,7 +368,7 @@ void SdlRenderer::drawSprite(const View& view, const SpriteRenderer& s) {
 void SdlRenderer::drawLine(const View& view, const LineRenderer& line) {
   if (line.points.size() < 2) return;
   const GameObject& o = line.gameObject();
-  const Vec3 pos = o.position();
+  const Vec3 pos = o.drawPosition(stepAlpha_);
   const Vec3 scale = o.lossyScale();
   const float a = o.rotation() * kDegrees;
   const float cosA = std::cos(a), sinA = std::sin(a);
@@ -426,7 +429,7 @@ void SdlRenderer::drawParticles(const View& view, const ParticleBurst& burst) {
   Color c = burst.color;
   c.a *= left;
   const SDL_Color sc = SdlVertexBatch::toSdl(c);
-  const Vec3 pos = burst.gameObject().position();
+  const Vec3 pos = burst.gameObject().drawPosition(stepAlpha_);
   for (const ParticleBurst::Particle& p : burst.particles()) {
     // Shrink a little as they fade, so a burst ends in sparks, not squares.
     const float h = p.size * (0.55f + 0.45f * left) * 0.5f;
@@ -443,7 +446,7 @@ void SdlRenderer::drawParticles(const View& view, const ParticleBurst& burst) {
 void SdlRenderer::drawWorldText(const View& view, const TextMesh& t) {
   if (t.text.empty() || t.color.a <= 0.0f) return;
   const GameObject& o = t.gameObject();
-  const Vec3 pos = o.position();
+  const Vec3 pos = o.drawPosition(stepAlpha_);
   const float cap = t.height * std::fabs(o.lossyScale().y) * view.pixelsPerUnit;
   const float fit = t.maxWidth * std::fabs(o.lossyScale().x) * view.pixelsPerUnit;
   drawText(t.text, cap, view.toPixels(pos.x, pos.y), -o.rotation(), kCenter, t.color, fit);

@@ -128,6 +128,7 @@ class SdlRenderer {
   std::vector<Command> commands_;
   std::size_t shapesFlushed_ = 0, glyphsFlushed_ = 0;  // indices already in commands_
   Stats stats_;
+  float stepAlpha_ = 1.0f;  // of the frame being drawn (Time::stepAlpha)
 };
 
 }  // namespace platform::sdl

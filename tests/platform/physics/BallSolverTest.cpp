@@ -110,17 +110,24 @@ TEST_F(BallSolverTest, NeverTunnelsThroughAThinWall) {
   }
 }
 
-TEST_F(BallSolverTest, LevelBallTurnsDownwardAndComesHome) {
+TEST_F(BallSolverTest, LevelBallTurnsDownwardOnlyAfterFlyingLevelAWhileAndComesHome) {
   // Walls at x = +-2.8 and a floor at y = -4.6; a ball fired exactly level
-  // must not bounce between the walls forever.
+  // must not bounce between the walls forever, but a level bounce now and
+  // then is left as it is: the first wall (0.36 s out) reflects it level,
+  // the second (1.08 s, past levelSeconds) turns it down.
   box({-3.3f, 0.0f}, {0.5f, 6.0f});
   box({3.3f, 0.0f}, {0.5f, 6.0f});
   b2Body* floor = box({0.0f, -5.1f}, {3.0f, 0.5f});
   const auto id = solver.add({0.0f, 0.0f}, {7.5f, 0.0f}, kRadius);
   step(25);  // past the first wall
+  EXPECT_LT(solver.velocity(id).x, 0.0f);
+  EXPECT_EQ(solver.velocity(id).y, 0.0f);
+  EXPECT_EQ(solver.stats().steepened, 0u);
+  step(36);  // past the second
   const b2Vec2 v = solver.velocity(id);
-  EXPECT_LT(v.x, 0.0f);
+  EXPECT_GT(v.x, 0.0f);
   EXPECT_FLOAT_EQ(v.y, -0.1f * 7.5f);
+  EXPECT_EQ(solver.stats().steepened, 1u);
   bool home = false;
   for (int i = 0; i < 1500 && !home; ++i) {  // 30 s
     step();
@@ -130,9 +137,12 @@ TEST_F(BallSolverTest, LevelBallTurnsDownwardAndComesHome) {
 }
 
 TEST_F(BallSolverTest, SteepensGrazingBouncesAwayFromTheSurface) {
-  // After any bounce |vy| >= 0.1 * speed, and the ball still leaves the
-  // surface it hit: shallow hits on a floor, on a ceiling and on a wall
-  // tilted so that the kept sign would lead back into it.
+  // With no level time asked for, after any bounce |vy| >= 0.1 * speed, and
+  // the ball still leaves the surface it hit: shallow hits on a floor, on a
+  // ceiling and on a wall tilted so that the kept sign would lead back into it.
+  BallSolver::Settings steepAlways;
+  steepAlways.levelSeconds = 0.0f;
+  solver.setSettings(steepAlways);
   struct Case {
     const char* name;
     b2Vec2 centre, half;
@@ -220,6 +230,95 @@ TEST_F(BallSolverTest, ShapeSpawnedOntoABallByTheWallNeverPushesItThroughTheWall
     solver.remove(id);
     world.DestroyBody(shape);
   }
+}
+
+TEST_F(BallSolverTest, BoxedInBallNeverLeavesThroughTheCeilingAndGoesHomeWhenShut) {
+  // Left wall (face x = -2.8) and a ceiling 0.5 thick (y = 4.7 .. 5.2). A
+  // big shape reaching past the ceiling lands on a ball with shapes below and
+  // beside it; its only clear face is the top one, out past the ceiling. The
+  // ball must stay in the field, clear of every solid.
+  box({-3.3f, 0.0f}, {0.5f, 6.0f});
+  box({0.0f, 4.95f}, {3.5f, 0.25f});
+  box({-1.95f, 3.75f}, {0.21f, 0.21f}, b2_kinematicBody);
+  box({-1.15f, 4.39f}, {0.21f, 0.21f}, b2_kinematicBody);
+  const auto id = solver.add({-1.95f, 4.39f}, {2.0f, 7.0f}, kRadius);
+  b2Body* big = box({-2.07f, 4.7f}, {0.67f, 0.67f}, b2_kinematicBody);
+  for (int i = 0; i < 100; ++i) {
+    step();
+    const b2Vec2 p = solver.position(id);
+    ASSERT_LE(p.y, 4.7f - kRadius + 1e-4f) << "step " << i;
+    ASSERT_GE(p.x, -2.8f + kRadius - 1e-4f) << "step " << i;
+    ASSERT_GE(SolidClearance::of(world, p, kRadius), -1e-4f) << "step " << i;
+  }
+  EXPECT_EQ(solver.stats().placedFree, 1u);
+  solver.remove(id);
+  world.DestroyBody(big);
+
+  // A shape that fills a walled pocket: no free point inside the field is
+  // in reach, so the ball goes home, once, and waits there.
+  b2Body* home = box({0.0f, -4.0f}, {3.0f, 0.2f});
+  solver.setHome(home->GetFixtureList());
+  box({0.0f, 0.75f}, {0.8f, 0.05f});
+  box({0.0f, -0.75f}, {0.8f, 0.05f});
+  box({0.75f, 0.0f}, {0.05f, 0.8f});
+  box({-0.75f, 0.0f}, {0.05f, 0.8f});
+  const auto shut = solver.add({0.1f, 0.2f}, {3.0f, 7.0f}, kRadius);
+  box({0.0f, 0.0f}, {0.67f, 0.67f}, b2_kinematicBody);
+  int homeBegins = 0;
+  for (int i = 0; i < 20; ++i) {
+    step();
+    homeBegins += contactsWith(home);
+    EXPECT_EQ(solver.position(shut).x, 0.1f);
+  }
+  EXPECT_EQ(homeBegins, 1);
+  EXPECT_EQ(solver.stats().sentHome, 1u);
+}
+
+TEST_F(BallSolverTest, ClosedOutlinesAreSolid) {
+  // Round outlines as closed chains, small and big, moved onto a ball: the
+  // ball is pushed out, once, and does not stay inside bouncing.
+  for (const float r : {0.21f, 0.67f}) {
+    SCOPED_TRACE(::testing::Message() << "outline radius " << r);
+    std::vector<b2Vec2> pts;
+    const int n = r < 0.5f ? 16 : 24;
+    for (int i = 0; i < n; ++i) {
+      const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / n;
+      pts.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    b2BodyDef bd;
+    bd.type = b2_kinematicBody;
+    bd.position.Set(0.05f, 0.1f);
+    b2Body* body = world.CreateBody(&bd);
+    b2ChainShape chain;
+    chain.CreateLoop(pts.data(), n);
+    body->CreateFixture(&chain, 0.0f);
+    const auto id = solver.add({0.0f, 0.0f}, {0.0f, 7.5f}, kRadius);
+    int begins = 0;
+    for (int i = 0; i < 30; ++i) {
+      step();
+      begins += contactsWith(body);
+      ASSERT_GE(SolidClearance::of(world, solver.position(id), kRadius), -1e-4f) << "step " << i;
+    }
+    EXPECT_EQ(begins, 1);
+    solver.remove(id);
+    world.DestroyBody(body);
+  }
+}
+
+TEST_F(BallSolverTest, CastCircleFindsTheFirstBounce) {
+  // A ray of ball width up the middle meets the low box first; one aimed
+  // beside it meets the high one; one aimed away meets nothing.
+  b2Body* low = box({0.0f, 1.0f}, {0.3f, 0.1f});
+  b2Body* high = box({0.0f, 3.0f}, {2.0f, 0.1f});
+  BallSolver::Hit hit;
+  ASSERT_TRUE(solver.castCircle({0.0f, 0.0f}, {0.0f, 5.0f}, kRadius, {}, hit));
+  EXPECT_EQ(hit.fixture->GetBody(), low);
+  EXPECT_NEAR(hit.centre.y, 0.9f - kRadius, 2.0f * BallSolver::kContactGap);
+  EXPECT_NEAR(hit.normal.y, -1.0f, 1e-4f);
+  ASSERT_TRUE(solver.castCircle({1.0f, 0.0f}, {0.0f, 5.0f}, kRadius, {}, hit));
+  EXPECT_EQ(hit.fixture->GetBody(), high);
+  EXPECT_FALSE(solver.castCircle({1.0f, 0.0f}, {0.0f, -5.0f}, kRadius, {}, hit));
+  EXPECT_EQ(solver.count(), 0);
 }
 
 TEST_F(BallSolverTest, ReportsOneBeginPerTouchAndHonoursFilters) {

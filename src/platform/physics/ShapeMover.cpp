@@ -1,0 +1,63 @@
+#include "platform/physics/ShapeMover.hpp"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_broad_phase.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+
+#include <cmath>
+#include <cstddef>
+#include <type_traits>
+
+namespace platform {
+
+namespace {
+
+// A fixture's box is the first member of its proxy record, which also holds
+// the broad-phase id that Box2D keeps to itself.
+static_assert(std::is_standard_layout_v<b2FixtureProxy> && offsetof(b2FixtureProxy, aabb) == 0);
+
+int proxyId(const b2Fixture& f, int child) {
+  return reinterpret_cast<const b2FixtureProxy*>(&f.GetAABB(child))->proxyId;
+}
+
+// The widening ahead, before Box2D's factor of b2_aabbMultiplier: at most
+// 0.1 m, beyond which Box2D would find the box too big and shrink it again.
+// The share comes from the proxy's id, never from an address, so that a
+// seeded run builds the same tree every time.
+float leadFor(int proxy) {
+  const float share = static_cast<float>((static_cast<unsigned>(proxy) * 37u) % 64u) / 63.0f;
+  return 0.04f + 0.05f * share;
+}
+
+}  // namespace
+
+void ShapeMover::moveTo(b2Body& body, b2Vec2 position, float angle) {
+  const b2Vec2 move = position - body.GetPosition();
+  const float length = move.Length();
+  if (length > 0.0f) {
+    // The world hands out its broad-phase read-only; the body's own
+    // SetTransform below moves the same proxies.
+    auto& bp = const_cast<b2BroadPhase&>(body.GetWorld()->GetContactManager().m_broadPhase);
+    const bool turned = angle != body.GetAngle();
+    const b2Transform to(position, turned ? b2Rot(angle) : body.GetTransform().q);
+    const b2Vec2 along = (1.0f / length) * move;
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+      for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+        const int id = proxyId(*f, child);
+        // A shape that only slides keeps its box's size.
+        b2AABB box = f->GetAABB(child);
+        if (turned) {
+          f->GetShape()->ComputeAABB(&box, to, child);
+        } else {
+          box.lowerBound += move;
+          box.upperBound += move;
+        }
+        if (!bp.GetFatAABB(id).Contains(box)) bp.MoveProxy(id, box, leadFor(id) * along);
+      }
+    }
+  }
+  body.SetTransform(position, angle);
+}
+
+}  // namespace platform
