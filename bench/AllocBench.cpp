@@ -1,6 +1,6 @@
 // Heap allocations per game frame: operator new is replaced in this binary by
 // one that counts, and a seeded strong-profile bot run (see StrongRun.hpp)
-// counts what each Engine::frame allocates once the balls are out, headless
+// counts what each Engine::frame allocates with 300 balls in flight, headless
 // and with the window's scene renderer drawing into SDL's software renderer.
 //
 //   build/AllocBench --benchmark_counters_tabular=true
@@ -134,7 +134,8 @@ std::vector<long> countFrames(bench_support::StrongRun& run, Measured measured) 
 void Headless(benchmark::State& state) {
   for (auto _ : state) {
     bench_support::StrongRun run;
-    run.warmUp();
+    run.holdInFlight(300);
+    run.warmUp(295);
     report(state, countFrames(run, [&] { run.frame(); }));
   }
 }
@@ -154,7 +155,8 @@ void Window(benchmark::State& state) {
       state.SkipWithError("no software renderer or font");
     } else {
       bench_support::StrongRun run;
-      run.warmUp();
+      run.holdInFlight(300);
+      run.warmUp(295);
       for (int i = 0; i < 120; ++i) {
         run.step();
         scene->draw(run.engine);

@@ -1,6 +1,7 @@
 // Cost of a whole game frame: the game scene with a strong profile (fire
 // speed 18, 200 + 50 + 50 balls) played by the autoplay bot, measured once
-// about 300 balls are in flight. "Headless" times Engine::frame alone;
+// 300 balls are in flight (the bench launches extra balls to hold 300, see
+// StrongRun). "Headless" times Engine::frame alone;
 // "DrawListNoPresent" adds the window's scene renderer building its draw
 // list (SdlRenderer::build: geometry, glyph quads, clip changes; no SDL
 // drawing call, nothing presented), and counts text rasterisations.
@@ -33,6 +34,8 @@ namespace {
 constexpr int kFrames = 2000;
 // A frame that starts with at least this many balls in flight is "busy".
 constexpr int kBusy = 280;
+// Balls the run keeps in flight (StrongRun::holdInFlight).
+constexpr int kHeld = 300;
 
 using Clock = std::chrono::steady_clock;
 
@@ -54,7 +57,8 @@ void report(benchmark::State& state, const std::string& prefix, std::vector<doub
 void Headless(benchmark::State& state) {
   for (auto _ : state) {
     bench_support::StrongRun run;
-    run.warmUp();
+    run.holdInFlight(kHeld);
+    run.warmUp(kHeld - 5);
     std::vector<double> frame, busy;
     frame.reserve(kFrames);
     double flight = 0.0;
@@ -111,7 +115,8 @@ void DrawListNoPresent(benchmark::State& state) {
       return;
     }
     bench_support::StrongRun run;
-    run.warmUp();
+    run.holdInFlight(kHeld);
+    run.warmUp(kHeld - 5);
     // Warm the text cache with the frames the warm-up did not draw.
     for (int i = 0; i < 120; ++i) {
       run.step();

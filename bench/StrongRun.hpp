@@ -3,9 +3,13 @@
 // A seeded headless game run with a strong profile, shared by the frame and
 // allocation benchmarks: scene 1 with the autoplay bot, the save folder a
 // fresh directory (under $SHAPEFALL_BENCH_DIR when set, else the system's
-// temporary directory), the log silenced.
+// temporary directory), the log silenced. The shooters alone keep about 160
+// balls in the air (one shot per shooter every 0.03 s against the time a
+// ball takes to come home); topUp() launches more from the main muzzle, as a
+// stronger fire rate would, so a benchmark can hold 300 in flight.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,10 +18,13 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
 #include "platform/storage/Storage.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "scenes/SceneRegistry.hpp"
+#include "shooting/BallMovement.hpp"
+#include "shooting/Target.hpp"
 #include "state/GameState.hpp"
 
 namespace bench_support {
@@ -65,7 +72,13 @@ class StrongRun {
   StrongRun& operator=(const StrongRun&) = delete;
 
   // The bot's input, outside anything a benchmark times.
-  void beforeFrame() { bot_->beforeFrame(); }
+  void beforeFrame() {
+    bot_->beforeFrame();
+    if (topUpTo_ > 0) topUp();
+  }
+  // From now on, before each frame, launch up to four more balls while fewer
+  // than `wanted` fly.
+  void holdInFlight(int wanted) { topUpTo_ = wanted; }
   void frame(float dt = 1.0f / 60.0f) { engine.frame(dt); }
   void afterFrame() { bot_->afterFrame(); }
   void step() {
@@ -88,6 +101,28 @@ class StrongRun {
   platform::Engine engine;
 
  private:
+  void topUp() {
+    const game::GameState& g = game::gameState();
+    if (!g.Target.bullet || bot_->ended()) return;
+    const platform::GameObject* muzzle = nullptr;
+    engine.forEachObject([&](const platform::GameObject& o) {
+      if (const auto* t = o.getComponent<game::Target>(); t && t->player) muzzle = t->player;
+    });
+    if (!muzzle) return;
+    for (int n = 0; n < 4 && bot_->ballsInFlight() + n < topUpTo_; ++n) {
+      // A fan of directions up the field, the same in every run.
+      const float a = 0.35f + 2.44f * static_cast<float>((launched_++ * 7) % 23) / 22.0f;
+      platform::GameObject& ball = engine.instantiate(*g.Target.bullet);
+      if (auto* m = ball.getComponent<game::BallMovement>()) m->type = 0;
+      const platform::Vec3 p = muzzle->position();
+      ball.setPosition({p.x, p.y, p.z + game::Target::kShotDepthOffset});
+      if (auto* rb = ball.getComponent<platform::Rigidbody2D>())
+        rb->setVelocity({std::cos(a), std::sin(a)});
+    }
+  }
+
+  int topUpTo_ = 0;
+  int launched_ = 0;
   std::filesystem::path dir_;
   std::unique_ptr<app::AutoplayBot> bot_;
 };
