@@ -28,8 +28,9 @@ declare -A allowed=(
   [menus]="platform state display profile shooting"
   [ads]="platform state display run"
   [run]="platform state display menus profile shapes shooting"
-  [scenes]="platform state display ads menus profile run shapes shooting spawn"
-  [app]="platform platform/sdl platform/web state display ads menus profile run shapes shooting spawn scenes"
+  [sound]="platform state run"
+  [scenes]="platform state display ads menus profile run shapes shooting spawn sound"
+  [app]="platform platform/sdl platform/web state display ads menus profile run shapes shooting spawn sound scenes"
 )
 
 fail=0

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the save file's reader: builds fuzz/NrbfReaderFuzz with clang,
+# Fuzzes the save file's reader (any bytes: no crash, and a one-byte mutant
+# of a written profile: refused when the change hits its structure, taken as
+# the new value otherwise): builds fuzz/NrbfReaderFuzz with clang,
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz,
 # then runs it for N seconds (default 60) from the seed corpus fuzz/corpus.
 # Any crash, leak or sanitizer report fails the script; the input that did it

@@ -19,9 +19,20 @@ AutoplayBot::AutoplayBot(platform::Engine& engine) : engine_(engine) {
   engine_.setDestroyObserver([this](const platform::GameObject& o) {
     if (auto* s = o.getComponent<game::Shape>(); s && s->destroyed()) ++destroyed_;
   });
+  engine_.audio().setPlayObserver([this](const platform::AudioClip& clip) {
+    for (auto& [name, count] : sounds_)
+      if (name == clip.name) {
+        ++count;
+        return;
+      }
+    sounds_.emplace_back(clip.name, 1);
+  });
 }
 
-AutoplayBot::~AutoplayBot() { engine_.setDestroyObserver({}); }
+AutoplayBot::~AutoplayBot() {
+  engine_.setDestroyObserver({});
+  engine_.audio().setPlayObserver({});
+}
 
 namespace {
 
@@ -104,6 +115,16 @@ std::string AutoplayBot::powerUps() const {
   return "bot: power_ups_started=" + std::to_string(powerUpsStarted_) +
          " power_ups_ended=" + std::to_string(powerUpsEnded_) +
          " coins=" + std::to_string(game::gameState().SceneTransition.money);
+}
+
+std::string AutoplayBot::sounds() const {
+  int total = 0;
+  std::string list;
+  for (const auto& [name, count] : sounds_) {
+    total += count;
+    list += " " + name + "=" + std::to_string(count);
+  }
+  return "bot: sounds=" + std::to_string(total) + list;
 }
 
 int AutoplayBot::ballsInFlight() const {

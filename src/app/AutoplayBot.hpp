@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Vec2.hpp"
 
@@ -31,14 +33,19 @@ class AutoplayBot {
   // "bot: power_ups_started=.. power_ups_ended=.. coins=..": power-ball,
   // speed and freeze states seen to begin and to end, and the money held.
   std::string powerUps() const;
+  // "bot: sounds=N launch=.. hit=.. ...": the sounds that started, by clip,
+  // in the order each was first heard.
+  std::string sounds() const;
   // Balls of the three shooters in the field right now.
   int ballsInFlight() const;
   // "summary: frames=.. score=.. lines=.. destroyed=.. balls_owned=..
   // balls_in_hand=.. balls_in_flight=.. ended=yes|no"
   std::string summary(long frames) const;
-  // What a run with the bot prints at its end: the power-up line, then the
-  // summary line, each ending in a newline.
-  std::string report(long frames) const { return powerUps() + "\n" + summary(frames) + "\n"; }
+  // What a run with the bot prints at its end: the power-up line, the sound
+  // line, then the summary line, each ending in a newline.
+  std::string report(long frames) const {
+    return powerUps() + "\n" + sounds() + "\n" + summary(frames) + "\n";
+  }
 
  private:
   platform::Engine& engine_;
@@ -50,6 +57,7 @@ class AutoplayBot {
   platform::Vec2 fingerAt_;
   int powerUpsStarted_ = 0;
   int powerUpsEnded_ = 0;
+  std::vector<std::pair<std::string, int>> sounds_;  // clip name, times started
 };
 
 }  // namespace app

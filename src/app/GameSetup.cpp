@@ -9,6 +9,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/storage/Storage.hpp"
+#include "platform/storage/ThreadedFileWriter.hpp"
 #include "scenes/SceneRegistry.hpp"
 
 namespace app {
@@ -24,6 +25,11 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine) {
                                    std::chrono::steady_clock::now().time_since_epoch().count()));
   platform::Storage::setFolderName(kDataFolder);
   if (!options.dataDir.empty()) platform::Storage::setDirectory(options.dataDir);
+#ifndef __EMSCRIPTEN__
+  // Saves off the frame; without threads (the browser) the default writer
+  // writes at once.
+  platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
+#endif
   if (options.ads == "demo")
     engine.setAds(std::make_unique<platform::DemoAdsClient>(engine));
   else

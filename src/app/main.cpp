@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.hpp"
 #include "app/HeadlessRunner.hpp"
+#include "platform/storage/FileWriter.hpp"
 #ifdef SHAPEFALL_HAS_SDL
 #include "app/WindowRunner.hpp"
 #endif
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shapefall: %s\n", error.c_str());
     return 2;
   }
+  // Every save handed to the writer is on disk before the process ends.
+  struct DrainSaves {
+    ~DrainSaves() { platform::FileWriter::current().drain(); }
+  } drainSaves;
   if (options->mode == app::CommandLine::Mode::Headless) {
     return app::HeadlessRunner(*options).run(std::cout);
   }

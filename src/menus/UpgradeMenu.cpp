@@ -9,10 +9,17 @@
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Label.hpp"
 #include "profile/Player.hpp"
+#include "profile/PlayerRanges.hpp"
 #include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"
 
 namespace game {
+
+// A loaded profile is clamped to the caps the shop sells up to.
+static_assert(UpgradeMenu::kFireSpeedCap == PlayerRanges::kFireRate.hi);
+static_assert(UpgradeMenu::kFirePowerCap == PlayerRanges::kPower.hi);
+static_assert(UpgradeMenu::kNumberBallsCap == PlayerRanges::kNumberBalls.hi);
+static_assert(UpgradeMenu::kSideShooterCap == PlayerRanges::kSideShooter.hi);
 
 namespace {
 

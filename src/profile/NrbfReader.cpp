@@ -19,10 +19,43 @@ struct Failure {
 struct ClassMeta {
   std::string name;
   std::shared_ptr<const std::vector<std::string>> names;
-  bool typed = false;                     // members come with BinaryType codes
-  std::vector<BinaryType> types;          // typed only
-  std::vector<PrimitiveType> primitives;  // typed only; for Primitive members
+  bool typed = false;                              // members come with BinaryType codes
+  std::shared_ptr<std::vector<BinaryType>> types;  // typed only
+  std::vector<PrimitiveType> primitives;           // typed only; for Primitive members
 };
+
+// Well-formed UTF-8 as the standard defines it: no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+bool validUtf8(const std::uint8_t* s, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    const std::uint8_t b = s[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t extra = 0;
+    std::uint8_t lo = 0x80, hi = 0xbf;  // range of the second byte
+    if (b >= 0xc2 && b <= 0xdf)
+      extra = 1;
+    else if (b >= 0xe0 && b <= 0xef) {
+      extra = 2;
+      if (b == 0xe0) lo = 0xa0;
+      if (b == 0xed) hi = 0x9f;
+    } else if (b >= 0xf0 && b <= 0xf4) {
+      extra = 3;
+      if (b == 0xf0) lo = 0x90;
+      if (b == 0xf4) hi = 0x8f;
+    } else
+      return false;
+    if (n - i <= extra) return false;
+    if (s[i + 1] < lo || s[i + 1] > hi) return false;
+    for (std::size_t k = 2; k <= extra; ++k)
+      if ((s[i + k] & 0xc0) != 0x80) return false;
+    i += extra + 1;
+  }
+  return true;
+}
 
 const char* recordName(RecordType t) {
   switch (t) {
@@ -160,6 +193,7 @@ class Parser {
     }
     if (length > remaining())
       failAt(at, "string length " + std::to_string(length) + " exceeds the stream");
+    if (!validUtf8(in_.data() + pos_, length)) failAt(at, "string is not valid UTF-8");
     std::string s(reinterpret_cast<const char*>(in_.data() + pos_), length);
     pos_ += length;
     return s;
@@ -209,12 +243,9 @@ class Parser {
     p.type = t;
     const std::size_t at = pos_;
     switch (t) {
-      case PrimitiveType::Boolean: {
-        const std::uint8_t b = u8();
-        if (b > 1) failAt(at, "bad boolean " + std::to_string(b));
-        p.integer = b;
+      case PrimitiveType::Boolean:
+        p.integer = u8() != 0;
         break;
-      }
       case PrimitiveType::Byte:
         p.integer = static_cast<std::uint8_t>(uint(1));
         break;
@@ -282,11 +313,10 @@ class Parser {
       extra = 3, cp = lead & 0x07;
     else
       failAt(at, "bad UTF-8 character");
-    for (int i = 0; i < extra; ++i) {
-      const std::uint8_t b = u8();
-      if ((b & 0xc0) != 0x80) failAt(at, "bad UTF-8 character");
-      cp = (cp << 6) | (b & 0x3f);
-    }
+    need(static_cast<std::size_t>(extra));
+    if (!validUtf8(in_.data() + at, static_cast<std::size_t>(extra) + 1))
+      failAt(at, "bad UTF-8 character");
+    for (int i = 0; i < extra; ++i) cp = (cp << 6) | (u8() & 0x3f);
     return cp;
   }
 
@@ -326,6 +356,7 @@ class Parser {
     auto [it, fresh] = stream_.objects.try_emplace(id);
     if (!fresh) failAt(at, "object " + std::to_string(id) + " twice");
     it->second.kind = kind;
+    it->second.offset = at;
     return it->second;
   }
 
@@ -389,6 +420,7 @@ class Parser {
     Object& obj = add(at, id, Object::Kind::Class);
     obj.cls.name = meta->name;
     obj.cls.memberNames = meta->names;
+    obj.cls.memberTypes = meta->types;
     // Values are read into a local first: reading them may add objects,
     // which may move obj.
     std::vector<Value> values = memberValues(*meta);
@@ -398,15 +430,15 @@ class Parser {
 
   void memberTypes(ClassMeta& m, std::size_t n) {
     need(n);
-    m.types.resize(n);
+    m.types = std::make_shared<std::vector<BinaryType>>(n);
     m.primitives.resize(n, PrimitiveType::Int32);
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint8_t b = u8();
       if (b > 7) failAt(pos_ - 1, "bad member type " + std::to_string(b));
-      m.types[i] = static_cast<BinaryType>(b);
+      (*m.types)[i] = static_cast<BinaryType>(b);
     }
     for (std::size_t i = 0; i < n; ++i) {
-      switch (m.types[i]) {
+      switch ((*m.types)[i]) {
         case BinaryType::Primitive:
         case BinaryType::PrimitiveArray:
           m.primitives[i] = primitiveType(false);
@@ -482,7 +514,7 @@ class Parser {
     std::vector<Value> values(n);
     std::int32_t nulls = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const bool isPrimitive = meta.typed && meta.types[i] == BinaryType::Primitive;
+      const bool isPrimitive = meta.typed && (*meta.types)[i] == BinaryType::Primitive;
       if (nulls > 0) {
         if (isPrimitive) fail("run of nulls over primitive member " + (*meta.names)[i]);
         --nulls;

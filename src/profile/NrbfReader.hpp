@@ -20,7 +20,9 @@ namespace game {
 // metadata, strings, member references (to earlier or later objects), nulls
 // and runs of nulls, primitives typed inline, and single-dimension arrays
 // (kept only as a length). Refuses, with a reason, what it does not know:
-// multi-dimension arrays, remoting calls, unknown record or type codes.
+// multi-dimension arrays, remoting calls, unknown record or type codes, and
+// any string (names included) that is not valid UTF-8. A Boolean byte other
+// than 0 reads as true, as the format's own readers take it.
 class NrbfReader {
  public:
   struct Primitive {
@@ -43,12 +45,16 @@ class NrbfReader {
   struct ClassObject {
     std::string name;                                             // as written, e.g. "PlayerData"
     std::shared_ptr<const std::vector<std::string>> memberNames;  // shared by ClassWithId copies
-    std::vector<Value> values;                                    // one per member name, same order
+    // The member types the record declares, one per name; null for a record
+    // without types (ClassWithMembers, SystemClassWithMembers).
+    std::shared_ptr<const std::vector<nrbf::BinaryType>> memberTypes;
+    std::vector<Value> values;  // one per member name, same order
   };
 
   struct Object {
     enum class Kind { String, Class, Array };
     Kind kind = Kind::String;
+    std::size_t offset = 0;   // where its record begins in the stream
     std::string text;         // String
     ClassObject cls;          // Class
     std::int32_t length = 0;  // Array

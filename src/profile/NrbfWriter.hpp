@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "profile/Nrbf.hpp"
@@ -22,6 +23,13 @@ class NrbfWriter {
     nrbf::BinaryType type;
     nrbf::PrimitiveType primitive = nrbf::PrimitiveType::Int32;
   };
+
+  NrbfWriter() = default;
+  // Writes into buffer's storage (its content is dropped, its capacity
+  // kept), so a writer run every frame need not allocate; take() gives it back.
+  explicit NrbfWriter(std::vector<std::uint8_t>&& buffer) : bytes_(std::move(buffer)) {
+    bytes_.clear();
+  }
 
   // SerializedStreamHeader, version 1.0.
   void header(std::int32_t rootId, std::int32_t headerId);

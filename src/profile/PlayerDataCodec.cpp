@@ -1,7 +1,6 @@
 #include "profile/PlayerDataCodec.hpp"
 
 #include <array>
-#include <unordered_set>
 
 #include "profile/NrbfReader.hpp"
 #include "profile/NrbfWriter.hpp"
@@ -44,6 +43,21 @@ struct Fault {
   std::string reason;
 };
 
+// The value of member i, checked against the type PlayerData gives it. In a
+// record with member types the declared type must be that type too; in one
+// without, the value's own record says it.
+const NrbfReader::Value& typed(const NrbfReader::ClassObject& c, std::size_t i,
+                               const NrbfWriter::Member& want) {
+  const std::string& name = (*c.memberNames)[i];
+  if (c.memberTypes) {
+    const bool same =
+        (*c.memberTypes)[i] == want.type &&
+        (want.type != BinaryType::Primitive || c.values[i].primitive.type == want.primitive);
+    if (!same) throw Fault{"member " + name + " is declared with another type"};
+  }
+  return c.values[i];
+}
+
 std::int32_t asInt32(const NrbfReader::Value& v, const std::string& name) {
   if (v.kind != NrbfReader::Value::Kind::Primitive || v.primitive.type != PrimitiveType::Int32)
     throw Fault{"member " + name + " is not an Int32"};
@@ -65,10 +79,23 @@ std::optional<std::string> asText(const NrbfReader::Stream& s, const NrbfReader:
   return o->text;
 }
 
+// Which of kMembers a name is; kMembers.size() for none.
+std::size_t memberIndex(const std::string& name) {
+  for (std::size_t k = 0; k < kMembers.size(); ++k)
+    if (kMembers[k].name == name) return k;
+  return kMembers.size();
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> PlayerDataCodec::encode(const PlayerData& d) {
-  NrbfWriter w;
+  std::vector<std::uint8_t> out;
+  encode(d, out);
+  return out;
+}
+
+void PlayerDataCodec::encode(const PlayerData& d, std::vector<std::uint8_t>& out) {
+  NrbfWriter w(std::move(out));
   w.header(kRootId, -1);
   w.library(kLibraryId, kLibraryName);
   w.classWithMembersAndTypes(kRootId, kClassName, kMembers, kLibraryId);
@@ -88,7 +115,7 @@ std::vector<std::uint8_t> PlayerDataCodec::encode(const PlayerData& d) {
   w.int32(d.money);
   w.int32(d.highscore);
   w.messageEnd();
-  return w.take();
+  out = w.take();
 }
 
 PlayerDataCodec::Decoded PlayerDataCodec::decode(std::span<const std::uint8_t> bytes) {
@@ -103,53 +130,76 @@ PlayerDataCodec::Decoded PlayerDataCodec::decode(std::span<const std::uint8_t> b
     out.error = "the root object is " +
                 (root->kind == NrbfReader::Object::Kind::Class ? "a " + root->cls.name
                                                                : std::string("not a class")) +
-                ", not a PlayerData";
+                ", not a PlayerData, at byte " + std::to_string(root->offset);
     return out;
   }
 
-  // Members the stream leaves out keep a new Player's defaults.
+  // Exactly PlayerData's fifteen members, each once, each with its type, in
+  // any order: a name damaged into another ("mnney") leaves one missing.
+  const NrbfReader::ClassObject& c = root->cls;
   PlayerData d{Player{}};
-  std::unordered_set<std::string> seen;
   try {
-    const auto& names = *root->cls.memberNames;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const std::string& n = names[i];
-      const NrbfReader::Value& v = root->cls.values[i];
-      if (!seen.insert(n).second) throw Fault{"member " + n + " twice"};
-      if (n == "fireRate")
-        d.fireRate = asInt32(v, n);
-      else if (n == "power")
-        d.power = asInt32(v, n);
-      else if (n == "numberBalls")
-        d.numberBalls = asInt32(v, n);
-      else if (n == "powerCost")
-        d.powerCost = asInt32(v, n);
-      else if (n == "fireRateCost")
-        d.fireRateCost = asInt32(v, n);
-      else if (n == "numberBallsCost")
-        d.numberBallsCost = asInt32(v, n);
-      else if (n == "leftFireBall")
-        d.leftFireBall = asInt32(v, n);
-      else if (n == "rightFireBall")
-        d.rightFireBall = asInt32(v, n);
-      else if (n == "leftFireBallCost")
-        d.leftFireBallCost = asInt32(v, n);
-      else if (n == "rightFireBallCost")
-        d.rightFireBallCost = asInt32(v, n);
-      else if (n == "ballTheme")
-        d.ballTheme = asText(r.stream, v, n);
-      else if (n == "squareTheme")
-        d.squareTheme = asText(r.stream, v, n);
-      else if (n == "muted")
-        d.muted = asBoolean(v, n);
-      else if (n == "money")
-        d.money = asInt32(v, n);
-      else if (n == "highscore")
-        d.highscore = asInt32(v, n);
-      // Anything else belongs to a later version; ignored.
+    if (c.memberNames->size() != kMembers.size())
+      throw Fault{"PlayerData member count " + std::to_string(c.memberNames->size()) + ", not " +
+                  std::to_string(kMembers.size())};
+    std::array<bool, kMembers.size()> seen{};
+    for (std::size_t i = 0; i < c.memberNames->size(); ++i) {
+      const std::string& n = (*c.memberNames)[i];
+      const std::size_t k = memberIndex(n);
+      if (k == kMembers.size()) throw Fault{"unknown member " + n};
+      if (seen[k]) throw Fault{"member " + n + " twice"};
+      seen[k] = true;
+      const NrbfReader::Value& v = typed(c, i, kMembers[k]);
+      switch (k) {  // kMembers' order
+        case 0:
+          d.fireRate = asInt32(v, n);
+          break;
+        case 1:
+          d.power = asInt32(v, n);
+          break;
+        case 2:
+          d.numberBalls = asInt32(v, n);
+          break;
+        case 3:
+          d.powerCost = asInt32(v, n);
+          break;
+        case 4:
+          d.fireRateCost = asInt32(v, n);
+          break;
+        case 5:
+          d.numberBallsCost = asInt32(v, n);
+          break;
+        case 6:
+          d.leftFireBall = asInt32(v, n);
+          break;
+        case 7:
+          d.rightFireBall = asInt32(v, n);
+          break;
+        case 8:
+          d.leftFireBallCost = asInt32(v, n);
+          break;
+        case 9:
+          d.rightFireBallCost = asInt32(v, n);
+          break;
+        case 10:
+          d.ballTheme = asText(r.stream, v, n);
+          break;
+        case 11:
+          d.squareTheme = asText(r.stream, v, n);
+          break;
+        case 12:
+          d.muted = asBoolean(v, n);
+          break;
+        case 13:
+          d.money = asInt32(v, n);
+          break;
+        case 14:
+          d.highscore = asInt32(v, n);
+          break;
+      }
     }
   } catch (const Fault& f) {
-    out.error = f.reason;
+    out.error = f.reason + " in the PlayerData record at byte " + std::to_string(root->offset);
     return out;
   }
   out.data = std::move(d);

@@ -18,11 +18,12 @@ namespace game {
 // as records with ids 3 and 4 in the order written, an absent text as
 // ObjectNull, which takes no id), end.
 //
-// Read: any well-formed stream whose root object is a class named
-// "PlayerData", members matched by name. Members missing from the stream keep
-// the defaults of a new Player (so a file from a version with fewer fields
-// still loads); members we do not know are ignored; a known member of the
-// wrong type makes the stream unreadable rather than half-loaded.
+// Read: exactly, or not at all. A well-formed stream (every string valid
+// UTF-8) whose root object is a class named "PlayerData" with exactly the
+// fifteen members, each once and of its type, in any order; records with or
+// without member types, any library name and object ids, strings by
+// reference. Anything less (a member missing, unknown or twice, a type
+// changed) is a damaged file, never a half-loaded profile.
 class PlayerDataCodec {
  public:
   // The library record names the script library that defines PlayerData, in
@@ -33,6 +34,8 @@ class PlayerDataCodec {
   static constexpr std::string_view kClassName = "PlayerData";
 
   static std::vector<std::uint8_t> encode(const PlayerData& data);
+  // The same into out, reusing its storage.
+  static void encode(const PlayerData& data, std::vector<std::uint8_t>& out);
 
   struct Decoded {
     std::optional<PlayerData> data;

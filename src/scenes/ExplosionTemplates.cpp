@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TemplateStore.hpp"
 #include "platform/render/ParticleBurst.hpp"
+#include "sound/StartSound.hpp"
 #include "spawn/DeployShapes.hpp"
 
 namespace scenes {
@@ -14,9 +15,14 @@ using platform::GameObject;
 
 namespace {
 
-std::unique_ptr<GameObject> burst(const std::string& name, platform::Color color, bool large) {
+std::unique_ptr<GameObject> burst(const std::string& name, platform::Color color, bool large,
+                                  bool sounds = true) {
   auto o = std::make_unique<GameObject>(name);
   o->setRecyclesInstances(true);
+  // A shape's break sounds with its burst; a power-up's start has its own.
+  if (sounds)
+    o->addComponent<game::StartSound>().cue =
+        large ? game::SoundCue::BigShapeBreak : game::SoundCue::Break;
   auto& b = o->addComponent<platform::ParticleBurst>();
   b.color = color;
   b.count = large ? 28 : 14;
@@ -35,9 +41,9 @@ void ExplosionTemplates::ensure(platform::TemplateStore& store) {
     store.add(
         burst("largeExplosion" + std::to_string(i), game::DeployShapes::explosionColor(i), true));
   }
-  store.add(burst("explosionPower", platform::Color::rgb255(255, 80, 60), true));
-  store.add(burst("explosionFreeze", platform::Color::rgb255(90, 180, 255), true));
-  store.add(burst("explosionSpeed", platform::Color::rgb255(255, 225, 50), true));
+  store.add(burst("explosionPower", platform::Color::rgb255(255, 80, 60), true, false));
+  store.add(burst("explosionFreeze", platform::Color::rgb255(90, 180, 255), true, false));
+  store.add(burst("explosionSpeed", platform::Color::rgb255(255, 225, 50), true, false));
 }
 
 platform::GameObject* ExplosionTemplates::small(platform::TemplateStore& store, int index) {

@@ -5,34 +5,75 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
 #include "profile/Player.hpp"
+#include "run/AimHint.hpp"
 #include "run/GameManager.hpp"
+#include "run/HudBest.hpp"
 #include "run/ReviveScreen.hpp"
+#include "run/RunBest.hpp"
 #include "scenes/GameHud.hpp"
+#include "scenes/PageChrome.hpp"
+#include "scenes/Palette.hpp"
 #include "scenes/RunPanels.hpp"
 
 namespace scenes {
 
 using platform::Engine;
 using platform::GameObject;
+using P = PageChrome;
+
+namespace {
+
+// The first run's "Move to aim" hint: a pill above the shooter and a hand at
+// the pointer (canvas pixels; the hand's fingertip starts at the centre).
+void buildAimHint(Engine& e) {
+  GameObject& hint = e.createObject("aimHint");
+  constexpr int kOrder = 60;
+  const platform::Color hand = Palette::kText.withAlpha(0.92f);
+  P::image(e, "pill", &hint, {270.0f, 300.0f}, {250.0f, 54.0f}, Palette::kCard.withAlpha(0.9f),
+           27.0f, kOrder);
+  P::label(e, "text", &hint, {270.0f, 300.0f}, {240.0f, 40.0f}, "Move to aim", 22.0f,
+           Palette::kText, platform::Label::Align::Center, kOrder + 1);
+  GameObject& finger =
+      P::image(e, "hand", &hint, {270.0f, 462.0f}, {16.0f, 40.0f}, hand, 8.0f, kOrder + 2);
+  P::image(e, "palm", &finger, {279.0f, 426.0f}, {44.0f, 44.0f}, hand, 15.0f, kOrder + 2);
+  P::image(e, "thumb", &finger, {253.0f, 432.0f}, {14.0f, 28.0f}, hand, 7.0f, kOrder + 2);
+  hint.addComponent<game::AimHint>().hand = &finger;
+}
+
+}  // namespace
 
 void GameFlow::build(Engine& e, GameObject& camera) {
   // The profile loads in its creation step, before any start step: the
   // shooters' stats and the skins come from it.
   GameObject& profile = e.createObject("Player");
   auto& player = profile.addComponent<game::Player>();
+  PageChrome::saveMarker(e);
 
   GameObject& nav = e.createObject("SceneTransition");
   auto& transition = nav.addComponent<game::SceneTransition>();
 
   const GameHud::Parts hud = GameHud::build(e, camera, [&transition] { transition.loadGame(); });
-  const RunPanels::Parts panels = RunPanels::build(e, camera, *hud.root, &player);
+  // The best score as the run began: the head-up display, the game-over
+  // panel and the sounds tell a new best from it.
+  GameObject& record = e.createObject("RunBest");
+  auto& best = record.addComponent<game::RunBest>();
+  if (GameObject* label = hud.canvas->find("best")) {
+    auto& shown = label->addComponent<game::HudBest>();
+    shown.best = &best;
+    shown.normal = Palette::kText;
+    shown.beaten = Palette::kGold;
+  }
+  const RunPanels::Parts panels = RunPanels::build(e, camera, *hud.root, &player, &best);
 
   GameObject& manager = e.createObject("GameManager");
   auto& gm = manager.addComponent<game::GameManager>();
   gm.player = &player;
   gm.canvas = hud.canvas;
   gm.fadecanvas = hud.fadeCanvas;
+
+  buildAimHint(e);
 
   GameObject& ads = e.createObject("googleads");
   auto& ga = ads.addComponent<game::googleads>();

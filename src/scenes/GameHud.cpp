@@ -28,11 +28,17 @@ GameObject& buildCanvas(Engine& e, GameObject& root) {
            Align::Center, 22);
   P::label(e, "scoreCaption", &canvas, {270.0f, kTopY - 30.0f}, {220.0f, 20.0f}, "SCORE", 10.0f,
            Palette::kText.withAlpha(0.55f), Align::Center, 22);
-  // The coin: a gold disc with a darker rim, the money beside it.
-  GameObject& coin = P::image(e, "coin", &canvas, {34.0f, kTopY}, {30.0f, 30.0f},
+  // The coin: a gold disc with a darker rim, the money beside it; the best
+  // score on the row below.
+  constexpr float coinY = kTopY + 16.0f, bestY = kTopY - 22.0f;
+  GameObject& coin = P::image(e, "coin", &canvas, {34.0f, coinY}, {30.0f, 30.0f},
                               Palette::kGold.scaled(0.7f), 15.0f, 22);
-  P::image(e, "coinFace", &coin, {34.0f, kTopY}, {22.0f, 22.0f}, Palette::kGold, 11.0f, 23);
-  P::label(e, "moneyScore", &canvas, {112.0f, kTopY}, {120.0f, 40.0f}, "0", 24.0f, Palette::kGold,
+  P::image(e, "coinFace", &coin, {34.0f, coinY}, {22.0f, 22.0f}, Palette::kGold, 11.0f, 23);
+  P::label(e, "moneyScore", &canvas, {112.0f, coinY}, {120.0f, 40.0f}, "0", 24.0f, Palette::kGold,
+           Align::Left, 22);
+  P::label(e, "bestCaption", &canvas, {44.0f, bestY}, {60.0f, 20.0f}, "BEST", 10.0f,
+           Palette::kText.withAlpha(0.55f), Align::Left, 22);
+  P::label(e, "best", &canvas, {116.0f, bestY}, {110.0f, 26.0f}, "", 15.0f, Palette::kText,
            Align::Left, 22);
   // Balls owned, under the main shooter.
   P::label(e, "ballCount", &canvas, {270.0f, 62.0f}, {120.0f, 28.0f}, "x0", 16.0f,

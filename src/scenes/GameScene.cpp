@@ -1,5 +1,10 @@
 #include "scenes/GameScene.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/EdgeTint.hpp"
 #include "display/ForceCameraRatio.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
@@ -8,8 +13,11 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/LineRenderer.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
+#include "run/RunBest.hpp"
+#include "run/UnboughtShooter.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/CoinSound.hpp"
 #include "scenes/ExplosionTemplates.hpp"
@@ -21,8 +29,10 @@
 #include "shooting/Target.hpp"
 #include "shooting/TargetLeft.hpp"
 #include "shooting/TargetRight.hpp"
+#include "sound/RunSounds.hpp"
 #include "spawn/DeployShapes.hpp"
 #include "state/CollisionLayers.hpp"
+#include "state/GameState.hpp"
 
 namespace scenes {
 
@@ -67,7 +77,15 @@ GameObject& muzzle(Engine& e, const char* name, float x, float radius, Color col
   return o;
 }
 
-platform::Image* overlay(Engine& e, const char* name, int order) {
+// A screen overlay whose colour the shooter flashes. Its own full-screen
+// image only carries the colour; EdgeTint shows it on the bands given, each
+// {centre, size, weight} in canvas pixels, so a flash tints part of the view.
+struct Band {
+  platform::Vec2 centre, size;
+  float weight;
+};
+
+platform::Image* overlay(Engine& e, const char* name, int order, const std::vector<Band>& bands) {
   GameObject& o = e.createObject(name);
   auto& w = o.addComponent<platform::Widget>();
   w.center = {270.0f, 480.0f};
@@ -75,7 +93,36 @@ platform::Image* overlay(Engine& e, const char* name, int order) {
   w.order = order;
   auto& image = o.addComponent<platform::Image>();
   image.color = Color::transparent();
+  image.setEnabled(false);
+  auto& tint = o.addComponent<game::EdgeTint>();
+  tint.carrier = &image;
+  int n = 0;
+  for (const Band& b : bands) {
+    GameObject& part = e.createObject(std::string(name) + "Band" + std::to_string(n++), &o);
+    auto& pw = part.addComponent<platform::Widget>();
+    pw.center = b.centre;
+    pw.size = b.size;
+    pw.order = order;
+    auto& pi = part.addComponent<platform::Image>();
+    pi.color = Color::transparent();
+    tint.parts.push_back({&pi, b.weight});
+  }
   return &image;
+}
+
+// Canvas y of a world height in the game camera (540 x 960 canvas).
+constexpr float canvasY(float worldY) {
+  return (worldY - (L::kCameraY - L::kCameraHalfHeight)) * 960.0f / (2.0f * L::kCameraHalfHeight);
+}
+
+// A frame around the screen's edges: a strong outer ring and a softer inner one.
+std::vector<Band> edgeFrame() {
+  return {
+      {{270.0f, 8.0f}, {540.0f, 16.0f}, 3.0f},  {{270.0f, 952.0f}, {540.0f, 16.0f}, 3.0f},
+      {{8.0f, 480.0f}, {16.0f, 928.0f}, 3.0f},  {{532.0f, 480.0f}, {16.0f, 928.0f}, 3.0f},
+      {{270.0f, 27.0f}, {508.0f, 22.0f}, 1.4f}, {{270.0f, 933.0f}, {508.0f, 22.0f}, 1.4f},
+      {{27.0f, 480.0f}, {22.0f, 884.0f}, 1.4f}, {{513.0f, 480.0f}, {22.0f, 884.0f}, 1.4f},
+  };
 }
 
 }  // namespace
@@ -121,6 +168,18 @@ void GameScene::build(Engine& e) {
   GameObject& player = muzzle(e, "player", 0.0f, 0.16f, Palette::kShooter);
   GameObject& left = muzzle(e, "playerLeft", -L::kSideMuzzleX, 0.11f, Palette::kShooter);
   GameObject& right = muzzle(e, "playerRight", L::kSideMuzzleX, 0.11f, Palette::kShooter);
+  // Side shooters not bought yet show dim, with a "+": the shop sells them.
+  auto& u = game::gameState().UpgradeMenu;
+  for (auto [muzzleObject, level] :
+       {std::pair{&left, &u.leftNumberBallsLevel}, std::pair{&right, &u.rightNumberBallsLevel}}) {
+    GameObject& plus = e.createObject("plus", muzzleObject);
+    auto& t = plus.addComponent<platform::TextMesh>();
+    t.text = "+";
+    t.height = 0.16f;
+    t.color = Palette::kShooter.withAlpha(0.8f);
+    t.sortingOrder = 8;
+    muzzleObject->addComponent<game::UnboughtShooter>().level = level;
+  }
   GameObject& aim = e.createObject("aimLine");
   aim.setPosition(player.position());
   auto& line = aim.addComponent<platform::LineRenderer>();
@@ -131,10 +190,18 @@ void GameScene::build(Engine& e) {
   line.endColor = Color{1, 1, 1, 0.0f};
 
   // Overlays above the field.
-  platform::Image* damage = overlay(e, "damageImage", 50);
-  platform::Image* red = overlay(e, "redImage", 51);
-  platform::Image* yellow = overlay(e, "yellowImage", 52);
-  platform::Image* blue = overlay(e, "blueImage", 53);
+  // The warning tints the danger zone, strongest at the danger line and
+  // fading up to the warning height; the power-ups tint the screen's edges.
+  const float lineY = canvasY(L::kDangerY), warnY = canvasY(-1.5f);
+  const float fieldW = 2.0f * L::kWallX * 960.0f / (2.0f * L::kCameraHalfHeight);
+  const float step = (warnY - lineY) / 3.0f;
+  platform::Image* damage = overlay(e, "damageImage", 50,
+                                    {{{270.0f, lineY + step * 0.5f}, {fieldW, step}, 3.0f},
+                                     {{270.0f, lineY + step * 1.5f}, {fieldW, step}, 1.7f},
+                                     {{270.0f, lineY + step * 2.5f}, {fieldW, step}, 0.7f}});
+  platform::Image* red = overlay(e, "redImage", 51, edgeFrame());
+  platform::Image* yellow = overlay(e, "yellowImage", 52, edgeFrame());
+  platform::Image* blue = overlay(e, "blueImage", 53, edgeFrame());
 
   // The camera object carries the three shooters and the coin sound.
   GameObject& cam = e.createObject("Main Camera");
@@ -170,6 +237,14 @@ void GameScene::build(Engine& e) {
   tr.ball = target.ballsColours[0];
 
   GameFlow::build(e, cam);
+
+  // Sounds for what the run only records in the game-wide state.
+  GameObject& sounds = e.createObject("RunSounds");
+  auto& rs = sounds.addComponent<game::RunSounds>();
+  rs.dangerGlow = &gr;
+  rs.revivePanel = e.find("reviveCanvas/revivePanel");
+  rs.gameOverPanel = e.find("gameOverCanvas/gameOverPanel");
+  if (GameObject* record = e.find("RunBest")) rs.best = record->getComponent<game::RunBest>();
 
   GameObject& stats = e.createObject("PlayerController");
   stats.addComponent<game::PlayerController>();

@@ -1,7 +1,9 @@
 #include "scenes/PageChrome.hpp"
 
+#include "display/CoverFade.hpp"
 #include "display/ForceCameraRatio.hpp"
 #include "menus/BackKey.hpp"
+#include "menus/SaveMarker.hpp"
 #include "menus/SceneTransition.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/Camera.hpp"
@@ -14,6 +16,7 @@
 #include "profile/Player.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/SceneRegistry.hpp"
+#include "sound/SoundBoard.hpp"
 
 namespace scenes {
 
@@ -52,7 +55,21 @@ PageChrome::Basics PageChrome::basics(Engine& e) {
   auto& player = e.createObject("Player").addComponent<game::Player>();
   auto& transition = e.createObject("SceneTransition").addComponent<game::SceneTransition>();
   transition.player = &player;
+  saveMarker(e);
   return {&player, &transition};
+}
+
+GameObject& PageChrome::saveMarker(Engine& e) {
+  GameObject& holder = e.createObject("saveMarker");
+  auto& m = holder.addComponent<game::SaveMarker>();
+  // A dim strip along the foot, the reason in the muted ink with a red dot.
+  m.marker = &image(e, "marker", &holder, {270.0f, 14.0f}, {540.0f, 24.0f},
+                    Palette::kBackground.withAlpha(0.8f), 0.0f, kCoverOrder - 10);
+  image(e, "dot", m.marker, {14.0f, 14.0f}, {8.0f, 8.0f}, Palette::kDanger, 4.0f, kCoverOrder - 9);
+  m.label = label(e, "text", m.marker, {280.0f, 14.0f}, {512.0f, 20.0f}, "", 9.0f, Palette::kMuted,
+                  platform::Label::Align::Left, kCoverOrder - 9)
+                .getComponent<platform::Label>();
+  return holder;
 }
 
 GameObject& PageChrome::image(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
@@ -103,7 +120,11 @@ GameObject& PageChrome::hitArea(Engine& e, const std::string& name, GameObject* 
                                 Vec2 size, std::function<void()> onClick, int order) {
   GameObject& o = e.createObject(name, parent);
   widget(o, center, size, order).interactable = true;
-  o.addComponent<platform::Button>().onClick = std::move(onClick);
+  // Every button ticks; the shop gives its buttons their own sounds.
+  o.addComponent<platform::Button>().onClick = [&e, click = std::move(onClick)] {
+    game::SoundBoard::play(e, game::SoundCue::Button);
+    if (click) click();
+  };
   return o;
 }
 
@@ -162,8 +183,9 @@ GameObject& PageChrome::fadeCanvas(Engine& e, bool coverAtLoad) {
   const Vec2 ref = platform::CanvasScaler::kReference;
   GameObject& cover = image(e, "panelFadeTransition", &holder, ref * 0.5f, ref,
                             Palette::kBackground, 0.0f, kCoverOrder);
-  // It swallows taps while it shows.
+  // It swallows taps while it shows, and fades out over its half second.
   cover.getComponent<platform::Widget>()->interactable = true;
+  cover.addComponent<game::CoverFade>().seconds = 0.5f;
   cover.setActive(coverAtLoad);
   return holder;
 }

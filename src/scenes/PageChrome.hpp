@@ -32,7 +32,8 @@ class PageChrome {
  public:
   // What every page has: the page camera, kept on the canvas rectangle at
   // any window shape with bars in the page background around it; the
-  // profile ("Player"); the scene navigation ("SceneTransition").
+  // profile ("Player"); the scene navigation ("SceneTransition"); the save
+  // marker.
   struct Basics {
     game::Player* player;
     game::SceneTransition* transition;
@@ -81,6 +82,10 @@ class PageChrome {
   // shows the money. Answers the holder of "moneyScore" or nullptr.
   static platform::GameObject* header(platform::Engine& e, game::SceneTransition& nav,
                                       const std::string& title, const char* moneyHolder);
+
+  // The quiet line at the foot of the screen while progress is not being
+  // saved ("saveMarker", a SaveMarker); every page and the game have one.
+  static platform::GameObject& saveMarker(platform::Engine& e);
 
   // The page's cover: "fadeCanvas" with the full-screen child
   // "panelFadeTransition", active or not as the page loads. Answers the holder.

@@ -3,6 +3,8 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
+#include "run/BestBanner.hpp"
+#include "run/RetryPress.hpp"
 #include "run/ReviveScreen.hpp"
 #include "run/gameOver.hpp"
 #include "scenes/GameHud.hpp"
@@ -25,22 +27,29 @@ constexpr Color kGreen = Color::rgb255(46, 204, 113);
 }  // namespace
 
 RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiRoot,
-                                  game::Player* player) {
+                                  game::Player* player, const game::RunBest* best) {
   Parts parts{};
 
   GameObject& overCanvas = e.createObject("gameOverCanvas");
   GameObject& over =
       P::image(e, "gameOverPanel", &overCanvas, {270.0f, 480.0f}, {540.0f, 960.0f}, kDim, 0, 300);
-  P::image(e, "card", &over, {270.0f, 500.0f}, {400.0f, 360.0f}, Palette::kCard, 28.0f, 301);
-  P::label(e, "title", &over, {270.0f, 620.0f}, {380.0f, 60.0f}, "GAME OVER", 40.0f,
+  P::image(e, "card", &over, {270.0f, 490.0f}, {400.0f, 440.0f}, Palette::kCard, 28.0f, 301);
+  P::label(e, "title", &over, {270.0f, 650.0f}, {380.0f, 60.0f}, "GAME OVER", 40.0f,
            Palette::kDanger, Align::Center, 302);
-  P::label(e, "caption", &over, {270.0f, 548.0f}, {380.0f, 24.0f}, "SCORE", 14.0f, Palette::kMuted,
+  P::label(e, "newBest", &over, {270.0f, 600.0f}, {380.0f, 30.0f}, "", 20.0f, Palette::kGold,
            Align::Center, 302);
-  P::label(e, "score", &over, {270.0f, 490.0f}, {380.0f, 80.0f}, "0", 56.0f, Palette::kText,
+  P::label(e, "caption", &over, {270.0f, 556.0f}, {380.0f, 24.0f}, "SCORE", 14.0f, Palette::kMuted,
            Align::Center, 302);
-  P::label(e, "hint", &over, {270.0f, 380.0f}, {380.0f, 30.0f}, "Tap to continue", 18.0f,
-           Palette::kMuted, Align::Center, 302);
+  P::label(e, "score", &over, {270.0f, 500.0f}, {380.0f, 80.0f}, "0", 56.0f, Palette::kText,
+           Align::Center, 302);
+  // RETRY starts the next run at once; a press anywhere else goes to the menu.
+  GameObject& retry = GameHud::button(e, "retryButton", over, {270.0f, 408.0f}, {240.0f, 70.0f},
+                                      "RETRY", kGreen, {}, 303);
+  retry.addComponent<game::RetryPress>().player = player;
+  P::label(e, "hint", &over, {270.0f, 330.0f}, {380.0f, 30.0f}, "Tap anywhere else for the menu",
+           15.0f, Palette::kMuted, Align::Center, 302);
   over.addComponent<game::gameOver>().player = player;
+  over.addComponent<game::BestBanner>().best = best;
   over.setActive(false);
 
   GameObject& reviveCanvas = e.createObject("reviveCanvas");

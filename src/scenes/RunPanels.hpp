@@ -7,14 +7,16 @@ class GameObject;
 
 namespace game {
 class Player;
-}
+class RunBest;
+}  // namespace game
 
 namespace scenes {
 
 // The two end-of-run panels of the game scene, both hidden at first:
 // "reviveCanvas" / "revivePanel" (one revive through a rewarded video) and
-// "gameOverCanvas" / "gameOverPanel" (the score; a press returns to the start
-// menu). Canvas pixels, drawn above the field and the head-up display.
+// "gameOverCanvas" / "gameOverPanel" (the score, "New best!" when the run set
+// one, RETRY; a press elsewhere returns to the start menu). Canvas pixels, drawn above the field
+// and the head-up display.
 class RunPanels {
  public:
   struct Parts {
@@ -26,7 +28,7 @@ class RunPanels {
 
   // camera carries the shooters; uiRoot's child "Game" is the head-up display.
   static Parts build(platform::Engine& e, platform::GameObject& camera,
-                     platform::GameObject& uiRoot, game::Player* player);
+                     platform::GameObject& uiRoot, game::Player* player, const game::RunBest* best);
 };
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/ShapeLabel.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TemplateStore.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
@@ -30,6 +31,9 @@ namespace {
 
 constexpr float kHalf = FieldLayout::kSmallShape * 0.5f;
 constexpr float kBorder = 0.035f;
+// The label keeps this far inside a shape's outline: the border and a margin.
+constexpr float kInset = kBorder + 0.012f;
+constexpr float kLabelMax = 0.2f;  // largest capital height on a small shape
 
 std::vector<Vec2> circlePoints(float r, int n = 20) {
   std::vector<Vec2> pts;
@@ -40,13 +44,12 @@ std::vector<Vec2> circlePoints(float r, int n = 20) {
   return pts;
 }
 
-std::unique_ptr<GameObject> label(float height, Vec2 at, float maxWidth) {
+std::unique_ptr<GameObject> label() {
   auto o = std::make_unique<GameObject>("ShapeText");
   auto& t = o->addComponent<platform::TextMesh>();
-  t.height = height;
-  t.maxWidth = maxWidth;
+  t.height = FieldLayout::kLabelHeight;
   t.color = Palette::kLabelDark;
-  o->setLocalPosition({at.x, at.y, -0.01f});
+  o->setLocalPosition({0.0f, 0.0f, -0.01f});
   return o;
 }
 
@@ -73,9 +76,12 @@ struct Spec {
   // Collider outline; empty for a circle collider of circleRadius.
   std::vector<Vec2> polygon;
   float circleRadius = 0.0f;
-  float labelHeight = FieldLayout::kLabelHeight;
-  Vec2 labelAt{0.0f, 0.0f};                            // local position of the hit-point label
-  float labelWidth = FieldLayout::kSmallShape * 0.8f;  // widest the label may be
+  // Where the hit-point label may go: the shape's inner area (ShapeLabel).
+  game::ShapeLabel::Area labelArea = game::ShapeLabel::Area::Box;
+  Vec2 labelAt{0.0f, 0.0f};
+  Vec2 labelHalf{kHalf - kInset, kHalf - kInset};
+  Vec2 labelLegs{1.0f, 1.0f};
+  float labelMax = kLabelMax;
   float removeDelay = game::Shape::kRemoveDelay;
   bool animated = true;
 };
@@ -104,7 +110,13 @@ std::unique_ptr<GameObject> build(const Spec& s) {
     a.setEnabled(false);
   }
   o->addComponent<game::Shape>();
-  o->addChild(label(s.labelHeight, s.labelAt, s.labelWidth));
+  auto& fit = o->addComponent<game::ShapeLabel>();
+  fit.area = s.labelArea;
+  fit.at = s.labelAt;
+  fit.half = s.labelHalf;
+  fit.legs = s.labelLegs;
+  fit.maxHeight = s.labelMax;
+  o->addChild(label());
   o->addChild(hitFlash(s.sprite));
   return o;
 }
@@ -125,6 +137,51 @@ std::vector<Vec2> ccw(std::vector<Vec2> pts) {
   return pts;
 }
 
+// Convex parts of a power-up's icon, in a unit box (scaled by the caller).
+std::vector<std::vector<Vec2>> iconParts(const std::string& key) {
+  if (key == "powerBall")  // a lightning bolt
+    return {ccw({{0.22f, 0.5f}, {-0.32f, -0.06f}, {0.1f, -0.06f}}),
+            ccw({{-0.1f, 0.06f}, {0.32f, 0.06f}, {-0.22f, -0.5f}})};
+  if (key == "speed")  // fast forward
+    return {ccw({{-0.48f, -0.38f}, {0.02f, 0.0f}, {-0.48f, 0.38f}}),
+            ccw({{-0.02f, -0.38f}, {0.48f, 0.0f}, {-0.02f, 0.38f}})};
+  // A snowflake: three crossing bars.
+  std::vector<std::vector<Vec2>> bars;
+  for (float deg : {90.0f, 30.0f, 150.0f}) {
+    const float a = deg * 3.14159265f / 180.0f;
+    const Vec2 along{0.5f * std::cos(a), 0.5f * std::sin(a)};
+    const Vec2 across{-0.07f * std::sin(a), 0.07f * std::cos(a)};
+    bars.push_back(
+        ccw({along + across, along * -1.0f + across, along * -1.0f - across, along - across}));
+  }
+  return bars;
+}
+
+// A power-up's look beyond its disc: a white ring around it and its icon, in
+// the colour that reads on the disc.
+void powerUpDress(GameObject& o, const std::string& key, platform::Color fill) {
+  auto ring = std::make_unique<GameObject>("ring");
+  auto& rr = ring->addComponent<platform::SpriteRenderer>();
+  rr.sprite = Sprite::circle("ring", kHalf * 0.98f, 0.0f);
+  rr.color = {1.0f, 1.0f, 1.0f, 0.95f};
+  rr.sortingOrder = 0;
+  ring->setLocalPosition({0.0f, 0.0f, 0.005f});
+  o.addChild(std::move(ring));
+  const float size = kHalf * 0.62f;
+  int n = 0;
+  for (const auto& part : iconParts(key)) {
+    std::vector<Vec2> pts;
+    for (Vec2 p : part) pts.push_back(p * size);
+    auto piece = std::make_unique<GameObject>("icon" + std::to_string(n++));
+    auto& ir = piece->addComponent<platform::SpriteRenderer>();
+    ir.sprite = Sprite::polygon("icon", pts);
+    ir.color = game::ShapeLabel::labelFor(fill);
+    ir.sortingOrder = 2;
+    piece->setLocalPosition({0.0f, kHalf * 0.36f, -0.005f});
+    o.addChild(std::move(piece));
+  }
+}
+
 }  // namespace
 
 void ShapeTemplates::ensure(platform::TemplateStore& store) {
@@ -143,33 +200,55 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
   specs.push_back({"SquareMoney", "money",
                    Sprite::roundedBox("money", {2 * h, 2 * h}, 0.05f, kBorder), square});
   specs.push_back({"Circle", "circle", Sprite::circle("circle", h, kBorder), {}, h});
+  using Area = game::ShapeLabel::Area;
+  // A label in a circle of radius r.
+  auto round = [](Spec spec, float r) {
+    spec.labelArea = Area::Circle;
+    spec.labelHalf = {r, r};
+    return spec;
+  };
+  specs.push_back(round(
+      {"normalCircle", "shape", Sprite::circle("normalCircle", h, kBorder), circlePoints(h, 16)},
+      h - kInset));
+  Spec diamondSpec{"Diamond", "shape", Sprite::polygon("diamond", diamond, kBorder), diamond};
+  diamondSpec.labelArea = Area::Diamond;
+  diamondSpec.labelHalf = {d - kInset * 1.4142f, 0.0f};
+  specs.push_back(diamondSpec);
+  // Pentagon and hexagon: the circle inside them (the apothem).
+  const float r5 = h * 1.08f * std::cos(3.14159265f / 5.0f);
+  const float r6 = h * 1.08f * std::cos(3.14159265f / 6.0f);
   specs.push_back(
-      {"normalCircle", "shape", Sprite::circle("normalCircle", h, kBorder), circlePoints(h, 16)});
-  specs.push_back({"Diamond", "shape", Sprite::polygon("diamond", diamond, kBorder), diamond});
-  specs.push_back({"Pentagon", "shape", Sprite::regular("pentagon", 5, h * 1.08f, 90.0f, kBorder),
-                   Sprite::regular("", 5, h * 1.08f, 90.0f).points});
-  specs.push_back({"Hexagon", "shape", Sprite::regular("hexagon", 6, h * 1.08f, 0.0f, kBorder),
-                   Sprite::regular("", 6, h * 1.08f, 0.0f).points});
+      round({"Pentagon", "shape", Sprite::regular("pentagon", 5, h * 1.08f, 90.0f, kBorder),
+             Sprite::regular("", 5, h * 1.08f, 90.0f).points},
+            r5 - kInset));
+  specs.push_back(
+      round({"Hexagon", "shape", Sprite::regular("hexagon", 6, h * 1.08f, 0.0f, kBorder),
+             Sprite::regular("", 6, h * 1.08f, 0.0f).points},
+            r6 - kInset));
   static const char* const kTriangles[4] = {"Triangle1", "Triangle2", "Triangle3", "Triangle4"};
   for (int i = 0; i < 4; ++i) {
     const auto pts = ccw(triangle(i));
     Spec t{kTriangles[i], "shape", Sprite::polygon(kTriangles[i], pts, kBorder), pts};
-    // The label sits at the centroid, where a triangle has room for it.
-    t.labelAt = (pts[0] + pts[1] + pts[2]) * (1.0f / 3.0f);
-    t.labelHeight = FieldLayout::kLabelHeight * 0.8f;
-    t.labelWidth = FieldLayout::kSmallShape * 0.45f;
+    // The label sits in the right angle, the box of the largest area there:
+    // its far corner on the long side.
+    const Vec2 corner = triangle(i)[0];
+    const Vec2 inward{corner.x < 0.0f ? 1.0f : -1.0f, corner.y < 0.0f ? 1.0f : -1.0f};
+    t.labelArea = Area::Corner;
+    t.labelLegs = inward;
+    t.labelAt = corner + inward * kInset;
+    t.labelHalf = {2.0f * h - 2.0f * kInset - kInset * 1.4142f, 0.0f};
     specs.push_back(t);
   }
   Spec large{"LargeSquare", "Large",
              Sprite::roundedBox("largeSquare", {2 * bh, 2 * bh}, 0.1f, 0.05f), bigSquare};
-  large.labelHeight = 0.3f;
-  large.labelWidth = FieldLayout::kBigShape * 0.8f;
+  large.labelHalf = {bh - 0.09f, bh - 0.09f};
+  large.labelMax = 0.46f;
   large.removeDelay = game::Shape::kLargeRemoveDelay;
   specs.push_back(large);
   Spec largeCircle{"LargeCircle", "Large", Sprite::circle("largeCircle", bh, 0.05f),
                    circlePoints(bh, 24)};
-  largeCircle.labelHeight = 0.3f;
-  largeCircle.labelWidth = FieldLayout::kBigShape * 0.8f;
+  largeCircle = round(largeCircle, bh - 0.09f);
+  largeCircle.labelMax = 0.46f;
   largeCircle.removeDelay = game::Shape::kLargeRemoveDelay;
   specs.push_back(largeCircle);
   // Power-ups: a round token with its own colour and effect.
@@ -179,8 +258,11 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
   };
   for (const PowerUp& u : {PowerUp{"powerBall", "powerball"}, PowerUp{"freeze", "freeze"},
                            PowerUp{"speed", "speed"}}) {
-    Spec p{u.key, u.tag, Sprite::circle(u.key, h * 0.95f, 0.06f), {}, h * 0.95f};
+    // A disc inside a white ring; the icon above, the number below.
+    Spec p{u.key, u.tag, Sprite::circle(u.key, h * 0.8f, 0.0f), {}, h * 0.95f};
     p.animated = false;
+    p.labelAt = {0.0f, -h * 0.4f};
+    p.labelHalf = {h * 0.56f, h * 0.25f};
     specs.push_back(p);
   }
 
@@ -190,24 +272,27 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
     auto* shape = o->getComponent<game::Shape>();
     auto* r = o->getComponent<platform::SpriteRenderer>();
     if (key == "SquareMoney") {
-      // A coin on the square.
+      // The coin above, the number below: apart, so both read.
       auto coin = std::make_unique<GameObject>("coin");
       auto& cr = coin->addComponent<platform::SpriteRenderer>();
-      cr.sprite = Sprite::circle("coin", h * 0.42f, 0.025f);
+      cr.sprite = Sprite::circle("coin", h * 0.26f, 0.016f);
       cr.color = platform::Color::rgb255(255, 214, 64);
       cr.sortingOrder = 2;
-      coin->setLocalPosition({0.0f, 0.0f, -0.005f});
+      coin->setLocalPosition({0.0f, h * 0.56f, -0.005f});
       o->addChild(std::move(coin));
-      o->find("ShapeText")->setLocalPosition({0.0f, 0.0f, -0.02f});
+      auto* fit = o->getComponent<game::ShapeLabel>();
+      fit->at = {0.0f, -h * 0.26f};
+      fit->half = {h - kInset, h * 0.42f};
     } else if (key == "Circle") {
       auto ball = std::make_unique<GameObject>("ball");
       auto& br = ball->addComponent<platform::SpriteRenderer>();
-      br.sprite = Sprite::circle("ballInside", FieldLayout::kBallRadius, 0.02f);
+      br.sprite = Sprite::circle("ballInside", FieldLayout::kBallRadius * 0.85f, 0.02f);
       br.sortingOrder = 2;
-      ball->setLocalPosition({0.0f, -0.1f, -0.005f});
+      ball->setLocalPosition({0.0f, -h * 0.45f, -0.005f});
       o->addChild(std::move(ball));
-      o->find("ShapeText")->setLocalPosition({0.0f, 0.07f, -0.01f});
-      o->find("ShapeText")->getComponent<platform::TextMesh>()->height = 0.12f;
+      auto* fit = o->getComponent<game::ShapeLabel>();
+      fit->at = {0.0f, h * 0.3f};
+      fit->half = {h * 0.58f, h * 0.36f};
     } else if (key == "powerBall" || key == "freeze" || key == "speed") {
       const char* effect = key == "powerBall" ? "explosionPower"
                            : key == "freeze"  ? "explosionFreeze"
@@ -216,7 +301,7 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
       r->color = key == "powerBall" ? platform::Color::rgb255(255, 70, 60)
                  : key == "freeze"  ? platform::Color::rgb255(80, 170, 255)
                                     : platform::Color::rgb255(255, 220, 40);
-      o->find("ShapeText")->getComponent<platform::TextMesh>()->color = platform::Color{1, 1, 1, 1};
+      powerUpDress(*o, key, r->color);
     }
     store.add(std::move(o), key);
   }

@@ -5,6 +5,7 @@
 
 #include "display/Breathe.hpp"
 #include "menus/SceneTransition.hpp"
+#include "menus/ShooterBadge.hpp"
 #include "menus/StartMenu.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/Sprite.hpp"
@@ -14,6 +15,7 @@
 #include "profile/Player.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
+#include "state/GameState.hpp"
 
 namespace scenes {
 
@@ -156,6 +158,54 @@ void playDisc(Engine& e) {
            Palette::kText, Align::Center, 4);
 }
 
+// The side shooters beside the play disc, as they stand beside the main
+// shooter in a run; both lead to the shop, where they are bought.
+void shooterBadges(Engine& e, game::SceneTransition& transition) {
+  auto& u = game::gameState().UpgradeMenu;
+  struct Side {
+    const char* name;
+    const char* caption;
+    float x;
+    const std::int32_t* level;
+  };
+  for (const Side& side : {Side{"leftShooterBadge", "LEFT", 62.0f, &u.leftNumberBallsLevel},
+                           Side{"rightShooterBadge", "RIGHT", 478.0f, &u.rightNumberBallsLevel}}) {
+    const float y = kPlayY - 20.0f;
+    GameObject& b = P::button(
+        e, side.name, nullptr, {side.x, y}, {72.0f, 72.0f}, Palette::kCard, 20.0f,
+        [&transition] { transition.loadUpgradePage(); }, 10);
+    GameObject& muzzle =
+        P::image(e, "muzzle", &b, {side.x, y + 8.0f}, {26.0f, 26.0f}, Palette::kShooter, 13.0f, 11);
+    GameObject& mark = P::label(e, "mark", &b, {side.x, y - 20.0f}, {70.0f, 24.0f}, "+", 16.0f,
+                                Palette::kGold, Align::Center, 11);
+    P::label(e, "caption", &b, {side.x, y - 50.0f}, {90.0f, 20.0f}, side.caption, 11.0f,
+             Palette::kMuted, Align::Center, 10);
+    auto& badge = b.addComponent<game::ShooterBadge>();
+    badge.level = side.level;
+    badge.muzzle = muzzle.getComponent<platform::Image>();
+    badge.mark = mark.getComponent<platform::Label>();
+  }
+}
+
+// The card that tells the player their save could not be read: across the
+// top of the page, over the falling shapes, gone at a tap.
+GameObject& saveNotice(Engine& e, game::StartMenu& menu) {
+  constexpr float y = 860.0f;
+  GameObject& card = P::button(
+      e, "saveNotice", nullptr, {270.0f, y}, {508.0f, 124.0f}, Palette::kCardRaised, 20.0f,
+      [&menu] { menu.dismissNotice(); }, 30);
+  P::image(e, "edge", &card, {22.0f, y}, {6.0f, 92.0f}, Palette::kDanger, 3.0f, 31);
+  P::label(e, "title", &card, {284.0f, y + 40.0f}, {460.0f, 22.0f}, "SAVE PROBLEM", 11.0f,
+           Palette::kDanger, Align::Left, 31);
+  for (int i = 0; i < 3; ++i)
+    P::label(e, "line" + std::to_string(i), &card, {284.0f, y + 12.0f - 22.0f * i}, {460.0f, 20.0f},
+             "", 11.0f, Palette::kText, Align::Left, 31);
+  P::label(e, "hint", &card, {466.0f, y - 46.0f}, {80.0f, 16.0f}, "TAP TO CLOSE", 7.0f,
+           Palette::kMuted, Align::Right, 31);
+  card.setActive(false);
+  return card;
+}
+
 }  // namespace
 
 void StartMenuScene::build(Engine& e) {
@@ -190,6 +240,7 @@ void StartMenuScene::build(Engine& e) {
   menu.game = &game;
 
   playDisc(e);
+  shooterBadges(e, transition);
 
   GameObject& row = e.createObject("buttons");
   upgradeIcon(e,
@@ -205,6 +256,8 @@ void StartMenuScene::build(Engine& e) {
                    [&transition] { transition.LoadCredits(); }),
               kTileX[2]);
   soundSwitch(e, row, kTileX[3], menu);
+
+  menu.saveNotice = &saveNotice(e, menu);
 
   GameObject& cover = P::fadeCanvas(e, false);
   menu.canvas = &cover;

@@ -3,13 +3,20 @@
 #include <functional>
 #include <string>
 
+#include "menus/CoinCounter.hpp"
+#include "menus/UpgradeCardLook.hpp"
 #include "menus/UpgradeMenu.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/Sprite.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "profile/Player.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
+#include "sound/SoundBoard.hpp"
+#include "state/GameState.hpp"
 
 namespace scenes {
 
@@ -37,6 +44,9 @@ struct Card {
   Color accent;
   float y;
   void (game::UpgradeMenu::*buy)();
+  // The card's price and level in the game-wide record.
+  const std::int32_t* cost;
+  const std::int32_t* level;
 };
 
 // A triangle pointing along (dx, dy), counter-clockwise.
@@ -96,14 +106,37 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
            "max " + std::to_string(c.cap), 11.0f, Palette::kMuted, Align::Left, 2);
 
   // The price on a gold pill ("costButton/moneyScore", world text on a world pill).
-  P::label(e, "buyCaption", &item, {kPriceX, c.y + 31.0f}, {112.0f, 20.0f}, "UPGRADE", 11.0f,
-           Palette::kMuted, Align::Center, 2);
+  GameObject& caption = P::label(e, "buyCaption", &item, {kPriceX, c.y + 31.0f}, {128.0f, 20.0f},
+                                 "UPGRADE", 11.0f, Palette::kMuted, Align::Center, 2);
   auto buy = c.buy;
-  GameObject& button = P::hitArea(
-      e, "costButton", &item, {kPriceX, c.y - 8.0f}, {128.0f, 76.0f},
-      [&menu, buy] { (menu.*buy)(); }, 5);
-  P::card(e, "pill", &button, {kPriceX, c.y - 8.0f}, {112.0f, 50.0f}, Palette::kGold, 25.0f, 1);
-  P::worldText(e, "moneyScore", &button, {kPriceX, c.y - 8.0f}, "", 18.0f, Palette::kGoldDark, 2);
+  GameObject& button =
+      P::hitArea(e, "costButton", &item, {kPriceX, c.y - 8.0f}, {128.0f, 76.0f}, {}, 5);
+  // A purchase rings, a refused one buzzes (instead of the plain tick).
+  button.getComponent<platform::Button>()->onClick = [&e, &menu, buy] {
+    const std::int32_t before = game::gameState().SceneTransition.money;
+    (menu.*buy)();
+    const bool bought = game::gameState().SceneTransition.money < before;
+    game::SoundBoard::play(e, bought ? game::SoundCue::Purchase : game::SoundCue::Refused);
+  };
+  GameObject& pill =
+      P::card(e, "pill", &button, {kPriceX, c.y - 8.0f}, {112.0f, 50.0f}, Palette::kGold, 25.0f, 1);
+  GameObject& price = P::worldText(e, "moneyScore", &button, {kPriceX, c.y - 8.0f}, "", 18.0f,
+                                   Palette::kGoldDark, 2);
+
+  auto& look = item.addComponent<game::UpgradeCardLook>();
+  look.cost = c.cost;
+  look.level = c.level;
+  look.cap = c.cap;
+  look.pill = pill.getComponent<platform::SpriteRenderer>();
+  look.price = price.getComponent<platform::TextMesh>();
+  look.caption = caption.getComponent<platform::Label>();
+  look.levelChip = level.getComponent<platform::Image>();
+  look.ready = Palette::kGold;
+  look.readyText = Palette::kGoldDark;
+  look.greyed = Palette::kCardRaised;
+  look.greyedText = Palette::kMuted;
+  look.chip = Palette::kCardRaised;
+  look.flash = c.accent;
 }
 
 }  // namespace
@@ -123,31 +156,32 @@ void UpgradeScene::build(Engine& e) {
   GameObject& skills = e.createObject("skillsPanel", &scroll);
 
   using M = game::UpgradeMenu;
+  auto& u = game::gameState().UpgradeMenu;
   const Color blue = Color::rgb255(96, 132, 255), orange = Color::rgb255(255, 120, 64),
               green = Color::rgb255(64, 210, 130), purple = Color::rgb255(178, 104, 255);
   P::label(e, "caption", &stats, {32.0f + 200.0f, 800.0f}, {400.0f, 24.0f}, "MAIN SHOOTER", 13.0f,
            Palette::kMuted, Align::Left, 2);
   card(e, stats,
        {"fireSpeed", "Fire speed", "Less time between shots", M::kFireSpeedCap, blue, 736.0f,
-        &M::upgradeFireSpeed},
+        &M::upgradeFireSpeed, &u.fireSpeedCost, &u.fireSpeedLevel},
        menu);
   card(e, stats,
        {"firePower", "Fire power", "Damage of every hit", M::kFirePowerCap, orange, 604.0f,
-        &M::upgradeFirePower},
+        &M::upgradeFirePower, &u.firePowerCost, &u.firePowerLevel},
        menu);
   card(e, stats,
        {"numberBalls", "Number of balls", "Balls in the main shooter", M::kNumberBallsCap, green,
-        472.0f, &M::upgradeNumberBalls},
+        472.0f, &M::upgradeNumberBalls, &u.numberBallsCost, &u.numberBallsLevel},
        menu);
   P::label(e, "caption", &skills, {32.0f + 200.0f, 392.0f}, {400.0f, 24.0f}, "SIDE SHOOTERS", 13.0f,
            Palette::kMuted, Align::Left, 2);
   card(e, skills,
        {"leftFireBall", "Left shooter", "Balls fired from the left", M::kSideShooterCap, purple,
-        326.0f, &M::upgradeLeftFireball},
+        326.0f, &M::upgradeLeftFireball, &u.leftFireBallCost, &u.leftNumberBallsLevel},
        menu);
   card(e, skills,
        {"rightFireBall", "Right shooter", "Balls fired from the right", M::kSideShooterCap, purple,
-        194.0f, &M::upgradeRightFireBall},
+        194.0f, &M::upgradeRightFireBall, &u.rightFireBallCost, &u.rightNumberBallsLevel},
        menu);
   P::label(e, "footer", nullptr, {270.0f, 92.0f}, {480.0f, 24.0f},
            "New levels apply from the next run", 13.0f, Palette::kMuted, Align::Center, 2);
@@ -155,6 +189,13 @@ void UpgradeScene::build(Engine& e) {
   menu.player = &player;
   menu.game = money;
   menu.fadecanvas = &P::fadeCanvas(e, false);
+
+  // After the page in the frame: the menu writes the exact amount, the
+  // counter then shows it running toward it.
+  if (GameObject* amount = money ? money->find("moneyScore") : nullptr) {
+    GameObject& counter = e.createObject("coinCounter");
+    counter.addComponent<game::CoinCounter>().text = amount->getComponent<platform::TextMesh>();
+  }
 }
 
 }  // namespace scenes

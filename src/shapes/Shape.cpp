@@ -1,5 +1,7 @@
 #include "shapes/Shape.hpp"
 
+#include <limits>
+
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -155,7 +157,9 @@ void Shape::hitByBall() {
     if (!g.SceneTransition.muted)
       if (platform::AudioSource* source = g.Target.audioSource.get()) source->play();
     explode(explosion);
-    g.SceneTransition.money = g.SceneTransition.money + 1;
+    // Money from an edited save may sit at the top of the range: hold, never wrap.
+    if (g.SceneTransition.money < std::numeric_limits<std::int32_t>::max())
+      g.SceneTransition.money = g.SceneTransition.money + 1;
     if (anim_) anim_->setEnabled(true);
     if (collider_) collider_->setEnabled(false);
     hideLabel();

@@ -124,6 +124,14 @@ struct BallMovementFields {
   float multiplier = 1.5f;  // factor on every ball's speed; 3 while sped up
 };
 
+// What the player is told about the save file; written by the profile's
+// SaveSystem, read by the start menu and the pages' save marker.
+struct SaveSystemFields {
+  std::string notice;     // once, on the next start menu: a file that could not be read; else empty
+  std::string problem;    // why progress is not being saved right now; empty while saves work
+  bool readOnly = false;  // another copy of the game writes the data folder: never save
+};
+
 struct GameState {
   SceneTransitionFields SceneTransition;
   UpgradeMenuFields UpgradeMenu;
@@ -135,6 +143,7 @@ struct GameState {
   TargetLeftFields TargetLeft;
   TargetRightFields TargetRight;
   BallMovementFields BallMovement;
+  SaveSystemFields SaveSystem;
 
   // Back to the values the process starts with. For tests and the headless
   // harness; the game itself never resets the record.

@@ -40,6 +40,13 @@ RunResult play(unsigned seed) {
   EXPECT_GT(gameState().GameManager.score, 100) << "seed " << seed;
   EXPECT_GT(gameState().SceneTransition.money, 0) << "seed " << seed;
   EXPECT_EQ(h.engine.time().timeScale(), 0.0f) << "seed " << seed;
+  // Every coin was heard; launches, hits and breaks too.
+  const std::string sounds = bot.sounds() + " ";
+  EXPECT_NE(sounds.find(" coin=" + std::to_string(gameState().SceneTransition.money) + " "),
+            std::string::npos)
+      << sounds;
+  for (const char* cue : {" launch=", " hit=", " break=", " runEnd="})
+    EXPECT_NE(sounds.find(cue), std::string::npos) << cue << " in " << sounds;
   RunResult r;
   r.ended = bot.ended();
   r.powerUpStartedAndEnded =

@@ -9,6 +9,7 @@
 #include "platform/ads/NoAdsClient.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/storage/Storage.hpp"
+#include "platform/storage/ThreadedFileWriter.hpp"
 #include "support/DataHome.hpp"
 #include "support/TempStorage.hpp"
 
@@ -45,4 +46,17 @@ TEST(GameSetup, TheSaveFolderUnderTheUserDataDirectoryIsTheGames) {
   platform::Engine engine;
   ASSERT_TRUE(app::GameSetup::prepare(*options, engine));
   EXPECT_EQ(platform::Storage::directory(), temp.dir / "shapefall");
+}
+
+// The desktop's saves go through the writer thread.
+TEST(GameSetup, SavesGoOffTheFrameThroughTheThreadedWriter) {
+  testing_support::TempStorage temp;
+  const char* args[] = {"shapefall", "--headless", "--frames", "1", "--data-dir", "x"};
+  std::string error;
+  auto options = app::CommandLine::parse(6, args, error);
+  ASSERT_TRUE(options) << error;
+  options->dataDir = temp.dir.string();
+  platform::Engine engine;
+  ASSERT_TRUE(app::GameSetup::prepare(*options, engine));
+  EXPECT_NE(dynamic_cast<platform::ThreadedFileWriter*>(&platform::FileWriter::current()), nullptr);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "menus/SaveMarker.hpp"
 #include "menus/StartMenu.hpp"
 #include "platform/core/Vec2.hpp"
 #include "platform/render/TextMesh.hpp"
@@ -151,5 +154,70 @@ TEST(PageCover, IsTakenAwayHalfASecondAfterThePageStarts) {
     EXPECT_TRUE(cover->activeSelf());
     h.frames(6);
     EXPECT_FALSE(cover->activeSelf());
+  }
+}
+
+// After a save file that could not be read, the start menu tells the player
+// once, where the file went; a tap on the card closes it, and a tap there
+// does not start a run.
+TEST(StartMenu, ShowsOnceWhatBecameOfAnUnreadableSave) {
+  Menu m;
+  {
+    std::ofstream out(m.h.storage.dir / "save33.fun", std::ios::binary);
+    out << "not a profile";
+  }
+  m.open(40);
+  platform::GameObject* card = m.menu().saveNotice;
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->activeInHierarchy());
+  std::string shown;
+  for (int i = 0; i < 3; ++i)
+    shown += card->find("line" + std::to_string(i))->getComponent<platform::Label>()->text + " ";
+  EXPECT_NE(shown.find("Your save could not be read. It was kept as save33.fun.damaged-"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("you start fresh."), std::string::npos) << shown;
+  EXPECT_TRUE(gameState().SaveSystem.notice.empty());
+
+  const platform::Vec2 onCard{270.0f, 860.0f};
+  m.h.engine.input().fingerDown(0, onCard);
+  m.h.frames(1);
+  m.h.engine.input().fingerUp(0, onCard);
+  m.h.frames(1);
+  EXPECT_FALSE(card->activeInHierarchy());
+  EXPECT_EQ(m.h.engine.scenes().activeScene(), 0);
+
+  m.open(2);  // the next visit: nothing to tell
+  EXPECT_FALSE(m.menu().saveNotice->activeInHierarchy());
+}
+
+TEST(StartMenu, NoticeLinesBreakAtSpacesAndKeepEveryWord) {
+  const std::string text =
+      "Your save could not be read. It was kept as "
+      "save33.fun.damaged-20261223T221149Z; you start fresh.";
+  const std::vector<std::string> lines = game::StartMenu::noticeLines(text, 46);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Your save could not be read. It was kept as");
+  EXPECT_EQ(lines[1], "save33.fun.damaged-20261223T221149Z; you start");
+  EXPECT_EQ(lines[2], "fresh.");
+}
+
+// The quiet marker on every page and in the game, while saves fail.
+TEST(SaveMarker, ShowsTheReasonWhileSavesFailOnEveryScene) {
+  for (int scene : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(scene);
+    GameHarness h;
+    h.load(scene);
+    h.frames(1);
+    const auto markers = h.all<game::SaveMarker>();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_FALSE(markers[0]->marker->activeInHierarchy());
+    gameState().SaveSystem.problem = "Permission denied";
+    h.frames(1);
+    EXPECT_TRUE(markers[0]->marker->activeInHierarchy());
+    EXPECT_EQ(markers[0]->label->text, "Progress is not being saved: Permission denied");
+    gameState().SaveSystem.problem.clear();
+    h.frames(1);
+    EXPECT_FALSE(markers[0]->marker->activeInHierarchy());
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,47 +193,22 @@ TEST(PlayerDataCodecTest, StreamsOfAStandardWriterLoadByName) {
     p.highscore = 66;
     cases.push_back({"ClassWithId", b, PlayerData(p)});
   }
-  {  // Fewer members (an older version) and one we do not know: missing ones
-     // keep the defaults, the unknown one is skipped.
-    StreamBuilder b;
-    b.header().library(2, "x");
-    b.u8({5})
-        .i32(1)
-        .str("PlayerData")
-        .i32(4)
-        .str("money")
-        .str("extra")
-        .str("highscore")
-        .str("ballTheme");
-    b.u8({0, 2, 0, 1}).u8({8, 8}).i32(2);
-    b.i32(10).u8({8, 8}).i32(1234).i32(20).string(3, "redBall").end();
-    Player p;
-    p.money = 10;
-    p.highscore = 20;
-    p.ballTheme = "redBall";
-    cases.push_back({"missing and unknown members", b, PlayerData(p)});
-  }
   {  // Untyped members (ClassWithMembers): every value is a record.
     StreamBuilder b;
     b.header().library(2, "x");
-    b.u8({3}).i32(1).str("PlayerData").i32(3).str("money").str("muted").str("squareTheme").i32(2);
-    b.u8({8, 8}).i32(77).u8({8, 1, 1}).null().end();
+    b.u8({3}).i32(1).str("PlayerData").i32(15);
+    for (const char* n : kNames) b.str(n);
+    b.i32(2);
+    for (int v : {4, 1, 6, 25, 20, 10, 0, 0, 20, 20}) b.u8({8, 8}).i32(v);
+    b.null().string(3, "wood").u8({8, 1, 7}).u8({8, 8}).i32(77).u8({8, 8}).i32(5).end();
     Player p;
+    p.fireRate = 4;
+    p.ballTheme.reset();
+    p.squareTheme = "wood";
+    p.muted = true;  // any byte but 0
     p.money = 77;
-    p.muted = true;
-    p.squareTheme.reset();
+    p.highscore = 5;
     cases.push_back({"ClassWithMembers", b, PlayerData(p)});
-  }
-
-  {  // A member we do not know holding arrays: walked over, objects and all.
-    StreamBuilder b;
-    b.header().library(2, "x");
-    b.u8({5}).i32(1).str("PlayerData").i32(2).str("money").str("list").u8({0, 2, 8}).i32(2);
-    b.i32(5).u8({16}).i32(3).i32(4).string(4, "a").u8({14}).i32(2);  // object array, 4 slots
-    b.u8({15}).i32(6).i32(3).u8({8}).i32(1).i32(2).i32(3).end();     // Int32 array
-    Player p;
-    p.money = 5;
-    cases.push_back({"arrays", b, PlayerData(p)});
   }
 
   for (const Case& c : cases) {
@@ -253,6 +229,97 @@ TEST(PlayerDataCodecTest, EveryTruncationOfAGoodStreamIsRefused) {
         PlayerDataCodec::decode(std::span<const std::uint8_t>(good.data(), n));
     EXPECT_FALSE(d.data) << "prefix of " << n << " bytes";
     EXPECT_FALSE(d.error.empty()) << "prefix of " << n << " bytes";
+  }
+}
+
+// A profile is the fifteen members exactly; anything else is a damaged file.
+TEST(PlayerDataCodecTest, AnythingButTheExactFifteenMembersIsRefused) {
+  // The default stream with member `which` renamed to `as` (same length or not).
+  auto renamed = [](int which, std::string_view as) {
+    StreamBuilder b;
+    b.header().library(2, "x");
+    b.u8({5}).i32(1).str("PlayerData").i32(15);
+    for (int i = 0; i < 15; ++i) b.str(i == which ? as : std::string_view(kNames[i]));
+    b.u8({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0});
+    b.u8({8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 1, 8, 8}).i32(2);
+    for (int v : {1, 1, 6, 25, 20, 10, 0, 0, 20, 20}) b.i32(v);
+    b.string(3, "greyBall").string(4, "colorful").u8({0}).i32(0).i32(0).end();
+    return b.bytes;
+  };
+  const std::vector<std::uint8_t> good = defaultStream().bytes;
+  const std::size_t classAt = 17 + 1 + 4 + 1 + PlayerDataCodec::kLibraryName.size();
+  const std::size_t typesAt = classAt + 224 - 4 - 13 - 15;
+  auto with = [&](std::size_t at, std::uint8_t v) {
+    std::vector<std::uint8_t> x = good;
+    x[at] = v;
+    return x;
+  };
+  // Fewer members and one of a later version: nothing half-loaded.
+  StreamBuilder fewer;
+  fewer.header().library(2, "x");
+  fewer.u8({5}).i32(1).str("PlayerData").i32(2).str("money").str("highscore");
+  fewer.u8({0, 0}).u8({8, 8}).i32(2).i32(10).i32(20).end();
+  StreamBuilder extra;
+  extra.header().library(2, "x");
+  extra.u8({5}).i32(1).str("PlayerData").i32(16);
+  for (const char* n : kNames) extra.str(n);
+  extra.str("level");
+  extra.u8({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0});
+  extra.u8({8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 1, 8, 8, 8}).i32(2);
+  for (int v : {1, 1, 6, 25, 20, 10, 0, 0, 20, 20}) extra.i32(v);
+  extra.string(3, "greyBall").string(4, "colorful").u8({0}).i32(0).i32(0).i32(3).end();
+  // Untyped: money written as an Int64.
+  StreamBuilder wide;
+  wide.header().library(2, "x");
+  wide.u8({3}).i32(1).str("PlayerData").i32(15);
+  for (const char* n : kNames) wide.str(n);
+  wide.i32(2);
+  for (int v : {1, 1, 6, 25, 20, 10, 0, 0, 20, 20}) wide.u8({8, 8}).i32(v);
+  wide.null().null().u8({8, 1, 0}).u8({8, 9}).i32(7).i32(0).u8({8, 8}).i32(5).end();
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"money read as mnney", renamed(13, "mnney"), "unknown member mnney"},
+      {"a name one letter short", renamed(1, "powe"), "unknown member powe"},
+      {"a member twice", renamed(14, "money"), "member money twice"},
+      {"invalid UTF-8 in a member name", renamed(13, "mon\xff"), "not valid UTF-8"},
+      {"an overlong slash in a name", renamed(13, "mo\xc0\xafy"), "not valid UTF-8"},
+      {"a surrogate in a name", renamed(13, "m\xed\xa0\x80y"), "not valid UTF-8"},
+      {"invalid UTF-8 in the ball skin",
+       [] {
+         StreamBuilder b = defaultStream();
+         const std::string_view skin = "greyBall";
+         *std::search(b.bytes.begin(), b.bytes.end(), skin.begin(), skin.end()) = 0xfe;
+         return b.bytes;
+       }(),
+       "not valid UTF-8"},
+      {"fewer members", fewer.bytes, "member count 2, not 15"},
+      {"a member of a later version", extra.bytes, "member count 16, not 15"},
+      {"fireRate declared a String", with(typesAt, 1), ""},
+      {"ballTheme declared an Object", with(typesAt + 10, 2), "declared with another type"},
+      {"power declared an UInt32", with(typesAt + 15 + 1, 15), "declared with another type"},
+      {"muted declared a Byte", with(typesAt + 15 + 10, 2), "declared with another type"},
+      {"money an Int64 in a record without types", wide.bytes, "money is not an Int32"},
+  };
+  for (const Case& c : cases) {
+    const PlayerDataCodec::Decoded d = PlayerDataCodec::decode(c.bytes);
+    EXPECT_FALSE(d.data) << c.name;
+    EXPECT_NE(d.error.find(c.reason), std::string::npos) << c.name << ": " << d.error;
+    EXPECT_NE(d.error.find("at byte"), std::string::npos) << c.name << ": " << d.error;
+  }
+}
+
+TEST(PlayerDataCodecTest, AMutedByteOtherThanZeroIsTrue) {
+  for (std::uint8_t b : {1, 2, 7, 255}) {
+    StreamBuilder s = defaultStream();
+    s.bytes[s.bytes.size() - 10] = b;
+    const PlayerDataCodec::Decoded d = PlayerDataCodec::decode(s.bytes);
+    ASSERT_TRUE(d.data) << int(b) << ": " << d.error;
+    EXPECT_TRUE(d.data->muted);
   }
 }
 

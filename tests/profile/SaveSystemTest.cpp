@@ -4,13 +4,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
+#include "platform/storage/ImmediateFileWriter.hpp"
+#include "platform/storage/ThreadedFileWriter.hpp"
+#include "platform/storage/WriterLock.hpp"
 #include "profile/Player.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "profile/SaveSystem.hpp"
@@ -18,12 +25,14 @@
 #include "state/GameState.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TempStorage.hpp"
+#include "support/Unprivileged.hpp"
 
 namespace game {
 namespace {
 
 using profile_test::StreamBuilder;
 using testing_support::LogCapture;
+using testing_support::runUnprivileged;
 using testing_support::TempStorage;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -39,6 +48,22 @@ void writeFile(const std::filesystem::path& p, const Bytes& bytes) {
 }
 
 struct SaveSystemFixture : ::testing::Test {
+  // The files kept aside, by name.
+  std::vector<std::filesystem::path> kept() const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(storage.dir))
+      if (e.path().filename().string().rfind("save33.fun.damaged-", 0) == 0 && e.is_regular_file())
+        found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  static std::filesystem::path newest(const std::vector<std::filesystem::path>& after,
+                                      const std::vector<std::filesystem::path>& before) {
+    for (const auto& k : after)
+      if (std::find(before.begin(), before.end(), k) == before.end()) return k;
+    return {};
+  }
+
   void SetUp() override { gameState().reset(); }
   void TearDown() override { gameState().reset(); }
 
@@ -163,26 +188,44 @@ TEST_F(SaveSystemFixture, SaveIntoAMissingDirectoryLogsOnceAndGoesOn) {
   EXPECT_NE(log.errors[0].find("save failed"), std::string::npos) << log.errors[0];
   SaveSystem::SavePlayer(p, platform::Durability::Fast);  // the same failure, next frame
   EXPECT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(gameState().SaveSystem.problem, "Not a directory");
   EXPECT_FALSE(SaveSystem::LoadPlayer());
   EXPECT_EQ(log.errors.back(), "no file found");
 }
 
-TEST_F(SaveSystemFixture, FailedSaveLeavesThePreviousFileIntact) {
+TEST_F(SaveSystemFixture, AFolderRemovedWhileTheGameRunsIsMadeAgain) {
   Player p;
-  p.money = 10;
+  p.money = 3;
   SaveSystem::SavePlayer(p);
-  const Bytes good = readFile(file());
-  // The temporary file's name taken by a directory: the write cannot start,
-  // whoever runs the test.
-  std::filesystem::create_directory(storage.dir / "save33.fun.tmp");
+  std::filesystem::remove_all(storage.dir);
   LogCapture log;
-  p.money = 11;
-  SaveSystem::SavePlayer(p);
-  EXPECT_EQ(log.errors.size(), 1u);
-  EXPECT_EQ(readFile(file()), good);
-  std::filesystem::remove(storage.dir / "save33.fun.tmp");
-  SaveSystem::SavePlayer(p);
-  EXPECT_EQ(SaveSystem::LoadPlayer()->money, 11);
+  p.money = 4;
+  SaveSystem::SavePlayer(p, platform::Durability::Fast);
+  EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+  EXPECT_EQ(SaveSystem::LoadPlayer()->money, 4);
+}
+
+TEST_F(SaveSystemFixture, FailedSaveLeavesThePreviousFileIntactAndIsShownUntilOneWorks) {
+  const int status = runUnprivileged(storage.dir, [](const std::filesystem::path& dir) {
+    Player p;
+    p.money = 10;
+    SaveSystem::SavePlayer(p);
+    const Bytes good = readFile(dir / "save33.fun");
+    ::chmod(dir.c_str(), 0555);  // a folder we may no longer write
+    LogCapture log;
+    p.money = 11;
+    SaveSystem::SavePlayer(p);
+    SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(gameState().SaveSystem.problem, "Permission denied");
+    EXPECT_EQ(readFile(dir / "save33.fun"), good);
+    ::chmod(dir.c_str(), 0755);
+    SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    EXPECT_EQ(gameState().SaveSystem.problem, "");
+    EXPECT_EQ(SaveSystem::LoadPlayer()->money, 11);
+  });
+  if (status == 77) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(status, 0);
 }
 
 StreamBuilder goodPrefix() {
@@ -232,7 +275,6 @@ TEST_F(SaveSystemFixture, DamagedFilesLoadNothingLogOneLineAndAreKeptAside) {
       {"end byte replaced", with(good.size() - 1, 10), "outside an object"},
       {"bytes after the end", trailing, "after the end record"},
       {"version 2", with(9, 2), "unsupported version"},
-      {"boolean 7", with(good.size() - 10, 7), "bad boolean"},
       {"member type 9", with(libraryEnd + 20 + 172, 9), "bad member type"},
       {"huge member count", classWithCount(0x7fffffff).bytes, "exceeds the stream"},
       {"negative member count", classWithCount(-1).bytes, "negative member count"},
@@ -289,19 +331,28 @@ TEST_F(SaveSystemFixture, DamagedFilesLoadNothingLogOneLineAndAreKeptAside) {
          b.string(3, "lots").end();
          return b.bytes;
        }(),
-       "money is not an Int32"},
+       "member count 1, not 15"},
   };
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(storage.dir / "save33.fun.damaged");
+    const std::vector<std::filesystem::path> before = kept();
     writeFile(file(), c.bytes);
     LogCapture log;
     EXPECT_FALSE(SaveSystem::LoadPlayer());
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find(c.reason), std::string::npos) << log.errors[0];
-    EXPECT_NE(log.errors[0].find("save33.fun.damaged"), std::string::npos) << log.errors[0];
-    EXPECT_EQ(readFile(storage.dir / "save33.fun.damaged"), c.bytes);
+    // Kept under a name of its own: every earlier one is still there.
+    const std::vector<std::filesystem::path> after = kept();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    for (const auto& k : before) EXPECT_NE(std::find(after.begin(), after.end(), k), after.end());
+    const std::filesystem::path mine = newest(after, before);
+    EXPECT_EQ(readFile(mine), c.bytes);
+    EXPECT_NE(log.errors[0].find("kept as " + mine.filename().string()), std::string::npos)
+        << log.errors[0];
+    EXPECT_EQ(gameState().SaveSystem.notice, "Your save could not be read. It was kept as " +
+                                                 mine.filename().string() + "; you start fresh.");
+    gameState().SaveSystem.notice.clear();
 
     // A page starts from the defaults; its first save makes a good file.
     Player& p = pagePlayer();
@@ -311,6 +362,216 @@ TEST_F(SaveSystemFixture, DamagedFilesLoadNothingLogOneLineAndAreKeptAside) {
     ASSERT_TRUE(SaveSystem::LoadPlayer());
     EXPECT_EQ(SaveSystem::LoadPlayer()->money, 5);
   }
+}
+
+// What stands in the save file's place but is no file of ours: read without
+// blocking, without following, without reading it whole; moved aside as it
+// is; the next save makes a good file.
+TEST_F(SaveSystemFixture, AnythingButARegularFileIsRefusedAtOnceAndMovedAside) {
+  alarm(20);  // a FIFO that blocked the load would hang here
+  Player elsewhere;
+  elsewhere.money = 777;
+  const std::filesystem::path other = storage.dir / "other.fun";
+  writeFile(other, PlayerDataCodec::encode(PlayerData(elsewhere)));
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+    std::filesystem::file_type type;
+  };
+  const std::vector<Case> cases = {
+      {"FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "not a regular file",
+       std::filesystem::file_type::fifo},
+      {"300 MB file",
+       [](const auto& f) {
+         std::ofstream(f).close();
+         std::filesystem::resize_file(f, 300u << 20);  // sparse: costs no disk
+       },
+       "larger than 65536 bytes", std::filesystem::file_type::regular},
+      {"link to another profile", [&](const auto& f) { std::filesystem::create_symlink(other, f); },
+       "symbolic link", std::filesystem::file_type::symlink},
+      {"directory", [](const auto& f) { std::filesystem::create_directory(f); },
+       "not a regular file", std::filesystem::file_type::directory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(file());
+    LogCapture log;
+    EXPECT_FALSE(SaveSystem::LoadPlayer());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find(c.reason), std::string::npos) << log.errors[0];
+    const std::string tail = log.errors[0].substr(log.errors[0].rfind("kept as ") + 8);
+    EXPECT_EQ(std::filesystem::symlink_status(storage.dir / tail).type(), c.type) << tail;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file())));
+    Player p;
+    SaveSystem::SavePlayer(p);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file())));
+    EXPECT_EQ(SaveSystem::LoadPlayer()->money, 0);
+    std::filesystem::remove(file());
+  }
+  EXPECT_EQ(PlayerDataCodec::decode(readFile(other)).data->money, 777);  // never written through
+  alarm(0);
+}
+
+// Two damaged loads in one second, and names taken by directories: each
+// file lands under a fresh name, nothing kept is ever replaced.
+TEST_F(SaveSystemFixture, KeptFilesNeverReplaceEachOtherNorWhatHoldsTheirNames) {
+  // Directories on every name the next seconds would take first.
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now - 1; t <= now + 10; ++t) {
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    std::filesystem::create_directory(storage.dir / ("save33.fun.damaged-" + std::string(stamp)));
+  }
+  const Bytes first = {0, 1, 2, 3};
+  const Bytes second = {'P', 'K', 3, 4};
+  writeFile(file(), first);
+  EXPECT_FALSE(SaveSystem::LoadPlayer());
+  writeFile(file(), second);
+  EXPECT_FALSE(SaveSystem::LoadPlayer());
+  const std::vector<std::filesystem::path> k = kept();
+  ASSERT_EQ(k.size(), 2u);
+  std::vector<Bytes> contents = {readFile(k[0]), readFile(k[1])};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<Bytes>{first, second}));
+  for (const auto& name : k) EXPECT_NE(name.string().find("-2"), std::string::npos) << name;
+}
+
+TEST_F(SaveSystemFixture, AnUnreadableFileIsKeptAndTheNextSaveStartsFresh) {
+  const int status = runUnprivileged(storage.dir, [](const std::filesystem::path& dir) {
+    Player saved;
+    saved.money = 500;
+    SaveSystem::SavePlayer(saved);
+    ::chmod((dir / "save33.fun").c_str(), 0);
+    LogCapture log;
+    EXPECT_FALSE(SaveSystem::LoadPlayer());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Permission denied"), std::string::npos) << log.errors[0];
+    EXPECT_NE(gameState().SaveSystem.notice.find("It was kept as save33.fun.damaged-"),
+              std::string::npos);
+    SaveSystem::SavePlayer(Player{});
+    EXPECT_EQ(SaveSystem::LoadPlayer()->money, 0);
+  });
+  if (status == 77) GTEST_SKIP() << "cannot drop root's rights here";
+  ASSERT_EQ(status, 0);
+  const std::vector<std::filesystem::path> k = kept();
+  ASSERT_EQ(k.size(), 0u);  // kept in the user's folder
+  bool found = false;
+  for (const auto& e : std::filesystem::directory_iterator(storage.dir / "user"))
+    if (e.path().filename().string().rfind("save33.fun.damaged-", 0) == 0)
+      found = PlayerDataCodec::decode(readFile(e.path())).data->money == 500;
+  EXPECT_TRUE(found);
+}
+
+// A damaged file that cannot be moved aside is never replaced: the profile
+// lives in memory, the player is told, each durable save tries again.
+TEST_F(SaveSystemFixture, ADamagedFileThatCannotMoveIsNeverReplaced) {
+  const int status = runUnprivileged(storage.dir, [](const std::filesystem::path& dir) {
+    const Bytes damaged = {0, 9, 9, 9};
+    writeFile(dir / "save33.fun", damaged);
+    ::chmod(dir.c_str(), 0555);
+    LogCapture log;
+    EXPECT_FALSE(SaveSystem::LoadPlayer());
+    EXPECT_NE(gameState().SaveSystem.notice.find("could not be put aside"), std::string::npos);
+    EXPECT_NE(gameState().SaveSystem.problem.find("cannot be put aside"), std::string::npos);
+    ::chmod(dir.c_str(), 0755);  // the folder writable again: a fast save still may not
+    Player p;
+    p.money = 8;
+    SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    EXPECT_EQ(readFile(dir / "save33.fun"), damaged);
+    SaveSystem::SavePlayer(p);  // a durable one moves it first
+    EXPECT_EQ(SaveSystem::LoadPlayer()->money, 8);
+    EXPECT_EQ(gameState().SaveSystem.problem, "");
+    EXPECT_NE(gameState().SaveSystem.notice.find("It was kept as"), std::string::npos);
+    bool keptIt = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      keptIt = keptIt || (e.path().filename().string().rfind("save33.fun.damaged-", 0) == 0 &&
+                          readFile(e.path()) == damaged);
+    EXPECT_TRUE(keptIt);
+  });
+  if (status == 77) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(status, 0);
+}
+
+// A second running copy of the game on the same folder loads the profile
+// but never writes it, and says why.
+TEST_F(SaveSystemFixture, ASecondCopyOfTheGameIsReadOnly) {
+  Player saved;
+  saved.money = 42;
+  SaveSystem::SavePlayer(saved);
+  const Bytes before = readFile(file());
+  platform::WriterLock::release();  // the child must take it for itself
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    ::close(done[1]);          // so the read below ends when the test does
+    SaveSystem::LoadPlayer();  // the first copy: takes the lock
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(done[0]);
+  ::close(ready[1]);
+  // However the test ends, the first copy goes with it.
+  struct Reap {
+    int fd;
+    pid_t pid;
+    ~Reap() {
+      ::close(fd);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+    }
+  } reap{done[1], first};
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+
+  LogCapture log;
+  const std::optional<PlayerData> d = SaveSystem::LoadPlayer();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->money, 42);
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("read-only"), std::string::npos) << log.errors[0];
+  EXPECT_TRUE(gameState().SaveSystem.readOnly);
+  EXPECT_EQ(gameState().SaveSystem.problem, "another copy of Shapefall is running");
+  saved.money = 43;
+  SaveSystem::SavePlayer(saved);
+  SaveSystem::SavePlayer(saved, platform::Durability::Fast);
+  EXPECT_EQ(readFile(file()), before);
+  EXPECT_EQ(log.errors.size(), 1u);
+}
+
+TEST_F(SaveSystemFixture, ValuesFromTheFileAreClampedIntoTheirRanges) {
+  Player edited;
+  edited.fireRate = 400;
+  edited.numberBalls = 2000000000;
+  edited.leftFireBall = -3;
+  edited.powerCost = -1000000;
+  edited.rightFireBallCost = 0;
+  edited.money = -5;
+  edited.highscore = 99;
+  SaveSystem::SavePlayer(edited);
+  LogCapture log;
+  Player& p = pagePlayer();
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(log.errors[0],
+            "save file values out of range, clamped: fireRate, numberBalls, powerCost, "
+            "leftFireBall, rightFireBallCost, money");
+  EXPECT_EQ(p.fireRate, 18);
+  EXPECT_EQ(p.numberBalls, 100);
+  EXPECT_EQ(p.leftFireBall, 0);
+  EXPECT_EQ(p.powerCost, 1);
+  EXPECT_EQ(p.rightFireBallCost, 1);
+  EXPECT_EQ(p.money, 0);
+  EXPECT_EQ(p.highscore, 99);
+  EXPECT_EQ(gameState().UpgradeMenu.firePowerCost, 1);
+  EXPECT_EQ(gameState().UpgradeMenu.numberBallsLevel, 100);
 }
 
 TEST_F(SaveSystemFixture, AKilledSaveNeverLeavesADamagedFile) {
@@ -343,6 +604,43 @@ TEST_F(SaveSystemFixture, AKilledSaveNeverLeavesADamagedFile) {
     EXPECT_EQ(d.data->highscore, 2 * d.data->money);
     EXPECT_EQ(d.data->ballTheme->size(), static_cast<std::size_t>(d.data->money % 300));
   }
+}
+
+// Through the game's own saves: the per-frame save goes through the thread,
+// leaving the scene (its Player dying) writes the latest state before the
+// next scene loads, and a failure comes back to be logged once and shown.
+TEST(SaveSystemOffTheFrame, TheGamesSavesReachTheDiskBeforeTheNextLoad) {
+  TempStorage storage;
+  gameState().reset();
+  platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
+  {
+    Player p;
+    for (int frame = 1; frame <= 300; ++frame) {
+      p.money = frame;
+      SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    }
+    const std::optional<PlayerData> d = SaveSystem::LoadPlayer();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->money, 300);
+    p.money = 301;
+    SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    SaveSystem::Flush();  // what a Player does when its scene ends
+    EXPECT_EQ(PlayerDataCodec::decode(readFile(SaveSystem::path())).data->money, 301);
+
+    std::filesystem::remove_all(storage.dir);
+    { std::ofstream(storage.dir) << "a file where the folder was"; }
+    LogCapture log;
+    for (int frame = 0; frame < 30; ++frame) {
+      p.money = 400 + frame;
+      SaveSystem::SavePlayer(p, platform::Durability::Fast);
+    }
+    SaveSystem::Flush();
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_FALSE(gameState().SaveSystem.problem.empty());
+    std::filesystem::remove(storage.dir);
+  }
+  platform::FileWriter::install(std::make_unique<platform::ImmediateFileWriter>());
+  gameState().reset();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/render/SpriteRenderer.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlOffscreen.hpp"
 #include "platform/sdl/SdlWindow.hpp"
@@ -52,9 +53,11 @@ TEST(PageLayout, WorldPillsSitUnderTheirButtonsAtAnyWindowShape) {
           h.engine.find(std::string("UpgradeMenu/Image/scrollCanvas/") + item + "/costButton");
       ASSERT_NE(button, nullptr);
       const Vec2 centre = button->getComponent<platform::Widget>()->center;
-      // Beside the price text, inside the pill.
-      EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, centre + Vec2{42.0f, 0.0f}),
-                                   scenes::Palette::kGold));
+      // Beside the price text, inside the pill (gold, or greyed while the
+      // fresh profile cannot pay).
+      const auto* pill = button->find("pill")->getComponent<platform::SpriteRenderer>();
+      EXPECT_TRUE(
+          PixelProbe::near(PixelProbe::atCanvas(img, centre + Vec2{42.0f, 0.0f}), pill->color));
       // Just outside the pill, on the card.
       EXPECT_TRUE(PixelProbe::near(PixelProbe::atCanvas(img, centre + Vec2{0.0f, -35.0f}),
                                    scenes::Palette::kCard));

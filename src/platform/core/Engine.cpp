@@ -312,6 +312,7 @@ void Engine::frame(float realDeltaTime) {
   input_.beginFrame();
   eventSystem_->process();
   const int steps = time_.beginFrame(realDeltaTime);
+  audio_.advance(time_.unscaledDeltaTime());
   const auto fixedBegin = std::chrono::steady_clock::now();
   for (int i = 0; i < steps; ++i) runFixedStep();
   lastFixedStepSeconds_ =

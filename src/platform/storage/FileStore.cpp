@@ -1,12 +1,16 @@
 #include "platform/storage/FileStore.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <system_error>
 
 #include "platform/storage/UniqueFd.hpp"
 
@@ -25,7 +29,17 @@ struct Written {
   bool synced = false;
   bool valid = false;     // bytes and identity are what is on disk
   std::string lastError;  // of the last failed replace, until one succeeds
+  // A keep is pending: what is on disk must move aside before a replace.
+  bool keepPending = false;
+  std::string keepTag;
+  std::string keepError;  // why the last move failed
 };
+
+// Guards the memo: the main thread and a save writer thread may both call.
+std::mutex& memoMutex() {
+  static auto* m = new std::mutex();
+  return *m;
+}
 
 std::vector<Written>& memo() {
   // Never destroyed: a Player may flush while statics are torn down.
@@ -37,6 +51,13 @@ Written* findMemo(const std::string& path) {
   for (Written& w : memo())
     if (w.path == path) return &w;
   return nullptr;
+}
+
+Written& memoFor(const std::string& path) {
+  if (Written* w = findMemo(path)) return *w;
+  Written& w = memo().emplace_back();
+  w.path = path;
+  return w;
 }
 
 bool sameFile(const Written& w, const struct stat& st) {
@@ -76,19 +97,41 @@ std::string syncFileAndDirectory(const std::string& path) {
   return {};
 }
 
-// Writes a fresh temporary file beside target with the bytes produced by
-// fill, then renames it over target. Fills st with the new file's identity.
-template <typename Fill>
+// A name for a temporary file beside target that no other process and no
+// other call of this one uses.
+std::string temporaryName(const std::string& target) {
+  static std::atomic<unsigned long> counter{0};
+  return target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+int createExclusive(const std::string& tmp) {
+  return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+}
+
+// Writes a fresh temporary file beside target with the bytes, then renames
+// it over target. Fills st with the new file's identity.
 std::string writeAndRename(const std::string& target, Durability durability, struct stat& st,
-                           Fill&& fill) {
-  const std::string tmp = target + ".tmp";
-  UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!fd.valid()) return failure("cannot create", tmp);
-  std::string error = fill(fd.get(), tmp);
+                           std::span<const std::uint8_t> bytes) {
+  const std::string tmp = temporaryName(target);
+  UniqueFd fd(createExclusive(tmp));
+  if (!fd.valid() && errno == ENOENT) {
+    // The directory vanished (the player cleared the data): make it again.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
+    fd = UniqueFd(createExclusive(tmp));
+  }
+  // Errors name the target, not the temporary file: a failure repeated with
+  // a new temporary name is still the same failure.
+  if (!fd.valid()) return failure("cannot create a temporary file for", target);
+  std::string error;
+  if (!writeAll(fd.get(), bytes.data(), bytes.size()))
+    error = failure("cannot write the temporary file for", target);
   if (error.empty() && durability == Durability::Durable && ::fsync(fd.get()) != 0)
-    error = failure("cannot sync", tmp);
-  if (error.empty() && ::fstat(fd.get(), &st) != 0) error = failure("cannot stat", tmp);
-  if (fd.close() != 0 && error.empty()) error = failure("cannot close", tmp);
+    error = failure("cannot sync the temporary file for", target);
+  if (error.empty() && ::fstat(fd.get(), &st) != 0)
+    error = failure("cannot stat the temporary file for", target);
+  if (fd.close() != 0 && error.empty())
+    error = failure("cannot close the temporary file for", target);
   if (error.empty() && ::rename(tmp.c_str(), target.c_str()) != 0)
     error = failure("cannot rename over", target);
   if (!error.empty()) {
@@ -104,19 +147,62 @@ std::string writeAndRename(const std::string& target, Durability durability, str
   return {};
 }
 
+// Renames from to to unless to exists (as anything at all). EEXIST when it does.
+int renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+  // A file system without it: a hard link never replaces either.
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+// Moves w's file aside under a fresh name; clears the pending keep on success.
+FileStore::KeepResult moveAside(Written& w) {
+  FileStore::KeepResult r;
+  struct stat st {};
+  if (::lstat(w.path.c_str(), &st) != 0 && errno == ENOENT) {
+    // Gone already (the player removed it): nothing left to keep.
+    w.keepPending = false;
+    r.kept = true;
+    return r;
+  }
+  const std::string base = w.path + "." + w.keepTag;
+  for (int n = 1; n < 100; ++n) {
+    const std::string to = n == 1 ? base : base + "-" + std::to_string(n);
+    if (renameNoReplace(w.path, to) == 0) {
+      w.keepPending = false;
+      w.keepError.clear();
+      w.valid = false;
+      r.kept = true;
+      r.where = to;
+      UniqueFd dir(openDirectoryOf(w.path));
+      if (dir.valid()) ::fsync(dir.get());
+      return r;
+    }
+    if (errno != EEXIST) break;
+  }
+  r.error = failure("cannot move aside", w.path);
+  w.keepError = r.error;
+  return r;
+}
+
 }  // namespace
 
 FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::size_t maxBytes) {
   ReadResult r;
   const std::string p = path.string();
-  UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: a FIFO in the file's place would wait for a writer.
+  UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (!fd.valid()) {
     // ENOTDIR: the directory itself is missing (a file stands in its way).
     if (errno == ENOENT || errno == ENOTDIR) {
       r.status = ReadStatus::Missing;
       return r;
     }
-    r.error = failure("cannot open", p);
+    r.error = errno == ELOOP ? p + " is a symbolic link" : failure("cannot open", p);
     return r;
   }
   struct stat st {};
@@ -137,7 +223,7 @@ FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::si
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || errno == EAGAIN) continue;
       r.error = failure("cannot read", p);
       r.bytes.clear();
       return r;
@@ -159,15 +245,31 @@ FileStore::WriteResult FileStore::replace(const std::filesystem::path& path,
                                           Durability durability) {
   WriteResult r;
   const std::string target = path.string();
-  Written* last = findMemo(target);
-  if (last && last->valid &&
-      std::equal(bytes.begin(), bytes.end(), last->bytes.begin(), last->bytes.end())) {
+  std::lock_guard<std::mutex> lock(memoMutex());
+  Written& last = memoFor(target);
+  if (last.keepPending) {
+    if (durability == Durability::Fast && !last.keepError.empty()) {
+      r.error = "kept unchanged until it can be moved aside: " + last.keepError;
+      r.repeated = r.error == last.lastError;
+      last.lastError = r.error;
+      return r;
+    }
+    KeepResult k = moveAside(last);
+    if (!k.kept) {
+      r.error = "kept unchanged until it can be moved aside: " + k.error;
+      r.repeated = r.error == last.lastError;
+      last.lastError = r.error;
+      return r;
+    }
+    r.kept = std::move(k.where);
+  }
+  if (last.valid && std::equal(bytes.begin(), bytes.end(), last.bytes.begin(), last.bytes.end())) {
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && sameFile(*last, st)) {
-      if (durability == Durability::Durable && !last->synced) {
+    if (::stat(target.c_str(), &st) == 0 && sameFile(last, st)) {
+      if (durability == Durability::Durable && !last.synced) {
         r.error = syncFileAndDirectory(target);
         if (!r.error.empty()) return r;
-        last->synced = true;
+        last.synced = true;
       }
       r.status = WriteStatus::Unchanged;
       return r;
@@ -175,64 +277,55 @@ FileStore::WriteResult FileStore::replace(const std::filesystem::path& path,
   }
 
   struct stat st {};
-  r.error = writeAndRename(target, durability, st, [&](int fd, const std::string& tmp) {
-    return writeAll(fd, bytes.data(), bytes.size()) ? std::string() : failure("cannot write", tmp);
-  });
-  if (!last) {
-    last = &memo().emplace_back();
-    last->path = target;
-  }
+  r.error = writeAndRename(target, durability, st, bytes);
   if (!r.error.empty()) {
     // Whatever is there now is not known to be what we wrote.
-    last->valid = false;
-    last->bytes.clear();
-    r.repeated = r.error == last->lastError;
-    last->lastError = r.error;
+    last.valid = false;
+    last.bytes.clear();
+    r.repeated = r.error == last.lastError;
+    last.lastError = r.error;
     return r;
   }
-  last->valid = true;
-  last->lastError.clear();
-  last->bytes.assign(bytes.begin(), bytes.end());
-  last->dev = st.st_dev;
-  last->ino = st.st_ino;
-  last->size = st.st_size;
-  last->mtime = st.st_mtim;
-  last->synced = durability == Durability::Durable;
+  last.valid = true;
+  last.lastError.clear();
+  last.bytes.assign(bytes.begin(), bytes.end());
+  last.dev = st.st_dev;
+  last.ino = st.st_ino;
+  last.size = st.st_size;
+  last.mtime = st.st_mtim;
+  last.synced = durability == Durability::Durable;
   r.status = WriteStatus::Written;
   return r;
 }
 
-FileStore::WriteResult FileStore::copy(const std::filesystem::path& from,
-                                       const std::filesystem::path& to) {
-  WriteResult r;
-  const std::string source = from.string();
-  const std::string target = to.string();
-  UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.valid()) {
-    r.error = failure("cannot open", source);
-    return r;
+FileStore::KeepResult FileStore::keep(const std::filesystem::path& path, std::string_view tag) {
+  std::lock_guard<std::mutex> lock(memoMutex());
+  Written& w = memoFor(path.string());
+  w.keepPending = true;
+  w.keepTag = std::string(tag);
+  return moveAside(w);
+}
+
+bool FileStore::keepPending(const std::filesystem::path& path, std::string* error) {
+  std::lock_guard<std::mutex> lock(memoMutex());
+  const Written* w = findMemo(path.string());
+  if (!w || !w->keepPending) return false;
+  if (error) *error = w->keepError;
+  return true;
+}
+
+void FileStore::removeStaleTemporaries(const std::filesystem::path& path) {
+  const std::string prefix = path.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0 && entry.is_regular_file(ec))
+      std::filesystem::remove(entry.path(), ec);
   }
-  struct stat st {};
-  r.error = writeAndRename(target, Durability::Durable, st, [&](int fd, const std::string& tmp) {
-    std::uint8_t buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return failure("cannot read", source);
-      }
-      if (n == 0) return std::string();
-      if (!writeAll(fd, buffer, static_cast<std::size_t>(n))) return failure("cannot write", tmp);
-    }
-  });
-  if (!r.error.empty()) return r;
-  // A copy target is not a file whose unchanged saves we skip.
-  if (Written* w = findMemo(target)) w->valid = false;
-  r.status = WriteStatus::Written;
-  return r;
 }
 
 std::string FileStore::flush() {
+  std::lock_guard<std::mutex> lock(memoMutex());
   std::string first;
   for (Written& w : memo()) {
     if (w.synced || !w.valid) continue;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/storage/Durability.hpp"
@@ -12,8 +13,9 @@
 namespace platform {
 
 // Whole-file reads and crash-safe whole-file replacement over POSIX calls.
-// Main thread only. Every call opens, reads or writes, and closes its files
-// before it returns; nothing is held open.
+// Not thread-safe: one thread at a time (the main thread, or the one save
+// writer). Every call opens, reads or writes, and closes its files before it
+// returns; nothing is held open.
 class FileStore {
  public:
   enum class ReadStatus { Ok, Missing, Failed };
@@ -23,8 +25,10 @@ class FileStore {
     std::string error;  // what failed, for the log; empty when Ok or Missing
   };
   // Reads the whole file; Missing when it or its directory does not exist.
-  // A file larger than maxBytes fails (nothing of ours
-  // is that big, and a reader should not allocate whatever a disk holds).
+  // Opens without blocking and without following a symbolic link, so a FIFO
+  // or a link in the file's place cannot stall the game or send it elsewhere;
+  // anything but a regular file fails, and so does a file larger than
+  // maxBytes, found from its size before anything is read.
   static ReadResult read(const std::filesystem::path& path, std::size_t maxBytes);
 
   enum class WriteStatus { Written, Unchanged, Failed };
@@ -34,18 +38,44 @@ class FileStore {
     // Failed the same way as the previous replace of this path, so a caller
     // that retries every frame can report a failure once, not every frame.
     bool repeated = false;
+    // Where a kept file (see keep) was moved during this call; else empty.
+    std::filesystem::path kept;
   };
-  // Replaces the file's content: writes "<path>.tmp" in the same directory and
-  // renames it over path, so a crash leaves the old content or the new, never
-  // a mix. On failure the old file is left as it was and the temporary file
-  // is removed. When the bytes equal those of this process's last successful
-  // replace of the same path and that file is still in place (same inode,
-  // size and modification time), nothing is written (Unchanged); a Durable
-  // call still syncs a file last written Fast.
+  // Replaces the file's content: writes a temporary file with a name of its
+  // own ("<path>.tmp-<pid>-<n>") in the same directory and renames it over
+  // path, so a crash leaves the old content or the new, never a mix, and two
+  // processes never write into one temporary file. A directory that vanished
+  // is made again. On failure the old file is left as it was and the
+  // temporary file is removed. When the bytes equal those of this process's
+  // last successful replace of the same path and that file is still in place
+  // (same inode, size and modification time), nothing is written
+  // (Unchanged); a Durable call still syncs a file last written Fast.
+  //
+  // While a keep of path is pending, the file is moved aside first; until
+  // that succeeds nothing replaces it (the call fails). A Fast call does not
+  // try the move again, a Durable one does.
   static WriteResult replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                              Durability durability);
-  // Copies a file the same way (temporary file and rename, Durable).
-  static WriteResult copy(const std::filesystem::path& from, const std::filesystem::path& to);
+
+  struct KeepResult {
+    bool kept = false;            // moved aside, or nothing was there to keep
+    std::filesystem::path where;  // the new name, when something moved
+    std::string error;            // why it could not move; the keep then stays pending
+  };
+  // Moves the file at path aside, under "<path>.<tag>" or, if that name is
+  // taken by anything at all, "<path>.<tag>-2" up to "-99": a rename that
+  // never replaces an entry, so no later event overwrites what was kept, and
+  // a huge file costs nothing. The directory is synced after it. When the
+  // move fails, the keep stays pending and replace() refuses to overwrite
+  // the file until a later attempt succeeds.
+  static KeepResult keep(const std::filesystem::path& path, std::string_view tag);
+  // Whether a keep of path is still pending, and why its last attempt failed.
+  static bool keepPending(const std::filesystem::path& path, std::string* error = nullptr);
+
+  // Removes temporary files "<path>.tmp-*" left by a process that died while
+  // writing. Only for the one writer of path.
+  static void removeStaleTemporaries(const std::filesystem::path& path);
+
   // Syncs every file this process replaced Fast and has not synced since, and
   // its directory. Returns an error text for the first failure, else empty.
   static std::string flush();

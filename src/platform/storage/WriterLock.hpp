@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// One writer per data folder: an exclusive flock on a lock file in it, held
+// for the rest of the process (or until another folder is claimed). A second
+// process asking for the same lock file learns that another one holds it and
+// is expected to leave the folder's files alone. The lock goes with the
+// process however it ends, so a crash never leaves the folder locked.
+// Not thread-safe: main thread only.
+class WriterLock {
+ public:
+  enum class Status { Held, HeldElsewhere, Failed };
+  struct Result {
+    Status status = Status::Failed;
+    std::string error;  // why not Held, for the log
+  };
+  // Takes the lock on lockFile (created when missing), releasing any lock
+  // this process held on another file. Held at once if already ours.
+  static Result acquire(const std::filesystem::path& lockFile);
+  // Whether this process holds the lock on lockFile.
+  static bool holds(const std::filesystem::path& lockFile);
+  // Lets the held lock go (tests; a process never needs to).
+  static void release();
+};
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "run/AimHint.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/ui/CanvasScaler.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Widget.hpp"
+#include "profile/Settings.hpp"
+
+namespace game {
+
+namespace {
+
+platform::Vec2 pointerOnCanvas(platform::Engine& e) {
+  return platform::CanvasScaler::windowToCanvas(e.input().pointerPosition(), e.screenSize());
+}
+
+// Every widget under the object, with the object itself.
+template <typename Visit>
+void eachWidget(platform::GameObject& o, Visit visit) {
+  visit(o);
+  for (const auto& c : o.children()) eachWidget(*c, visit);
+}
+
+}  // namespace
+
+void AimHint::start() {
+  if (Settings::Load().aimHintShown) {
+    gameObject().setActive(false);
+    return;
+  }
+  startPointer_ = pointerOnCanvas(engine());
+  eachWidget(gameObject(), [this](platform::GameObject& o) {
+    if (auto* image = o.getComponent<platform::Image>()) images_.push_back({image, image->color.a});
+    if (auto* label = o.getComponent<platform::Label>()) labels_.push_back({label, label->color.a});
+  });
+  // The hand is built with its fingertip at the root's widget centre.
+  if (hand)
+    if (auto* w = hand->getComponent<platform::Widget>()) handAt_ = w->center;
+  moveHand(startPointer_);
+  setAlpha(1.0f);
+}
+
+void AimHint::update() {
+  platform::Engine& e = engine();
+  const float dt = e.time().unscaledDeltaTime();
+  const platform::Vec2 p = pointerOnCanvas(e);
+  if (!aimed_) {
+    clock_ += dt;
+    const platform::Vec2 moved = p - startPointer_;
+    if (std::hypot(moved.x, moved.y) >= kAimDistance || e.input().touchCount() > 0) {
+      aimed_ = true;
+      Settings s = Settings::Load();
+      s.aimHintShown = true;
+      Settings::Save(s);
+    }
+    // Resting: the hand sways sideways to show what to do.
+    const float sway = std::sin(clock_ * 3.0f) * 36.0f;
+    moveHand({p.x + sway, p.y});
+    return;
+  }
+  fade_ += dt;
+  moveHand(p);
+  const float left = 1.0f - fade_ / kFadeSeconds;
+  if (left <= 0.0f) {
+    gameObject().setActive(false);
+    return;
+  }
+  setAlpha(left);
+}
+
+void AimHint::moveHand(platform::Vec2 fingertip) {
+  if (!hand) return;
+  // The finger's widget is centred half its length below the tip.
+  const platform::Vec2 centre{fingertip.x, fingertip.y - 20.0f};
+  const platform::Vec2 by = centre - handAt_;
+  handAt_ = centre;
+  eachWidget(*hand, [by](platform::GameObject& o) {
+    if (auto* w = o.getComponent<platform::Widget>()) w->center = w->center + by;
+  });
+}
+
+void AimHint::setAlpha(float alpha) {
+  for (auto& [image, base] : images_) image->color.a = base * alpha;
+  for (auto& [label, base] : labels_) label->color.a = base * alpha;
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Vec2.hpp"
+
+namespace platform {
+class GameObject;
+class Image;
+class Label;
+}  // namespace platform
+
+namespace game {
+
+// The first run's hint: "Move to aim" and a hand that follows the pointer,
+// swaying while the pointer rests, until the player first aims (the pointer
+// moves kAimDistance canvas pixels, or a finger touches). Then it fades out
+// and the settings file remembers it (Settings::aimHintShown), so it never
+// shows again. On a profile that has seen it, it hides itself at start.
+class AimHint : public platform::ComponentBase<AimHint> {
+ public:
+  static constexpr float kAimDistance = 40.0f;  // canvas pixels
+  static constexpr float kFadeSeconds = 0.4f;
+
+  // Scene content, not owned: the hand, a child of this object, built with
+  // its fingertip at the centre of its own widget; its children move with it.
+  platform::GameObject* hand = nullptr;
+
+  void start() override;
+  void update() override;
+
+  bool aimed() const { return aimed_; }
+
+ private:
+  void setAlpha(float alpha);
+  void moveHand(platform::Vec2 fingertip);
+
+  // The hint's pictures and texts with the alpha they were built with.
+  std::vector<std::pair<platform::Image*, float>> images_;
+  std::vector<std::pair<platform::Label*, float>> labels_;
+  platform::Vec2 startPointer_{};
+  platform::Vec2 handAt_{};  // where the hand's fingertip is drawn now
+  bool aimed_ = false;
+  float clock_ = 0.0f;  // unscaled seconds shown
+  float fade_ = 0.0f;   // unscaled seconds of fading out
+};
+
+}  // namespace game

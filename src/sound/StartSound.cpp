@@ -1,0 +1,9 @@
+#include "sound/StartSound.hpp"
+
+#include "sound/SoundBoard.hpp"
+
+namespace game {
+
+void StartSound::start() { SoundBoard::play(engine(), cue); }
+
+}  // namespace game
