@@ -1,7 +1,8 @@
 #pragma once
 
 // A seeded headless game run with a strong profile, shared by the frame and
-// allocation benchmarks: scene 1 with the autoplay bot, the save folder a
+// allocation benchmarks: scene 1 with the autoplay bot, saves through the
+// desktop's threaded writer, the save folder a
 // fresh directory (under $SHAPEFALL_BENCH_DIR when set, else the system's
 // temporary directory), the log silenced. The shooters alone keep about 160
 // balls in the air (one shot per shooter every 0.03 s against the time a
@@ -19,7 +20,9 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
+#include "platform/storage/ImmediateFileWriter.hpp"
 #include "platform/storage/Storage.hpp"
+#include "platform/storage/ThreadedFileWriter.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "scenes/SceneRegistry.hpp"
@@ -44,6 +47,8 @@ class StrongRun {
     dir_ = pattern;
     platform::Storage::setDirectory(dir_);
     platform::Log::setSink([](platform::Log::Level, std::string_view) {});
+    // The desktop game's writer: saves leave the frame (see GameSetup).
+    platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
     game::gameState().reset();
     {
       game::Player p;
@@ -62,6 +67,8 @@ class StrongRun {
   ~StrongRun() {
     bot_.reset();
     engine.unloadScene();
+    // Drains the writer's thread before its folder goes.
+    platform::FileWriter::install(std::make_unique<platform::ImmediateFileWriter>());
     game::gameState().reset();
     platform::Log::setSink({});
     platform::Storage::setDirectory({});
