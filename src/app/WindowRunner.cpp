@@ -73,13 +73,15 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   // before SDL shuts down.
   platform::Engine engine;
   if (!GameSetup::prepare(options_, engine)) return 2;
-  engine.audio().setOutput(SdlWindow::openAudio());
+  // The audio device opens after the first frame is on screen: probing for
+  // it can take longer than everything else before that frame.
   engine.setScreenSize(window->outputSize());
   engine.loadSceneNow(options_.scene);
   std::unique_ptr<AutoplayBot> bot;
   if (options_.autoplay) bot = std::make_unique<AutoplayBot>(engine);
 
   FrameStats stats;
+  Clock::time_point firstFrame{};
   long frame = 0;
   bool saved = false;
   window->frameSeconds();  // starts the clock
@@ -108,6 +110,10 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
     }
     window->present();
     const Clock::time_point end = Clock::now();
+    if (frame == 0) {
+      firstFrame = end;
+      engine.audio().setOutput(SdlWindow::openAudio());
+    }
 
     const double fixed = engine.lastFixedStepSeconds();
     const double frameTime = seconds(update, draw);
@@ -124,7 +130,14 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   }
   if (bot) out << bot->report(frame);
   if (options_.printState) game::StatePrinter::print(game::gameState(), out);
-  if (options_.stats) printStats(out, stats, *window);
+  if (options_.stats) {
+    printStats(out, stats, *window);
+    // For a start-up benchmark, which reads the clock before it starts us.
+    out << "stats: first frame presented at steady clock "
+        << std::chrono::duration_cast<std::chrono::nanoseconds>(firstFrame.time_since_epoch())
+               .count()
+        << " ns\n";
+  }
   return 0;
 }
 

@@ -26,7 +26,7 @@ Widget* EventSystem::widgetAt(Vec2 windowPixels) const {
     if (o.destroyPending() || !o.activeInHierarchy()) return;
     if (hidden(o)) return;
     for (const auto& c : o.components()) {
-      auto* w = dynamic_cast<Widget*>(c.get());
+      auto* w = componentAs<Widget>(c.get());
       if (!w || !w->enabled() || !w->interactable || !w->contains(p)) continue;
       if (!best || w->order >= best->order) best = w;
     }
