@@ -34,7 +34,8 @@ const char* CommandLine::usage() {
   return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S] [--scene K]\n"
          "                 [--seed N] [--data-dir DIR] [--autoplay] [--tap X,Y@FRAME ...]\n"
          "                 [--print-state] [--log FILE] [--ads none|demo] [--stats] [--font FILE]\n"
-         "                 [--record FILE] [--replay FILE] [--speed 1|2|3]";
+         "                 [--record FILE] [--replay FILE] [--speed 1|2|3]\n"
+         "       shapefall --help";
 }
 
 std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
@@ -57,6 +58,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       return std::nullopt;
     };
     std::string_view v;
+    if (flag == "--help" || flag == "-h") {
+      cl.help = true;
+      return cl;
+    }
     if (flag == "--headless") {
       cl.mode = Mode::Headless;
     } else if (flag == "--print-state") {

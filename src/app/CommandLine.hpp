@@ -40,6 +40,8 @@ struct CommandLine {
   std::string replay;
   // Whole game frames per drawn frame (fast-forward), 1..3.
   int speed = 1;
+  // --help or -h: print usage() and exit 0; nothing else is read.
+  bool help = false;
 
   // Parses argv; on a bad flag or value answers nullopt and sets error to one line.
   static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

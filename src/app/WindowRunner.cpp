@@ -85,7 +85,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
     scenes::RunPanels::addWatchReplay(e, [&watchAsked] { watchAsked = true; });
     if (session->playing()) scenes::GameHud::addReplayBadge(e);
   };
-  engine.audio().setOutput(SdlWindow::openAudio());
+  // The audio device opens after the first frame is on screen: probing for
+  // it can take longer than everything else before that frame.
   engine.setScreenSize(window->outputSize());
   if (!options_.replay.empty()) {
     std::optional<Replay> replay = ReplayCodec::read(options_.replay, error);
@@ -124,6 +125,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   };
 
   FrameStats stats;
+  Clock::time_point firstFrame{};
   long frame = 0;       // drawn frames
   long gameFrames = 0;  // whole game frames: more than drawn ones under fast-forward
   bool saved = false;
@@ -195,6 +197,10 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
     }
     window->present();
     const Clock::time_point end = Clock::now();
+    if (frame == 0) {
+      firstFrame = end;
+      engine.audio().setOutput(SdlWindow::openAudio());
+    }
 
     const double frameTime = seconds(update, draw);
     stats.add({seconds(begin, end), frameTime > fixed ? frameTime - fixed : 0.0, fixed,
@@ -211,7 +217,14 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   }
   if (bot) out << bot->report(gameFrames);
   if (options_.printState && !statePrinted) game::StatePrinter::print(game::gameState(), out);
-  if (options_.stats) printStats(out, stats, *window);
+  if (options_.stats) {
+    printStats(out, stats, *window);
+    // For a start-up benchmark, which reads the clock before it starts us.
+    out << "stats: first frame presented at steady clock "
+        << std::chrono::duration_cast<std::chrono::nanoseconds>(firstFrame.time_since_epoch())
+               .count()
+        << " ns\n";
+  }
   return 0;
 }
 

@@ -20,6 +20,7 @@ int particles(bool large) { return large ? 28 : 14; }
 std::unique_ptr<GameObject> burst(const std::string& name, platform::Color color, bool large,
                                   bool sounds = true) {
   auto o = std::make_unique<GameObject>(name);
+  o->setRecyclesInstances(true);
   // A shape's break sounds with its burst; a power-up's start has its own.
   if (sounds)
     o->addComponent<game::StartSound>().cue =

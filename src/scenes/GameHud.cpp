@@ -72,6 +72,14 @@ void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera,
   menu.setActive(false);
 }
 
+// Pauses only a game that runs: while an end-of-run panel shows (time
+// stopped, no pause menu) or the game is paused already, nothing happens.
+// Pausing under the revive panel would let the resume tap restart the run
+// behind the panels.
+void pauseIfRunning(Engine& e, game::pauseParent& pause) {
+  if (e.time().timeScale() > 0.0f) pause.pause();
+}
+
 // Escape (or P, a pad's Start or B) pauses a running game and resumes a
 // paused one; on the revive panel it gives the revive up; on the game-over
 // panel it does nothing.
@@ -83,11 +91,11 @@ void bindEscape(Engine& e, GameObject& pauseRoot) {
   key.onBack = [&e, pause, menu] {
     if (menu->activeSelf())
       menu->getComponent<game::MyPauseMenu>()->resume();
-    else if (e.time().timeScale() > 0.0f)
-      pause->pause();
     else if (GameObject* revive = e.find("reviveCanvas/revivePanel");
              revive && revive->activeSelf())
       revive->getComponent<game::ReviveScreen>()->giveUp();
+    else
+      pauseIfRunning(e, *pause);
   };
 }
 
@@ -103,7 +111,7 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, std::function<void(
   pause->camera = &camera;
   GameObject& pauseButton = P::button(
       e, "pauseButton", &canvas, {side.x(500.0f), kTopY}, {56.0f, 56.0f}, Palette::kWall, 16.0f,
-      [pause] { pause->pause(); }, 24);
+      [&e, pause] { pauseIfRunning(e, *pause); }, 24);
   for (float x : {side.x(492.0f), side.x(508.0f)})
     P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kText, 3.0f, 25);
   // Fast-forward, beside the pause button.

@@ -16,6 +16,7 @@
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
+#include "profile/Player.hpp"
 #include "profile/Settings.hpp"
 #include "run/RunBest.hpp"
 #include "run/UnboughtShooter.hpp"
@@ -134,6 +135,7 @@ void GameScene::build(Engine& e) {
   platform::TemplateStore& store = e.templates();
   ShapeTemplates::ensure(store);
   BallTemplates::ensure(store);
+  game::Player& profile = GameFlow::profile(e);
   const game::Settings settings = game::Settings::Load();
   // Reduce motion: no particle bursts (the templates are shared by every
   // run, so set them either way).
@@ -260,7 +262,7 @@ void GameScene::build(Engine& e) {
   ghost.setActive(false);
   guide.marker = &ghost;
 
-  GameFlow::build(e, cam);
+  GameFlow::build(e, cam, profile);
 
   // Sounds for what the run only records in the game-wide state.
   GameObject& sounds = e.createObject("RunSounds");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -84,4 +85,35 @@ TEST(CommandLine, BinaryExitsWithTwoOnABadFlagAndPrintsTheInitialRecord) {
   EXPECT_EQ(out.rfind("SceneTransition.money=0\n", 0), 0u);
   EXPECT_NE(out.find("\nUpgradeMenu.numberBallsLevel=6\n"), std::string::npos);
   EXPECT_NE(out.find("\nBallMovement.multiplier=1.5\n"), std::string::npos);
+}
+
+namespace {
+
+// Runs the real binary; answers its exit code and what it printed on stdout.
+int runBinary(const std::string& args, std::string& out) {
+  const std::string command = std::string(SHAPEFALL_BINARY) + " " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buf[512];
+  out.clear();
+  while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// --help prints the usage on stdout and exits 0, wherever it stands; an
+// unknown flag still fails with code 2.
+TEST(CommandLine, HelpPrintsTheUsageAndExitsZero) {
+  for (const char* args : {"--help", "-h", "--headless --help", "--help --bogus"}) {
+    SCOPED_TRACE(args);
+    std::string out;
+    EXPECT_EQ(runBinary(args, out), 0);
+    EXPECT_EQ(out.rfind("usage: shapefall", 0), 0u) << out;
+    EXPECT_NE(out.find("--data-dir DIR"), std::string::npos);
+  }
+  std::string out;
+  EXPECT_EQ(runBinary("--bogus", out), 2);
+  EXPECT_TRUE(out.empty());
 }
