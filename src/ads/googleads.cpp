@@ -54,6 +54,8 @@ void googleads::Display_Video() {
   if (rewardedAd && rewardedAd->isLoaded()) rewardedAd->show();
 }
 
+bool googleads::videoReady() const { return rewardedAd && rewardedAd->isLoaded(); }
+
 void googleads::HandleUserEarnedReward(const void*, const platform::AdReward& reward) {
   platform::Log::info("eeeeeeeeeeeeeeeeeeeeeeeeeeeee");
   platform::Log::info("HandleRewardedAdRewarded event received for " + decimal(reward.amount) +

@@ -32,6 +32,8 @@ class googleads : public platform::ComponentBase<googleads> {
   void update() override;
 
   void Display_Video();
+  // Whether Display_Video would show a video now.
+  bool videoReady() const;
   // The reward: revives the run and marks the revive as used. sender is
   // ignored. Main thread only.
   void HandleUserEarnedReward(const void* sender, const platform::AdReward& reward);

@@ -7,15 +7,38 @@
 
 namespace app {
 
+FrameStats::FrameStats(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {
+  for (auto& ring : samples_) ring.reserve(capacity_);
+}
+
 void FrameStats::add(const std::array<double, kParts>& seconds) {
-  for (int i = 0; i < kParts; ++i) samples_[i].push_back(seconds[i]);
+  for (int i = 0; i < kParts; ++i) {
+    std::vector<double>& ring = samples_[i];
+    if (ring.size() < capacity_)
+      ring.push_back(seconds[i]);
+    else
+      ring[next_] = seconds[i];
+  }
+  next_ = (next_ + 1) % capacity_;
+  ++frames_;
+}
+
+std::vector<double> FrameStats::latest(Part part, std::size_t n) const {
+  const std::vector<double>& ring = samples_[part];
+  n = std::min(n, ring.size());
+  std::vector<double> v;
+  v.reserve(n);
+  // While the ring is not full, next_ equals its size; either way the newest
+  // value sits just before next_.
+  const std::size_t size = ring.size();
+  for (std::size_t k = n; k > 0; --k) v.push_back(ring[(next_ + size - k) % size]);
+  return v;
 }
 
 double FrameStats::percentile(Part part, double p, std::size_t window) const {
-  const std::vector<double>& all = samples_[part];
-  if (all.empty() || window == 0) return 0.0;
-  const std::size_t n = std::min(window, all.size());
-  std::vector<double> v(all.end() - static_cast<std::ptrdiff_t>(n), all.end());
+  std::vector<double> v = latest(part, window);
+  if (v.empty()) return 0.0;
+  const std::size_t n = v.size();
   std::sort(v.begin(), v.end());
   // Nearest rank: the smallest value with at least p % of the values at or below it.
   const double rank = std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * static_cast<double>(n));

@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
   struct DrainSaves {
     ~DrainSaves() { platform::FileWriter::current().drain(); }
   } drainSaves;
+  if (options->help) {
+    std::printf("%s\n", app::CommandLine::usage());
+    return 0;
+  }
   if (options->mode == app::CommandLine::Mode::Headless) {
     return app::HeadlessRunner(*options).run(std::cout);
   }

@@ -10,13 +10,13 @@
 namespace game {
 
 void Breathe::start() {
-  auto* w = gameObject().getComponent<platform::Widget>();
-  assert(w && "Breathe needs a Widget on its object");
-  if (w) base_ = w->size;
+  widget_ = gameObject().getComponent<platform::Widget>();
+  assert(widget_ && "Breathe needs a Widget on its object");
+  if (widget_) base_ = widget_->size;
 }
 
 void Breathe::update() {
-  auto* w = gameObject().getComponent<platform::Widget>();
+  platform::Widget* w = widget_;
   if (!w || period <= 0.0f) return;
   phase_ = std::fmod(phase_ + engine().time().unscaledDeltaTime(), period);
   const float k = 1.0f + amount * std::sin(2.0f * std::numbers::pi_v<float> * phase_ / period);

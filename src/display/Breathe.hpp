@@ -3,6 +3,10 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Vec2.hpp"
 
+namespace platform {
+class Widget;
+}
+
 namespace game {
 
 // Makes the widget on its object breathe: its size swings by amount (a
@@ -18,6 +22,7 @@ class Breathe : public platform::ComponentBase<Breathe> {
   void update() override;
 
  private:
+  platform::Widget* widget_ = nullptr;  // on the same object: lives as long as this
   platform::Vec2 base_;
   float phase_ = 0.0f;  // seconds into the period
 };

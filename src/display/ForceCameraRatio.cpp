@@ -48,7 +48,7 @@ void ForceCameraRatio::FindAllCamerasInScene() {
   engine().forEachObject([&](platform::GameObject& o) {
     if (o.destroyPending() || !o.activeInHierarchy()) return;
     for (const auto& component : o.components())
-      if (auto* c = dynamic_cast<platform::Camera*>(component.get()); c && c != bars)
+      if (auto* c = platform::componentAs<platform::Camera>(component.get()); c && c != bars)
         cameras.emplace_back(*c, platform::Vec2{0.5f, 0.5f});
   });
 }

@@ -10,13 +10,15 @@ namespace game {
 TapRule::Result TapRule::check(platform::Engine& engine) {
   const platform::Input& input = engine.input();
   if (input.touchCount() < 1) return Result::None;
-  const platform::Touch& touch = input.touch(0);
+  const platform::Touch touch = input.touch(0);
   if (touch.phase != platform::TouchPhase::Began) return Result::None;
   if (overSelectedWidget(engine, touch.fingerId)) {
     platform::Log::info("Hit UI, Ignore Touch");
     return Result::OverWidget;
   }
   platform::Log::info("Handle Touch");
+  // The tap acts on a panel or a page; it is not aiming.
+  engine.input().claimTouch(touch.fingerId);
   return Result::Tap;
 }
 

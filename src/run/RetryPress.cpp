@@ -16,7 +16,9 @@ void RetryPress::update() {
   platform::Engine& e = engine();
   if (!e.input().primaryPressBeganThisFrame()) return;
   const platform::Widget* own = gameObject().getComponent<platform::Widget>();
-  if (!own || e.eventSystem().widgetAt(e.input().pointerPosition()) != own) return;
+  // Where the press began: a press on a widget does not move the pointer.
+  const platform::Input& in = e.input();
+  if (!own || in.touchCount() < 1 || e.eventSystem().widgetAt(in.touch(0).position) != own) return;
   // The best score is kept exactly as the panel keeps it, whichever runs first.
   GameState& g = gameState();
   if (g.GameManager.score > g.SceneTransition.highScore) {

@@ -35,6 +35,8 @@ std::unique_ptr<GameObject> makeBall(const std::string& name, int skin, bool pow
   const float r = FieldLayout::kBallRadius * (power ? 1.3f : 1.0f);
   auto o = std::make_unique<GameObject>(name);
   o->setTag("ball");
+  // A busy run fires and collects dozens of balls a second.
+  o->setRecyclesInstances(true);
   o->setLayer(game::CollisionLayers::kBallLayer);
   auto& body = o->addComponent<platform::Rigidbody2D>();
   body.bodyType = platform::Rigidbody2D::BodyType::Dynamic;

@@ -1,10 +1,12 @@
 #include "scenes/GameFlow.hpp"
 
+#include "ads/ReviveButton.hpp"
 #include "ads/googleads.hpp"
 #include "menus/SceneTransition.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "profile/Player.hpp"
 #include "run/AimHint.hpp"
@@ -44,13 +46,14 @@ void buildAimHint(Engine& e) {
 
 }  // namespace
 
-void GameFlow::build(Engine& e, GameObject& camera) {
-  // The profile loads in its creation step, before any start step: the
-  // shooters' stats and the skins come from it.
-  GameObject& profile = e.createObject("Player");
-  auto& player = profile.addComponent<game::Player>();
-  PageChrome::saveMarker(e);
+game::Player& GameFlow::profile(Engine& e) {
+  // The profile loads in its creation step: the shooters' stats and the
+  // skins come from it.
+  return e.createObject("Player").addComponent<game::Player>();
+}
 
+void GameFlow::build(Engine& e, GameObject& camera, game::Player& player) {
+  PageChrome::saveMarker(e);
   GameObject& nav = e.createObject("SceneTransition");
   auto& transition = nav.addComponent<game::SceneTransition>();
 
@@ -81,6 +84,13 @@ void GameFlow::build(Engine& e, GameObject& camera) {
   panels.videoButton->getComponent<platform::Button>()->onClick = [h = ads.handleOf(&ga)] {
     if (game::googleads* a = h.get()) a->Display_Video();
   };
+  auto& state = panels.reviveCanvas->addComponent<game::ReviveButton>();
+  state.ads = &ga;
+  state.button = panels.videoButton;
+  state.readyColour = panels.videoButton->getComponent<platform::Image>()->color;
+  state.unavailableColour = Palette::kWall;
+  state.readyText = Palette::kText;
+  state.unavailableText = Palette::kMuted;
 
   transition.player = &player;
   transition.camera = &camera;

@@ -5,6 +5,10 @@ class Engine;
 class GameObject;
 }  // namespace platform
 
+namespace game {
+class Player;
+}
+
 namespace scenes {
 
 // The game scene's run flow around the field: the profile, the run manager
@@ -12,8 +16,12 @@ namespace scenes {
 // panels, the rewarded video and the scene navigation, wired together.
 class GameFlow {
  public:
-  // camera: the object carrying the three shooters.
-  static void build(platform::Engine& e, platform::GameObject& camera);
+  // The profile, created before every other object of the scene: creation
+  // steps run in creation order, and the main shooter picks the saved skin
+  // in its own, so the save file must be loaded by then.
+  static game::Player& profile(platform::Engine& e);
+  // camera: the object carrying the three shooters; player: from profile().
+  static void build(platform::Engine& e, platform::GameObject& camera, game::Player& player);
 };
 
 }  // namespace scenes

@@ -88,6 +88,8 @@ struct Spec {
 
 std::unique_ptr<GameObject> build(const Spec& s) {
   auto o = std::make_unique<GameObject>(s.key);
+  // Every line brings a dozen shapes; each hit or danger clears some.
+  o->setRecyclesInstances(true);
   o->setTag(s.tag);
   o->setLayer(game::CollisionLayers::kShapeLayer);
   auto& body = o->addComponent<platform::Rigidbody2D>();

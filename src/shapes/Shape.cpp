@@ -1,7 +1,5 @@
 #include "shapes/Shape.hpp"
 
-#include <limits>
-
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -15,6 +13,7 @@
 #include "platform/render/TextMesh.hpp"
 #include "state/GameState.hpp"
 #include "state/NumberAbbreviation.hpp"
+#include "state/Saturating.hpp"
 
 namespace game {
 
@@ -97,7 +96,8 @@ void Shape::hideLabel() {
 void Shape::hitByBall() {
   GameState& g = gameState();
   const std::int32_t power = g.PlayerController.firePower;
-  health = health - power;
+  const std::int32_t before = health;
+  health = Saturating::sub(before, power);
   if (child_)
     if (auto* text = child_->getComponent<platform::TextMesh>())
       text->text = NumberAbbreviation::AbbreviateNumber(static_cast<float>(health),
@@ -113,9 +113,9 @@ void Shape::hitByBall() {
     }
     gain = power;
   } else {
-    gain = health + power;
+    gain = before;  // the hit points the shape had: health + power
   }
-  g.GameManager.score = g.GameManager.score + gain;
+  g.GameManager.score = Saturating::add(g.GameManager.score, gain);
   if (health > 0) return;
 
   destroyed_ = true;
@@ -134,13 +134,13 @@ void Shape::hitByBall() {
       if (auto* rb = ball.getComponent<platform::Rigidbody2D>())
         rb->setVelocity(platform::Vec2{0.0f, -1.0f} * kReleasedBallSpeed);
     }
-    g.PlayerController.numberBalls = g.PlayerController.numberBalls + 1;
+    g.PlayerController.numberBalls = Saturating::add(g.PlayerController.numberBalls, 1);
   } else if (tag == "powerball") {
     explode(explosion);
     g.Target.isPower = true;
     platform::Log::info(platform::objectName(g.Target.bulletPlaceHolder) + "phder is ");
     g.Target.bullet = g.TargetLeft.bullet = g.TargetRight.bullet = g.Target.powerBall;
-    g.PlayerController.firePower = 2 * g.PlayerController.firePowerAlgorithm;
+    g.PlayerController.firePower = Saturating::mul(2, g.PlayerController.firePowerAlgorithm);
     engine().destroy(gameObject());
   } else if (tag == "freeze") {
     explode(explosion);
@@ -158,8 +158,7 @@ void Shape::hitByBall() {
       if (platform::AudioSource* source = g.Target.audioSource.get()) source->play();
     explode(explosion);
     // Money from an edited save may sit at the top of the range: hold, never wrap.
-    if (g.SceneTransition.money < std::numeric_limits<std::int32_t>::max())
-      g.SceneTransition.money = g.SceneTransition.money + 1;
+    g.SceneTransition.money = Saturating::add(g.SceneTransition.money, 1);
     if (anim_) anim_->setEnabled(true);
     if (collider_) collider_->setEnabled(false);
     hideLabel();

@@ -22,7 +22,7 @@ struct SideShooterTraits {
 // A side shooter beside the main one: aims at the same clamped pointer point
 // from its own muzzle, turned slightly outward, fires from its own stock, and
 // follows the power ball with its own 11-second period.
-class SideShooter : public platform::Component {
+class SideShooter : public platform::ComponentKind<SideShooter> {
  public:
   // Scene content (not owned).
   platform::GameObject* ball = nullptr;      // copied into the slot at creation

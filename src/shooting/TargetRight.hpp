@@ -6,12 +6,7 @@ namespace game {
 
 // The right side shooter: turns its shots 2.25 degrees clockwise and fires
 // from the right stock (ball type 1).
-class TargetRight : public SideShooter {
- public:
-  std::unique_ptr<platform::Component> clone() const override {
-    return std::make_unique<TargetRight>(*this);
-  }
-
+class TargetRight : public platform::ComponentBase<TargetRight, SideShooter> {
  protected:
   SideShooterTraits traits() const override;
 };

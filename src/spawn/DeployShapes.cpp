@@ -14,6 +14,7 @@
 #include "state/GameState.hpp"
 #include "state/NumberAbbreviation.hpp"
 #include "state/PowerUpDurations.hpp"
+#include "state/Saturating.hpp"
 #include "state/SkinKeys.hpp"
 
 namespace game {
@@ -209,7 +210,7 @@ void DeployShapes::fillLine(int slots, std::optional<float> scale, int freeFrom,
     if (codes[i] != LineBudget::kEmpty) ++x;
   }
   std::int32_t total = LineBudget::getLineTotal();
-  if (scale) total = static_cast<std::int32_t>(static_cast<float>(total) * *scale);
+  if (scale) total = Saturating::scale(total, *scale);
   const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(x, total);
   std::size_t next = 0;
   for (int i = 0; i < slots; ++i) {
@@ -235,7 +236,7 @@ void DeployShapes::bigShapeLine() {
   g.DeployShapes.spawnPositionForBigShape = draw(1, 11);
   const std::int32_t total = LineBudget::getLineTotal();
   place(big, g.DeployShapes.spawnPositionForBigShape, spawnHeight + kBigShapeRaise,
-        static_cast<std::int32_t>(static_cast<float>(total) * 1.4f), true);
+        Saturating::scale(total, 1.4f), true);
   bigShapeRow();
 }
 

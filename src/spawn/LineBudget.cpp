@@ -10,6 +10,7 @@
 #include "platform/core/Random.hpp"
 #include "state/FloatText.hpp"
 #include "state/GameState.hpp"
+#include "state/Saturating.hpp"
 
 // Budgets must come out the same on every build, so each float step below is
 // its own statement on a float variable: one rounding to single precision per
@@ -22,13 +23,7 @@ namespace {
 
 // Truncation toward zero. A huge fire power from an edited save must not turn
 // into undefined behaviour, so out-of-range values saturate.
-std::int32_t truncateToInt(float value) {
-  constexpr float kLimit = 2147483648.0f;  // 2^31, exactly representable
-  if (std::isnan(value)) return 0;
-  if (value >= kLimit) return std::numeric_limits<std::int32_t>::max();
-  if (value < -kLimit) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
-}
+std::int32_t truncateToInt(float value) { return Saturating::truncate(value); }
 
 // A shooter counts its shots per second, truncated, unless it owns fewer balls.
 std::int32_t shooterTerm(float shotsPerSecond, std::int32_t balls) {
@@ -79,9 +74,9 @@ std::int32_t LineBudget::ballThroughput() {
   const GameState& g = gameState();
   const float shotsPerSecond = 1.0f / g.UpgradeMenu.fireInterval();
   const PlayerControllerFields& p = g.PlayerController;
-  return shooterTerm(shotsPerSecond, p.leftNumberBalls) +
-         shooterTerm(shotsPerSecond, p.rightNumberBalls) +
-         shooterTerm(shotsPerSecond, p.numberBalls);
+  const std::int32_t sides = Saturating::add(shooterTerm(shotsPerSecond, p.leftNumberBalls),
+                                             shooterTerm(shotsPerSecond, p.rightNumberBalls));
+  return Saturating::add(sides, shooterTerm(shotsPerSecond, p.numberBalls));
 }
 
 std::int32_t LineBudget::firstRowFromBase() {

@@ -15,6 +15,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
 #include "run/ReviveScreen.hpp"
 #include "state/GameState.hpp"
 #include "support/GameHarness.hpp"
@@ -218,4 +219,42 @@ TEST(googleads, RevivePanelButtonPlaysTheVideoAndItsRewardRevivesTheRun) {
   EXPECT_FLOAT_EQ(gameState().DeployShapes.exp, exp - 1.2f);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(h.engine.time().timeScale(), 1.0f);
+}
+
+// The revive panel's button tells whether a video can play: "REVIVE" while
+// one is loaded, "No video" without an ads service and after the demo video
+// was closed once (it is shown at most once a run).
+TEST(googleads, TheVideoButtonShowsNoVideoWhenNoneCanPlay) {
+  auto caption = [](testing_support::GameHarness& h) {
+    return h.engine.find("reviveCanvas/revivePanel/videoButton/caption")
+        ->getComponent<platform::Label>()
+        ->text;
+  };
+  auto endRun = [](testing_support::GameHarness& h) {
+    gameState().SceneTransition.gameOver = true;
+    h.engine.time().setTimeScale(0.0f);
+    h.frames(1);
+    ASSERT_TRUE(h.engine.find("reviveCanvas/revivePanel")->activeSelf());
+  };
+  {
+    testing_support::GameHarness h;
+    h.engine.setAds(std::make_unique<platform::NoAdsClient>());
+    h.load(1);
+    h.frames(40);
+    endRun(h);
+    EXPECT_EQ(caption(h), "No video");
+  }
+  testing_support::GameHarness h;
+  h.engine.setAds(std::make_unique<platform::DemoAdsClient>(h.engine, demoSettings(0.5)));
+  h.load(1);
+  h.frames(40);
+  endRun(h);
+  EXPECT_EQ(caption(h), "REVIVE");
+  h.engine.find("reviveCanvas/revivePanel/videoButton")->getComponent<platform::Button>()->click();
+  GameObject* video = h.engine.find("Demo Ad Video");
+  ASSERT_NE(video, nullptr);
+  video->find("close")->getComponent<platform::Button>()->click();
+  h.frames(3);
+  EXPECT_EQ(h.engine.find("Demo Ad Video"), nullptr);
+  EXPECT_EQ(caption(h), "No video");
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -19,10 +20,12 @@ std::optional<CommandLine> parse(std::vector<const char*> args, std::string& err
 
 TEST(CommandLine, ReadsEveryFlag) {
   std::string error;
-  auto cl = parse({"--headless", "--frames", "10", "--dt", "0.02", "--scene", "1", "--seed", "42",
-                   "--data-dir", "/tmp/x", "--print-state", "--log", "/tmp/l", "--autoplay",
-                   "--tap", "270,480@5", "--ads", "none"},
-                  error);
+  auto cl =
+      parse({"--headless", "--frames", "10",         "--dt",       "0.02",      "--scene",
+             "1",          "--seed",   "42",         "--data-dir", "/tmp/x",    "--print-state",
+             "--log",      "/tmp/l",   "--autoplay", "--tap",      "270,480@5", "--ads",
+             "none",       "--speed",  "3",          "--record",   "r.sfr"},
+            error);
   ASSERT_TRUE(cl) << error;
   EXPECT_EQ(cl->mode, CommandLine::Mode::Headless);
   EXPECT_EQ(cl->frames, 10);
@@ -34,6 +37,11 @@ TEST(CommandLine, ReadsEveryFlag) {
   ASSERT_EQ(cl->taps.size(), 1u);
   EXPECT_EQ(cl->taps[0].frame, 5);
   EXPECT_EQ(cl->ads, "none");
+  EXPECT_EQ(cl->speed, 3);
+  EXPECT_EQ(cl->record, "r.sfr");
+  auto replay = parse({"--headless", "--replay", "r.sfr", "--print-state"}, error);
+  ASSERT_TRUE(replay) << error;  // no --frames needed: the replay has them
+  EXPECT_EQ(replay->replay, "r.sfr");
 }
 
 TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
@@ -45,7 +53,13 @@ TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
       {"--headless", "--frames", "ten"},
       {"--headless", "--frames", "1", "--dt", "0"},
       {"--headless", "--frames", "1", "--dt", "nan"},
-      {"--headless", "--frames", "1", "--scene", "5"},
+      {"--headless", "--frames", "1", "--scene", "6"},
+      {"--headless", "--frames", "1", "--speed", "4"},
+      {"--headless", "--frames", "1", "--speed", "0"},
+      {"--headless", "--frames", "1", "--record", ""},
+      {"--headless", "--replay", "run.sfr", "--seed", "1"},
+      {"--headless", "--replay", "run.sfr", "--autoplay"},
+      {"--headless", "--replay", "run.sfr", "--scene", "1"},
       {"--headless", "--frames", "1", "--seed", "-1"},
       {"--headless", "--frames", "1", "--tap", "1,2"},
       {"--headless", "--frames", "1", "--tap", "a,b@3"},
@@ -71,4 +85,35 @@ TEST(CommandLine, BinaryExitsWithTwoOnABadFlagAndPrintsTheInitialRecord) {
   EXPECT_EQ(out.rfind("SceneTransition.money=0\n", 0), 0u);
   EXPECT_NE(out.find("\nUpgradeMenu.numberBallsLevel=6\n"), std::string::npos);
   EXPECT_NE(out.find("\nBallMovement.multiplier=1.5\n"), std::string::npos);
+}
+
+namespace {
+
+// Runs the real binary; answers its exit code and what it printed on stdout.
+int runBinary(const std::string& args, std::string& out) {
+  const std::string command = std::string(SHAPEFALL_BINARY) + " " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buf[512];
+  out.clear();
+  while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// --help prints the usage on stdout and exits 0, wherever it stands; an
+// unknown flag still fails with code 2.
+TEST(CommandLine, HelpPrintsTheUsageAndExitsZero) {
+  for (const char* args : {"--help", "-h", "--headless --help", "--help --bogus"}) {
+    SCOPED_TRACE(args);
+    std::string out;
+    EXPECT_EQ(runBinary(args, out), 0);
+    EXPECT_EQ(out.rfind("usage: shapefall", 0), 0u) << out;
+    EXPECT_NE(out.find("--data-dir DIR"), std::string::npos);
+  }
+  std::string out;
+  EXPECT_EQ(runBinary("--bogus", out), 2);
+  EXPECT_TRUE(out.empty());
 }

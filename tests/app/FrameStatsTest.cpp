@@ -33,3 +33,20 @@ TEST(FrameStats, NearestRankPercentilesOverTheLatestFrames) {
   EXPECT_NE(out.str().find("frame    median  50.000 ms   p99  99.000 ms"), std::string::npos)
       << out.str();
 }
+
+// A window left open keeps a bounded number of samples: an hour of frames
+// holds no more than the capacity, and the percentiles are those of the
+// latest frames.
+TEST(FrameStats, KeepsOnlyTheLatestFramesUpToItsCapacity) {
+  FrameStats stats(100);
+  for (int i = 1; i <= 216000; ++i) stats.add({(i % 1000) / 1000.0, 0, 0, 0, 0});
+  EXPECT_EQ(stats.frames(), 216000);
+  EXPECT_EQ(stats.kept(), 100u);
+  // The last 100 frames added were 901..999 and 0 ms (frame 216000).
+  EXPECT_DOUBLE_EQ(stats.percentile(FrameStats::kFrame, 100.0, 1000), 0.999);
+  EXPECT_DOUBLE_EQ(stats.percentile(FrameStats::kFrame, 0.0, 1000), 0.0);
+  EXPECT_DOUBLE_EQ(stats.percentile(FrameStats::kFrame, 1.0, 1000), 0.0);
+  EXPECT_DOUBLE_EQ(stats.percentile(FrameStats::kFrame, 2.0, 1000), 0.901);
+  // The last ten, 0 and 991..999: the fifth is the median.
+  EXPECT_DOUBLE_EQ(stats.percentile(FrameStats::kFrame, 50.0, 10), 0.994);
+}

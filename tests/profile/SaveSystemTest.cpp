@@ -575,7 +575,12 @@ TEST_F(SaveSystemFixture, ValuesFromTheFileAreClampedIntoTheirRanges) {
 }
 
 TEST_F(SaveSystemFixture, AKilledSaveNeverLeavesADamagedFile) {
+  // The first profile keeps the invariants below too: under load a child may
+  // be killed before its first save lands.
   Player first;
+  first.money = 8;
+  first.highscore = 16;
+  first.ballTheme = std::string(8, 'x');
   SaveSystem::SavePlayer(first);
   std::mt19937 rng(12345);
   for (int round = 0; round < 25; ++round) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.hpp"
+#include "platform/input/Input.hpp"
 #include "run/MyPauseMenu.hpp"
 #include "shooting/Target.hpp"
 #include "support/GameHarness.hpp"
@@ -109,4 +110,73 @@ TEST(Pause, EscapeTogglesThePauseOnlyWhileTheRunGoesOn) {
   p.h.engine.input().back();
   p.h.frames(1);
   EXPECT_FALSE(p.menu->activeSelf());
+}
+
+// A press and release between two frames (a mouse click, a touchpad tap, a
+// fast finger) still reaches the pause button.
+TEST(Pause, AQuickClickOnThePauseButtonPauses) {
+  for (bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "mouse" : "finger");
+    GameHarness h;
+    h.load(1);
+    h.frames(40);
+    platform::Input& in = h.engine.input();
+    if (mouse) {
+      in.mouseDown(kPauseButton);
+      in.mouseUp(kPauseButton);
+    } else {
+      in.fingerDown(0, kPauseButton);
+      in.fingerUp(0, kPauseButton);
+    }
+    h.frames(2);
+    EXPECT_TRUE(h.engine.find("pauseParent/PauseMenu")->activeSelf());
+    EXPECT_EQ(h.engine.time().timeScale(), 0.0f);
+  }
+}
+
+// The aim stays where the last touch left it; neither the press on the pause
+// button nor the tap that resumes swings it.
+TEST(Pause, TheAimKeepsTheLastTouchThroughPauseAndResume) {
+  GameHarness h;
+  h.load(1);
+  h.frames(40);
+  const platform::GameObject* line = h.engine.find("aimLine");
+  constexpr platform::Vec2 kLeft{40.0f, 600.0f}, kRight{500.0f, 600.0f};
+  h.engine.input().fingerDown(0, kLeft);
+  h.frames(3);
+  const float towardTheTouch = line->rotation();
+  EXPECT_GT(towardTheTouch, 100.0f) << "aims up and to the left";
+  h.engine.input().fingerUp(0, kLeft);
+  h.frames(5);
+  EXPECT_FLOAT_EQ(line->rotation(), towardTheTouch) << "the finger lifted";
+
+  h.engine.input().fingerDown(0, kPauseButton);
+  h.frames(3);
+  h.engine.input().fingerUp(0, kPauseButton);
+  h.frames(1);
+  ASSERT_EQ(h.engine.time().timeScale(), 0.0f);
+  tap(h, kRight);
+  ASSERT_EQ(h.engine.time().timeScale(), 1.0f);
+  h.frames(5);
+  EXPECT_FLOAT_EQ(line->rotation(), towardTheTouch) << "the pause and the resume tap";
+}
+
+// While an end-of-run panel shows, the pause button does nothing: a tap after
+// it gives up the revive and the run stays stopped behind GAME OVER.
+TEST(Pause, ThePauseButtonDoesNothingUnderTheEndOfRunPanels) {
+  GameHarness h;
+  h.load(1);
+  h.frames(40);
+  game::gameState().SceneTransition.gameOver = true;  // a shape reached the danger line
+  h.engine.time().setTimeScale(0.0f);
+  h.frames(1);
+  const platform::GameObject* revive = h.engine.find("reviveCanvas/revivePanel");
+  ASSERT_TRUE(revive->activeSelf());
+  tap(h, kPauseButton);
+  EXPECT_FALSE(h.engine.find("pauseParent/PauseMenu")->activeSelf());
+  tap(h, kEmpty);
+  EXPECT_TRUE(h.engine.find("gameOverCanvas/gameOverPanel")->activeSelf());
+  h.frames(30);
+  EXPECT_EQ(h.engine.time().timeScale(), 0.0f);
+  EXPECT_FALSE(h.engine.find("Main Camera")->getComponent<game::Target>()->enabled());
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/input/Input.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Widget.hpp"
 #include "support/GameHarness.hpp"
 
 using testing_support::GameHarness;
@@ -25,4 +27,36 @@ TEST(PageNavigation, TheBackButtonOfEachPageLeadsToTheStartMenu) {
       }
       EXPECT_EQ(h.engine.scenes().activeScene(), 0);
     }
+}
+
+// A click whose press and release arrive between two frames (a mouse click,
+// a touchpad tap, a fast finger) opens the page as a slow one does.
+TEST(PageNavigation, AQuickClickOnAStartMenuTileOpensItsPage) {
+  struct Case {
+    const char* tile;
+    bool mouse;
+    int page;
+  };
+  const Case cases[] = {{"buttons/upgradeButton", true, 2},
+                        {"buttons/upgradeButton", false, 2},
+                        {"buttons/styleButton", false, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tile << (c.mouse ? " mouse" : " finger"));
+    GameHarness h;
+    h.load(0);
+    h.frames(40);  // past the fade-in cover
+    const auto* w = h.engine.find(c.tile)->getComponent<platform::Widget>();
+    ASSERT_NE(w, nullptr);
+    platform::Input& in = h.engine.input();
+    if (c.mouse) {
+      in.mouseMove(w->center);
+      in.mouseDown(w->center);
+      in.mouseUp(w->center);
+    } else {
+      in.fingerDown(0, w->center);
+      in.fingerUp(0, w->center);
+    }
+    h.frames(3);
+    EXPECT_EQ(h.engine.scenes().activeScene(), c.page);
+  }
 }

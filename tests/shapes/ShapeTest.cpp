@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "platform/audio/AudioSource.hpp"
+#include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/Collision.hpp"
 #include "platform/physics/PolygonCollider2D.hpp"
+#include "platform/physics/Rigidbody2D.hpp"
+#include "platform/render/ParticleBurst.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
@@ -191,4 +197,142 @@ TEST_F(ShapeFixture, TouchingTheDangerLineEndsTheRunAtOnce) {
   EXPECT_TRUE(gameState().SceneTransition.gameOver);
   EXPECT_EQ(h.engine.time().timeScale(), 0.0f);
   EXPECT_EQ(s.health, 50);
+}
+
+// Fire powers and scores near the int range (an edited save, a very long
+// run) stop at the limit instead of wrapping: the score never turns
+// negative, a shape never gains hit points from a hit, and the power ball's
+// doubling keeps the largest fire power.
+TEST_F(ShapeFixture, BigNumbersStopAtTheLimitInsteadOfWrapping) {
+  constexpr int kMax = INT32_MAX;
+  auto& g = gameState();
+  g.GameManager.score = kMax - 10;
+  g.PlayerController.firePower = 50;
+  Shape& s = spawn("Square", 100);
+  hit(s);
+  EXPECT_EQ(g.GameManager.score, kMax);
+  EXPECT_EQ(s.health, 50);
+
+  g.GameManager.score = 0;
+  g.PlayerController.firePower = kMax;
+  Shape& low = spawn("Square", -5);  // a part of a tiny budget can be below 0
+  hit(low);
+  EXPECT_EQ(low.health, INT32_MIN) << "no wrap to a large positive health";
+  EXPECT_TRUE(low.destroyed());
+  EXPECT_EQ(g.GameManager.score, -5) << "the gain is the hit points it had";
+
+  g.PlayerController.firePowerAlgorithm = (1 << 30) + 1;
+  g.Target.powerBall = scenes::BallTemplates::powerBall(h.engine.templates(), 0);
+  Shape& power = spawn("powerBall", 1);
+  hit(power);
+  EXPECT_EQ(g.PlayerController.firePower, kMax);
+}
+
+// What a destruction leaves behind: the burst in front of the field where
+// the shape stood; a circle's released ball going straight down at 220; the
+// collider of a shape that stays for its animation switched off, so balls
+// pass through it; the coin sound only while the sound is on; the power ball
+// in all three shooters.
+TEST_F(ShapeFixture, DestructionsLeaveTheirEffectsWhereAndAsTheyShould) {
+  auto& g = gameState();
+  g.PlayerController.firePower = g.PlayerController.firePowerAlgorithm = 3;
+
+  Shape& square = spawn("Square", 1, {0.69f, 2.0f, 0.0f});
+  h.frames(1);
+  hit(square);
+  const GameObject* burst = nullptr;
+  h.engine.forEachObject([&](GameObject& o) {
+    if (o.getComponent<platform::ParticleBurst>() && !o.destroyPending()) burst = &o;
+  });
+  ASSERT_NE(burst, nullptr);
+  const platform::Vec3 at = square.gameObject().position();
+  EXPECT_EQ(burst->position(), (platform::Vec3{at.x, at.y, -5.39f}));
+  EXPECT_FALSE(square.gameObject().getComponent<platform::PolygonCollider2D>()->enabled());
+
+  Shape& circle = spawn("Circle", 1, {-1.16f, 1.0f, 0.0f});
+  h.frames(1);
+  hit(circle);
+  EXPECT_FALSE(circle.gameObject().getComponent<platform::CircleCollider2D>()->enabled());
+  const GameObject* released = nullptr;
+  h.engine.forEachObject([&](GameObject& o) {
+    if (o.name() == "greyBall" && !o.destroyPending()) released = &o;
+  });
+  ASSERT_NE(released, nullptr);
+  EXPECT_EQ(released->getComponent<platform::Rigidbody2D>()->velocity(),
+            (platform::Vec2{0.0f, -220.0f}));
+
+  platform::GameObject& shooter = h.engine.createObject("shooter");
+  auto& coin = shooter.addComponent<platform::AudioSource>();
+  g.Target.audioSource = shooter.handleOf(&coin);
+  for (bool muted : {true, false}) {
+    g.SceneTransition.muted = muted;
+    Shape& money = spawn("SquareMoney", 1);
+    h.frames(1);
+    hit(money);
+    EXPECT_FALSE(money.gameObject().getComponent<platform::PolygonCollider2D>()->enabled());
+  }
+  EXPECT_EQ(coin.playCount(), 1) << "only the coin won with the sound on";
+
+  g.Target.powerBall = scenes::BallTemplates::powerBall(h.engine.templates(), 0);
+  Shape& power = spawn("powerBall", 1);
+  hit(power);
+  EXPECT_EQ(g.Target.bullet, g.Target.powerBall);
+  EXPECT_EQ(g.TargetLeft.bullet, g.Target.powerBall);
+  EXPECT_EQ(g.TargetRight.bullet, g.Target.powerBall);
+}
+
+// The hit flash lasts 0.35 s from the hit that started it: a hit while it
+// plays neither restarts nor lengthens it, and does not cut short the next
+// flash either.
+TEST_F(ShapeFixture, AHitDuringTheFlashDoesNotRestartIt) {
+  gameState().PlayerController.firePower = 1;
+  Shape& s = spawn("Square", 100);
+  h.frames(1);
+  hit(s);              // t = 0: the flash starts
+  h.frames(4, 0.05f);  // t = 0.2
+  hit(s);              // during the flash: no new one
+  h.frames(5, 0.05f);  // t = 0.45: the first flash ended at 0.35
+  EXPECT_TRUE(s.waiting);
+  hit(s);              // a new flash, until 0.8
+  h.frames(3, 0.05f);  // t = 0.6
+  EXPECT_FALSE(s.waiting) << "the second hit's flash would have ended it at 0.55";
+  h.frames(5, 0.05f);  // t = 0.85
+  EXPECT_TRUE(s.waiting);
+}
+
+// The warning height is inclusive: a shape standing at exactly y = -1.5
+// raises the warning, one a little above does not.
+TEST_F(ShapeFixture, TheWarningStartsAtMinusOnePointFiveInclusive) {
+  gameState().Shape.moveDown = false;
+  for (auto [y, warns] : {std::pair{-1.5f, true}, std::pair{-1.49f, false}}) {
+    Shape& s = spawn("Square", 5, {0.0f, y, 0.0f});
+    h.frames(1);  // its start switches the descent on again
+    gameState().Shape.moveDown = false;
+    s.gameObject().setPosition({0.0f, y, 0.0f});
+    gameState().Target.warning = false;
+    h.frames(1);
+    EXPECT_EQ(gameState().Target.warning, warns) << "y = " << y;
+    h.engine.destroy(s.gameObject());
+    h.frames(1);
+  }
+}
+
+// A big shape bursts with its large explosion, the others with the small one.
+TEST_F(ShapeFixture, BigShapesBurstWithTheLargeExplosion) {
+  gameState().PlayerController.firePower = 10;
+  for (auto [key, large] : {std::pair{"LargeCircle", true}, std::pair{"Hexagon", false}}) {
+    Shape& s = spawn(key, 1);
+    h.frames(1);
+    const std::string want = large ? s.largeExplosion->name() : s.explosion->name();
+    hit(s);
+    int bursts = 0;
+    h.engine.forEachObject([&](GameObject& o) {
+      if (o.getComponent<platform::ParticleBurst>() && !o.destroyPending()) {
+        ++bursts;
+        EXPECT_EQ(o.name(), want) << key;
+      }
+    });
+    EXPECT_EQ(bursts, 1) << key;
+    h.frames(200);  // the bursts and the shape go
+  }
 }

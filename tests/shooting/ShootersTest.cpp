@@ -72,3 +72,95 @@ TEST(Shooters, UnknownSkinOnTheFirstRunFallsBackToTheFirstBall) {
   ASSERT_NE(gameState().Target.bullet, nullptr);
   EXPECT_EQ(gameState().Target.bullet->name(), "greyBall");
 }
+
+// Opening the game scene directly (as --scene 1 does) loads the profile
+// before the main shooter picks its ball: all three shooters fire the saved
+// skin, and so does a circle's released ball.
+TEST(Shooters, TheGameSceneOpenedFirstFiresTheSavedSkin) {
+  GameHarness h;
+  game::Player saved;
+  saved.ballTheme = "cyanDiamond";
+  game::SaveSystem::SavePlayer(saved);
+  ASSERT_EQ(gameState().SceneTransition.currBall, "greyBall") << "nothing loaded yet";
+  h.load(1);
+  const game::GameState& g = gameState();
+  ASSERT_NE(g.Target.bullet, nullptr);
+  EXPECT_EQ(g.Target.bullet->name(), "cyanDiamond");
+  EXPECT_EQ(g.Target.bulletPlaceHolder, g.Target.bullet);
+  EXPECT_EQ(g.TargetLeft.bullet, g.Target.bullet);
+  EXPECT_EQ(g.TargetRight.bullet, g.Target.bullet);
+}
+
+// Every shooter fires at the interval of the fire-speed level: at level 10
+// (0.11 s) about nine shots a second each, not the level-1 five.
+TEST(Shooters, AllThreeFireAtTheIntervalOfTheFireSpeedLevel) {
+  GameHarness h;
+  game::Player saved;
+  saved.fireRate = 10;
+  saved.numberBalls = 40;
+  saved.leftFireBall = saved.rightFireBall = 40;
+  game::SaveSystem::SavePlayer(saved);
+  h.load(1);
+  h.engine.input().mouseMove({270.0f, 900.0f});
+  h.frames(100, 0.01f);  // one second
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    const auto fired = ballsOfType(h, type).size();
+    EXPECT_GE(fired, 9u);
+    EXPECT_LE(fired, 10u);
+  }
+}
+
+// The saved sound switch takes effect when a run starts: muted, the whole
+// audio is paused; unmuted, it plays.
+TEST(Shooters, TheRunStartsWithTheSavedSoundSwitch) {
+  for (bool muted : {true, false}) {
+    SCOPED_TRACE(muted);
+    GameHarness h;
+    game::Player saved;
+    saved.muted = muted;
+    game::SaveSystem::SavePlayer(saved);
+    h.load(0);  // the start menu takes the saved switch
+    h.engine.audio().setPaused(!muted);
+    h.load(1);
+    EXPECT_EQ(h.engine.audio().paused(), muted);
+  }
+}
+
+// The right side shooter mirrors the left: its own stock, its own ball type,
+// turned 2.25 degrees clockwise, so with the pointer straight above it its
+// balls lean right.
+TEST(Shooters, TheRightSideShooterLeansRight) {
+  GameHarness h;
+  game::Player saved;
+  saved.rightFireBall = 2;
+  game::SaveSystem::SavePlayer(saved);
+  h.load(1);
+  h.engine.input().mouseMove({270.0f + 1.3f * 96.0f, 900.0f});
+  h.frames(1);
+  auto right = ballsOfType(h, 1);
+  ASSERT_EQ(right.size(), 1u);
+  EXPECT_EQ(gameState().PlayerController.rightBalls, 1);
+  const platform::Vec2 v = right[0]->gameObject().getComponent<platform::Rigidbody2D>()->velocity();
+  EXPECT_GT(v.x, 0.0f);
+  EXPECT_TRUE(ballsOfType(h, 2).empty());
+}
+
+// The upgrade levels become the run's stats when the game scene starts,
+// also when it is the first scene opened: a saved fire power of 5 hits for 5.
+TEST(Shooters, TheSavedLevelsBecomeTheRunsStats) {
+  GameHarness h;
+  game::Player saved;
+  saved.power = 5;
+  saved.numberBalls = 9;
+  saved.leftFireBall = 2;
+  saved.rightFireBall = 4;
+  game::SaveSystem::SavePlayer(saved);
+  h.load(1);
+  const auto& pc = gameState().PlayerController;
+  EXPECT_EQ(pc.firePower, 5);
+  EXPECT_EQ(pc.firePowerAlgorithm, 5);
+  EXPECT_EQ(pc.numberBalls, 9);
+  EXPECT_EQ(pc.leftNumberBalls, 2);
+  EXPECT_EQ(pc.rightNumberBalls, 4);
+}

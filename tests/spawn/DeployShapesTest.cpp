@@ -102,3 +102,29 @@ TEST(DeployShapes, LinesStandStillAtTimeScaleZero) {
   h.frames(600);
   EXPECT_EQ(gameState().DeployShapes.nLine, 1);
 }
+
+// A fire power large enough to saturate the line budget (an edited save)
+// still gives every shape of every kind of line positive hit points: the
+// heavy line's x1.3, the big shape's x1.4, the row's x0.7 and the power-up
+// line's x1.2 stop at the int range instead of wrapping to negative values.
+TEST(DeployShapes, HugeBudgetsGiveEveryShapePositiveHitPoints) {
+  GameHarness h;
+  h.load(1);
+  auto* d = h.engine.find("DeployShapes")->getComponent<game::DeployShapes>();
+  game::GameState& g = gameState();
+  g.PlayerController.firePowerAlgorithm = INT32_MAX / 4;
+  for (int line : {16, 17, 23, 25}) {
+    for (int seed = 0; seed < 8; ++seed) {
+      SCOPED_TRACE(testing::Message() << "line " << line << " seed " << seed);
+      for (Shape* s : h.all<Shape>()) h.engine.destroy(s->gameObject());
+      h.frames(1);
+      platform::Random::seed(seed);
+      g.DeployShapes.nLine = line;
+      g.DeployShapes.spawnPositionForBigShape = 5;
+      d->spawnShapes();
+      const auto shapes = h.all<Shape>();
+      ASSERT_FALSE(shapes.empty());
+      for (Shape* s : shapes) EXPECT_GT(s->health, 0) << s->gameObject().name();
+    }
+  }
+}

@@ -201,6 +201,7 @@ TEST_F(LineBudgetTest, SmallTotalsGiveOnesAndATwelfth) {
       {12, 3, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
       {3, 0, {0, 1, 1}},
       {2, -24, {-2, 1}},
+      {2, -11, {0, 1}},  // a twelfth, not an eleventh
       {4, 2, {0, 1, 1, 1}},
       {2, 3, {1, 2}},  // the last part is what is left
   };

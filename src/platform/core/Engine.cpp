@@ -104,7 +104,9 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 }
 
 GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
-  auto copy = original.clone();
+  std::unique_ptr<GameObject> copy = takeParked(original);
+  if (!copy) copy = original.clone();
+  copy->origin_ = &original;
   if (parent) return parent->addChild(std::move(copy));
   GameObject& ref = *copy;
   roots_.push_back(std::move(copy));
@@ -153,9 +155,10 @@ void Engine::runFixedStep() {
 void Engine::runPendingStarts() {
   // Start steps may instantiate objects, whose starts then wait for the next
   // pass: take the list as it is now.
-  auto pending = std::move(pendingStart_);
-  pendingStart_.clear();
-  for (auto& [handle, component] : pending) {
+  // Swapped, not moved: both lists keep their capacity from frame to frame.
+  starting_.clear();
+  starting_.swap(pendingStart_);
+  for (auto& [handle, component] : starting_) {
     GameObject* object = handle.get();
     if (!object) continue;
     component->startQueued_ = false;
@@ -165,6 +168,7 @@ void Engine::runPendingStarts() {
     component->started_ = true;
     component->start();
   }
+  starting_.clear();
 }
 
 void Engine::runUpdates() {
@@ -181,13 +185,56 @@ void Engine::runUpdates() {
   for (std::size_t i = 0; i < count; ++i) walk(*roots_[i]);
 }
 
+namespace {
+// Parked instances kept per template; more are freed. Above the most balls
+// or bursts a scene has at once.
+constexpr std::size_t kMaxParked = 1024;
+}  // namespace
+
 void Engine::destroyNow(std::unique_ptr<GameObject> object) {
   if (destroyObserver_) destroyObserver_(*object);
+  const bool recycle = object->origin_ && object->origin_->recycles_;
   forEachInTree(*object, [&](GameObject& o) {
     routines_.endRoutinesOf(o);
-    o.life_->alive = false;
+    if (recycle)
+      ++o.life_->generation;
+    else
+      o.life_->alive = false;
   });
-  object.reset();
+  if (recycle)
+    park(std::move(object));
+  else
+    object.reset();
+}
+
+void Engine::park(std::unique_ptr<GameObject> object) {
+  const GameObject& original = *object->origin_;
+  auto& shelf = parked_[&original];
+  // Too many, or changed in shape (a child destroyed): the object dies here.
+  if (shelf.size() >= kMaxParked || !object->sameShapeAs(original)) return;
+  // Renewed now, so its components end (leave the physics world, ...) when
+  // it is destroyed, as they would without recycling; renewed again when
+  // taken, to show the template as it is then.
+  object->renewFrom(original);
+  object->active_ = false;
+  shelf.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> Engine::takeParked(const GameObject& original) {
+  if (!original.recycles_) return nullptr;
+  const auto it = parked_.find(&original);
+  if (it == parked_.end()) return nullptr;
+  auto& shelf = it->second;
+  while (!shelf.empty()) {
+    std::unique_ptr<GameObject> object = std::move(shelf.back());
+    shelf.pop_back();
+    // A template changed in shape since it was parked (a component added)
+    // cannot be renewed in place: that instance goes.
+    if (!object->sameShapeAs(original)) continue;
+    object->renewFrom(original);
+    return object;
+  }
+  return nullptr;
 }
 
 void Engine::endOfFrame() {
@@ -195,7 +242,9 @@ void Engine::endOfFrame() {
     destroyQueued_ = false;
     // Collect the marked subtrees first; a marked child of a marked parent
     // goes with its parent.
-    std::vector<std::unique_ptr<GameObject>> doomed;
+    // A member list, so a frame that destroys allocates nothing for it.
+    std::vector<std::unique_ptr<GameObject>>& doomed = doomed_;
+    doomed.clear();
     for (std::size_t i = 0; i < roots_.size();) {
       if (roots_[i]->destroyPending_) {
         doomed.push_back(std::move(roots_[i]));
@@ -216,6 +265,7 @@ void Engine::endOfFrame() {
     };
     for (auto& root : roots_) detachMarked(*root);
     for (auto& object : doomed) destroyNow(std::move(object));
+    doomed.clear();
   }
   if (auto next = scenes_.takePending()) loadSceneNow(*next);
 }
@@ -227,7 +277,13 @@ void Engine::clearScene() {
   auto old = std::move(roots_);
   roots_.clear();
   for (auto& object : old) destroyNow(std::move(object));
+  // Last: destroying the scene's objects may have parked some.
+  parked_.clear();
   destroyQueued_ = false;
+  // A fresh world per scene: Box2D's proxy ids and contact order would
+  // otherwise carry over from the scenes before, and a run would not play
+  // the same when replayed in a new process.
+  physics_ = std::make_unique<PhysicsWorld>();
   eventSystem_->clearSelection();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ads/AdsClient.hpp"
@@ -67,6 +68,9 @@ class Engine {
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
   // Deep copy of a template (or of any object) into the scene; its creation
   // steps run before this returns, its start steps before its first frame.
+  // For a template that recycles its instances, an instance destroyed
+  // earlier in the scene is made that copy again in place (same effect, no
+  // allocation); handles to its former life answer nullptr.
   GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
   // Removes the object and its children at the end of the frame.
   void destroy(GameObject& object);
@@ -108,6 +112,10 @@ class Engine {
   void runUpdates();
   void endOfFrame();
   void destroyNow(std::unique_ptr<GameObject> object);
+  // A destroyed instance of a recycling template, kept switched off and out
+  // of the scene; its components live on until it is renewed.
+  void park(std::unique_ptr<GameObject> object);
+  std::unique_ptr<GameObject> takeParked(const GameObject& original);
   void clearScene();
   void buildScene(int buildIndex);
 
@@ -128,6 +136,10 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> roots_;
   // Components waiting for their start step, with their object's handle.
   std::vector<std::pair<Handle<GameObject>, Component*>> pendingStart_;
+  std::vector<std::pair<Handle<GameObject>, Component*>> starting_;  // the pass under way
+  std::vector<std::unique_ptr<GameObject>> doomed_;  // end of frame: the objects to remove
+  // Destroyed instances waiting for reuse, by their template; emptied with the scene.
+  std::unordered_map<const GameObject*, std::vector<std::unique_ptr<GameObject>>> parked_;
   bool destroyQueued_ = false;
   // Creation steps of a scene being built wait until all its objects exist.
   bool building_ = false;

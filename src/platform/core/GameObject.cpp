@@ -50,6 +50,45 @@ std::unique_ptr<GameObject> GameObject::clone() const {
   return copy;
 }
 
+bool GameObject::sameShapeAs(const GameObject& original) const {
+  if (components_.size() != original.components_.size() ||
+      children_.size() != original.children_.size())
+    return false;
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (components_[i]->kinds_ != original.components_[i]->kinds_) return false;
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (!children_[i]->sameShapeAs(*original.children_[i])) return false;
+  return true;
+}
+
+void GameObject::renewFrom(const GameObject& original) {
+  assert(sameShapeAs(original) && "renewFrom: the object's shape differs from the original's");
+  name_ = original.name_;
+  tag_ = original.tag_;
+  layer_ = original.layer_;
+  active_ = original.active_;
+  destroyPending_ = false;
+  transformChanged_ = true;
+  drawFrom_ = {};
+  drawTracked_ = false;
+  localPosition_ = original.localPosition_;
+  localRotation_ = original.localRotation_;
+  localScale_ = original.localScale_;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    const Component& from = *original.components_[i];
+    // The old component still sits in its slot while its destructor runs, as
+    // in a plain destruction; the slot then takes the renewed one.
+    Component* renewed = components_[i]->renewFrom(from);
+    components_[i].release();
+    components_[i].reset(renewed);
+    renewed->owner_ = this;
+    renewed->enabled_ = from.enabled_;
+    renewed->awoken_ = renewed->started_ = renewed->startQueued_ = false;
+  }
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    children_[i]->renewFrom(*original.children_[i]);
+}
+
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (!o->active_) return false;
@@ -157,12 +196,13 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
   return nullptr;
 }
 
-GameObject* GameObject::find(std::string_view path) const {
-  const GameObject* at = this;
+template <typename Self>
+Self* GameObject::walk(Self& self, std::string_view path) {
+  Self* at = &self;
   while (!path.empty()) {
     const auto slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
-    const GameObject* next = nullptr;
+    Self* next = nullptr;
     for (const auto& child : at->children_)
       if (child->name_ == part) {
         next = child.get();
@@ -172,8 +212,11 @@ GameObject* GameObject::find(std::string_view path) const {
     at = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }
-  return at == this ? nullptr : const_cast<GameObject*>(at);
+  return at == &self ? nullptr : at;
 }
+
+template GameObject* GameObject::walk(GameObject&, std::string_view);
+template const GameObject* GameObject::walk(const GameObject&, std::string_view);
 
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/core/Component.hpp"
 #include "platform/core/Handle.hpp"
 #include "platform/core/Vec3.hpp"
 
@@ -31,6 +33,15 @@ class GameObject {
   // Deep copy: children and components (each component clones itself). The
   // copy belongs to no engine and no parent; its creation steps have not run.
   std::unique_ptr<GameObject> clone() const;
+
+  // Recycling (see Engine::instantiate): instances of a template with this
+  // set are kept when destroyed and made fresh copies again for the next
+  // instantiate, so a steady stream of balls or effects allocates nothing.
+  // Their components end when the instance is destroyed, as usual.
+  bool recyclesInstances() const { return recycles_; }
+  void setRecyclesInstances(bool on) { recycles_ = on; }
+  // The template this object was instantiated from; nullptr otherwise.
+  const GameObject* origin() const { return origin_; }
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -81,7 +92,9 @@ class GameObject {
   std::unique_ptr<GameObject> detachChild(GameObject& child);
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
   // Walks named children: find("a/b") is the child "b" of the child "a".
-  GameObject* find(std::string_view path) const;
+  // nullptr when a step is missing or the path is empty.
+  GameObject* find(std::string_view path) { return walk(*this, path); }
+  const GameObject* find(std::string_view path) const { return walk(*this, path); }
 
   // Components. addComponent takes ownership; on an object that lives in an
   // engine the component's creation step runs at once (when active).
@@ -92,18 +105,25 @@ class GameObject {
     attach(std::move(c));
     return ref;
   }
+  // The first component that is a T (its class or a subclass), or nullptr.
+  // Compares type ids: cheap enough for a frame, though a component that
+  // always reads the same neighbour should keep the pointer from its start.
   template <typename T>
-  T* getComponent() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+  T* getComponent() {
+    return firstOf<T>(*this);
   }
   template <typename T>
-  T* getComponentInChildren() const {
-    if (auto* t = getComponent<T>()) return t;
-    for (const auto& child : children_)
-      if (auto* t = child->getComponentInChildren<T>()) return t;
-    return nullptr;
+  const T* getComponent() const {
+    return firstOf<T>(*this);
+  }
+  // getComponent on this object, then depth first on its children.
+  template <typename T>
+  T* getComponentInChildren() {
+    return firstInTree<T>(*this);
+  }
+  template <typename T>
+  const T* getComponentInChildren() const {
+    return firstInTree<T>(*this);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -119,6 +139,33 @@ class GameObject {
 
  private:
   friend class Engine;
+  // Shared by the const and non-const lookups; Self is GameObject or const
+  // GameObject, so constness carries through without a cast.
+  template <typename T, typename Self>
+  static auto* firstOf(Self& self) {
+    using Out = std::conditional_t<std::is_const_v<Self>, const T, T>;
+    for (const auto& c : self.components_)
+      if (c->template is<T>()) return static_cast<Out*>(c.get());
+    return static_cast<Out*>(nullptr);
+  }
+  template <typename T, typename Self>
+  static auto* firstInTree(Self& self) {
+    if (auto* t = firstOf<T>(self)) return t;
+    for (const auto& child : self.children_) {
+      Self& c = *child;
+      if (auto* t = firstInTree<T>(c)) return t;
+    }
+    return decltype(firstOf<T>(self)){nullptr};
+  }
+  template <typename Self>
+  static Self* walk(Self& self, std::string_view path);
+  // Whether this object has original's shape: as many children, each of the
+  // same shape, and components of the same classes in the same order.
+  bool sameShapeAs(const GameObject& original) const;
+  // Makes this object what original.clone() would be, in place (see
+  // Component::renewFrom). Only for an object of original's shape that is in
+  // no scene.
+  void renewFrom(const GameObject& original);
   void attach(std::unique_ptr<Component> c);
   void markTransformChanged();
 
@@ -128,6 +175,8 @@ class GameObject {
   bool active_ = true;
   bool destroyPending_ = false;
   bool transformChanged_ = true;
+  bool recycles_ = false;
+  const GameObject* origin_ = nullptr;  // not owned
   // The world position of the physics pose before the current one, valid
   // while drawTracked_ (no other write of the transform since).
   Vec3 drawFrom_{};

@@ -4,9 +4,12 @@
 
 namespace platform {
 
-// Shared by an object and every handle to it; the object clears it when it dies.
+// Shared by an object and every handle to it; the object clears it when it
+// dies. A recycled object (see Engine::instantiate) counts a new generation
+// instead, so handles to its earlier life answer nullptr.
 struct LifeToken {
   bool alive = true;
+  unsigned generation = 0;
 };
 
 // A checked, non-owning reference to something that may die first (an object
@@ -16,11 +19,12 @@ template <typename T>
 class Handle {
  public:
   Handle() = default;
-  Handle(T* target, std::shared_ptr<LifeToken> token) : target_(target), token_(std::move(token)) {}
+  Handle(T* target, const std::shared_ptr<LifeToken>& token)
+      : target_(target), token_(token), generation_(token ? token->generation : 0) {}
 
   T* get() const {
     auto t = token_.lock();
-    return (t && t->alive) ? target_ : nullptr;
+    return (t && t->alive && t->generation == generation_) ? target_ : nullptr;
   }
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -32,6 +36,7 @@ class Handle {
  private:
   T* target_ = nullptr;
   std::weak_ptr<LifeToken> token_;
+  unsigned generation_ = 0;
 };
 
 }  // namespace platform

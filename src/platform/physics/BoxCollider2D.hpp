@@ -4,12 +4,9 @@
 
 namespace platform {
 
-class BoxCollider2D : public Collider2D {
+class BoxCollider2D : public ComponentBase<BoxCollider2D, Collider2D> {
  public:
   Vec2 size{1.0f, 1.0f};  // full width and height before the object's scale
-  std::unique_ptr<Component> clone() const override {
-    return std::make_unique<BoxCollider2D>(*this);
-  }
 
  protected:
   b2Fixture* createFixture(b2Body& body, const b2FixtureDef& def, Vec2 scale) const override;

@@ -51,6 +51,18 @@ b2Fixture* BoxCollider2D::createFixture(b2Body& body, const b2FixtureDef& def, V
   return body.CreateFixture(&d);
 }
 
+PolygonCollider2D::PolygonCollider2D(const PolygonCollider2D& o, std::vector<Vec2>&& buffer)
+    : ComponentBase(o), points(std::move(buffer)) {
+  points.assign(o.points.begin(), o.points.end());
+}
+
+Component* PolygonCollider2D::renewFrom(const Component& original) {
+  const auto& o = static_cast<const PolygonCollider2D&>(original);
+  std::vector<Vec2> buffer = std::move(points);
+  this->~PolygonCollider2D();
+  return ::new (static_cast<void*>(this)) PolygonCollider2D(o, std::move(buffer));
+}
+
 namespace {
 
 // True when every point lies on one circle about their centroid (to 1 %):
@@ -76,16 +88,20 @@ bool roundOutline(const std::vector<b2Vec2>& pts, b2Vec2& centre, float& radius)
 b2Fixture* PolygonCollider2D::createFixture(b2Body& body, const b2FixtureDef& def,
                                             Vec2 scale) const {
   if (points.size() < 3) return nullptr;
-  std::vector<b2Vec2> pts;
-  for (const Vec2& p : points)
-    pts.push_back({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y});
+  auto scaled = [&](Vec2 p) {
+    return b2Vec2{(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y};
+  };
   b2FixtureDef d = def;
-  if (pts.size() <= b2_maxPolygonVertices) {
+  if (points.size() <= b2_maxPolygonVertices) {
+    b2Vec2 corners[b2_maxPolygonVertices];  // on the stack: shapes are made often
+    for (std::size_t i = 0; i < points.size(); ++i) corners[i] = scaled(points[i]);
     b2PolygonShape shape;
-    shape.Set(pts.data(), static_cast<int32>(pts.size()));
+    shape.Set(corners, static_cast<int32>(points.size()));
     d.shape = &shape;
     return body.CreateFixture(&d);
   }
+  std::vector<b2Vec2> pts;
+  for (const Vec2& p : points) pts.push_back(scaled(p));
   // Longer outlines stay solid: a round one is a true circle, any other is
   // cut into a fan of convex pieces from its first point.
   b2CircleShape circle;

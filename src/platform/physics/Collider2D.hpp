@@ -15,7 +15,7 @@ class PhysicsWorld;
 // A collision outline on its object's Rigidbody2D, or on a static body of its
 // own when the object has none. The enabled switch takes it out of the world
 // and puts it back. A trigger reports contacts but does not push.
-class Collider2D : public Component {
+class Collider2D : public ComponentKind<Collider2D> {
  public:
   bool isTrigger = false;
   PhysicsMaterial2D material;
@@ -32,7 +32,7 @@ class Collider2D : public Component {
  protected:
   Collider2D() = default;
   Collider2D(const Collider2D& o)
-      : Component(o),
+      : ComponentKind(o),
         isTrigger(o.isTrigger),
         material(o.material),
         offset(o.offset),

@@ -25,11 +25,11 @@ constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 int clampLayer(int layer) { return std::clamp(layer, 0, PhysicsWorld::kLayers - 1); }
 
-Rigidbody2D* bodyOf(const GameObject& o) { return o.getComponent<Rigidbody2D>(); }
+Rigidbody2D* bodyOf(GameObject& o) { return o.getComponent<Rigidbody2D>(); }
 
 bool hasTrigger(const GameObject& o) {
   for (const auto& c : o.components())
-    if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && col->isTrigger) return true;
+    if (auto* col = componentAs<Collider2D>(c.get()); col && col->isTrigger) return true;
   return false;
 }
 
@@ -314,8 +314,10 @@ void PhysicsWorld::record(Collider2D* a, Collider2D* b) {
 }
 
 void PhysicsWorld::dispatchContacts() {
-  auto contacts = std::move(pending_);
-  pending_.clear();
+  // Swapped, not moved: both lists keep their capacity from frame to frame.
+  dispatching_.clear();
+  dispatching_.swap(pending_);
+  const std::vector<PendingContact>& contacts = dispatching_;
   auto deliver = [this](GameObject& to, const Collision& c) {
     for (std::size_t i = 0; i < to.components().size(); ++i) {
       Component& comp = *to.components()[i];
@@ -330,6 +332,7 @@ void PhysicsWorld::dispatchContacts() {
     deliver(*a, Collision{p.b, p.colliderB});
     if (p.a.get() && p.b.get()) deliver(*b, Collision{p.a, p.colliderA});
   }
+  dispatching_.clear();  // lets go of the handles
 }
 
 }  // namespace platform

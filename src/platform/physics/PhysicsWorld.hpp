@@ -89,6 +89,7 @@ class PhysicsWorld : private b2ContactListener {
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<PendingContact> pending_;
+  std::vector<PendingContact> dispatching_;  // the list being handed out
   std::vector<b2Body*> pinned_;
   int dispatched_ = 0;
 };

@@ -59,7 +59,7 @@ void BoxCollider3D::fixedUpdate() {
   engine().forEachObject([&](GameObject& o) {
     if (&o == &self) return;
     for (const auto& c : o.components())
-      if (auto* box = dynamic_cast<BoxCollider3D*>(c.get()); box && box->live() && overlaps(*box))
+      if (auto* box = componentAs<BoxCollider3D>(c.get()); box && box->live() && overlaps(*box))
         now.push_back(box);
   });
   std::vector<Handle<BoxCollider3D>> touching;

@@ -9,7 +9,7 @@ std::vector<BoxCollider3D*> Physics3D::overlapSphere(Engine& engine, Vec3 centre
   std::vector<BoxCollider3D*> found;
   engine.forEachObject([&](GameObject& o) {
     for (const auto& c : o.components())
-      if (auto* box = dynamic_cast<BoxCollider3D*>(c.get());
+      if (auto* box = componentAs<BoxCollider3D>(c.get());
           box && box->live() && box->distanceTo(centre) <= radius)
         found.push_back(box);
   });

@@ -14,8 +14,8 @@ namespace {
 
 void setAlpha(GameObject& o, float alpha) {
   for (const auto& c : o.components()) {
-    if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) s->color.a = alpha;
-    if (auto* t = dynamic_cast<TextMesh*>(c.get())) t->color.a = alpha;
+    if (auto* s = componentAs<SpriteRenderer>(c.get())) s->color.a = alpha;
+    if (auto* t = componentAs<TextMesh>(c.get())) t->color.a = alpha;
   }
   for (const auto& child : o.children()) setAlpha(*child, alpha);
 }

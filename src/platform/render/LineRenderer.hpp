@@ -20,6 +20,19 @@ class LineRenderer : public ComponentBase<LineRenderer> {
   float dash = 0.0f;
   int sortingOrder = 5;
   bool worldSpace = false;
+
+  // Assigns: the points keep their buffer.
+  Component* renewFrom(const Component& original) override {
+    const auto& o = static_cast<const LineRenderer&>(original);
+    points.assign(o.points.begin(), o.points.end());
+    width = o.width;
+    startColor = o.startColor;
+    endColor = o.endColor;
+    dash = o.dash;
+    sortingOrder = o.sortingOrder;
+    worldSpace = o.worldSpace;
+    return this;
+  }
 };
 
 }  // namespace platform

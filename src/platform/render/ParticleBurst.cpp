@@ -7,6 +7,19 @@
 
 namespace platform {
 
+Component* ParticleBurst::renewFrom(const Component& original) {
+  const auto& o = static_cast<const ParticleBurst&>(original);
+  color = o.color;
+  count = o.count;
+  speed = o.speed;
+  size = o.size;
+  lifetime = o.lifetime;
+  sortingOrder = o.sortingOrder;
+  particles_.clear();
+  age_ = 0.0f;
+  return this;
+}
+
 void ParticleBurst::start() {
   particles_.clear();
   age_ = 0.0f;

@@ -29,6 +29,8 @@ class ParticleBurst : public ComponentBase<ParticleBurst> {
 
   void start() override;
   void update() override;
+  // Assigns: the particles keep their buffer.
+  Component* renewFrom(const Component& original) override;
   const std::vector<Particle>& particles() const { return particles_; }
   // 1 at the start, 0 at the end.
   float remaining() const;

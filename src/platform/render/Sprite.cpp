@@ -44,20 +44,26 @@ Sprite Sprite::roundedBox(std::string name, Vec2 size, float cornerRadius, float
 }
 
 std::vector<Vec2> Sprite::outline() const {
+  std::vector<Vec2> pts;
+  outline(pts);
+  return pts;
+}
+
+void Sprite::outline(std::vector<Vec2>& out) const {
+  out.clear();
   switch (kind) {
     case Kind::Polygon:
-      return points;
+      out.assign(points.begin(), points.end());
+      return;
     case Kind::Circle: {
-      std::vector<Vec2> pts;
       const int n = 32;
       for (int i = 0; i < n; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * i / n;
-        pts.push_back({radius * std::cos(a), radius * std::sin(a)});
+        out.push_back({radius * std::cos(a), radius * std::sin(a)});
       }
-      return pts;
+      return;
     }
     case Kind::RoundedBox: {
-      std::vector<Vec2> pts;
       const float hx = size.x * 0.5f, hy = size.y * 0.5f;
       const float r = std::fmin(radius, std::fmin(hx, hy));
       const Vec2 centres[4] = {
@@ -66,12 +72,11 @@ std::vector<Vec2> Sprite::outline() const {
       for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= perCorner; ++i) {
           const float a = (c * 90.0f + 90.0f * i / perCorner) * std::numbers::pi_v<float> / 180.0f;
-          pts.push_back({centres[c].x + r * std::cos(a), centres[c].y + r * std::sin(a)});
+          out.push_back({centres[c].x + r * std::cos(a), centres[c].y + r * std::sin(a)});
         }
-      return pts;
+      return;
     }
   }
-  return {};
 }
 
 }  // namespace platform

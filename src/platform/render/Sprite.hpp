@@ -30,6 +30,8 @@ struct Sprite {
   static Sprite roundedBox(std::string name, Vec2 size, float cornerRadius, float border = 0.0f);
   // The outline as a polygon (circles and rounded boxes tessellated).
   std::vector<Vec2> outline() const;
+  // The same into out (replaced), which keeps its capacity.
+  void outline(std::vector<Vec2>& out) const;
 };
 
 }  // namespace platform

@@ -13,6 +13,15 @@ class SpriteRenderer : public ComponentBase<SpriteRenderer> {
   Sprite sprite;
   Color color;
   int sortingOrder = 0;
+
+  // Assigns: the sprite's buffers stay.
+  Component* renewFrom(const Component& original) override {
+    const auto& o = static_cast<const SpriteRenderer&>(original);
+    sprite = o.sprite;
+    color = o.color;
+    sortingOrder = o.sortingOrder;
+    return this;
+  }
 };
 
 }  // namespace platform

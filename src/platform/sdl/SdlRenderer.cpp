@@ -52,14 +52,14 @@ PixelRect canvasRect(const Widget& w, Vec2 screen) {
 void roundedRect(const PixelRect& r, float radius, std::vector<Vec2>& out) {
   out.clear();
   if (radius < 0.5f) {
-    out = {{r.centre.x - r.half.x, r.centre.y - r.half.y},
-           {r.centre.x + r.half.x, r.centre.y - r.half.y},
-           {r.centre.x + r.half.x, r.centre.y + r.half.y},
-           {r.centre.x - r.half.x, r.centre.y + r.half.y}};
+    out.push_back({r.centre.x - r.half.x, r.centre.y - r.half.y});
+    out.push_back({r.centre.x + r.half.x, r.centre.y - r.half.y});
+    out.push_back({r.centre.x + r.half.x, r.centre.y + r.half.y});
+    out.push_back({r.centre.x - r.half.x, r.centre.y + r.half.y});
     return;
   }
-  for (Vec2 p : Sprite::roundedBox("", r.half * 2.0f, radius).outline())
-    out.push_back(r.centre + p);
+  Sprite::roundedBox("", r.half * 2.0f, radius).outline(out);
+  for (Vec2& p : out) p = r.centre + p;
 }
 
 }  // namespace
@@ -70,6 +70,7 @@ struct SdlRenderer::Item {
   int order;
   float z;
   int sequence;  // scene order
+  int index;     // order of collection: the last key, so sorts are stable
   int layer;
   const Component* component;
 };
@@ -94,7 +95,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Renderer* renderer,
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextCache> text)
-    : renderer_(renderer), text_(std::move(text)), batch_(std::make_unique<SdlVertexBatch>()) {}
+    : renderer_(renderer),
+      text_(std::move(text)),
+      batch_(std::make_unique<SdlVertexBatch>()),
+      glyphBatch_(std::make_unique<SdlVertexBatch>()) {}
 
 SdlRenderer::~SdlRenderer() = default;
 
@@ -105,64 +109,162 @@ SdlRenderer::Stats SdlRenderer::stats() const {
   return s;
 }
 
+std::size_t SdlRenderer::glyphsCached() const { return text_->size(); }
+
 void SdlRenderer::collect(const Engine& engine) {
   items_.clear();
   widgets_.clear();
   cameras_.clear();
   int sequence = 0;
-  engine.forEachObject([&](const GameObject& o) {
-    if (o.destroyPending() || !o.activeInHierarchy()) return;
+  // Two references: small enough for std::function to hold without allocating.
+  engine.forEachObject([this, &sequence](const GameObject& o) { collect(o, sequence); });
+  // Sorted by their keys with the collection order last: stable without the
+  // buffer std::stable_sort would allocate.
+  std::sort(cameras_.begin(), cameras_.end(), [](const CameraRef& a, const CameraRef& b) {
+    if (a.camera->depth != b.camera->depth) return a.camera->depth < b.camera->depth;
+    return a.sequence < b.sequence;
+  });
+  std::sort(widgets_.begin(), widgets_.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.index < b.index;
+  });
+}
+
+// One object, in scene order (Engine::forEachObject walks depth first).
+void SdlRenderer::collect(const GameObject& o, int& sequence) {
+  if (!o.destroyPending() && o.activeInHierarchy()) {
     const float z = o.position().z;
+    auto add = [&](std::vector<Item>& to, Item::Kind kind, int order, float depth,
+                   const Component* c) {
+      to.push_back({kind, order, depth, sequence, static_cast<int>(to.size()), o.layer(), c});
+    };
     for (const auto& c : o.components()) {
       const Component* comp = c.get();
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(comp)) {
-        if (s->enabled())
-          items_.push_back({Item::kSprite, s->sortingOrder, z, sequence, o.layer(), s});
-      } else if (auto* t = dynamic_cast<const TextMesh*>(comp)) {
-        if (t->enabled())
-          items_.push_back({Item::kText, t->sortingOrder, z, sequence, o.layer(), t});
-      } else if (auto* l = dynamic_cast<const LineRenderer*>(comp)) {
-        if (l->enabled())
-          items_.push_back({Item::kLine, l->sortingOrder, z, sequence, o.layer(), l});
-      } else if (auto* p = dynamic_cast<const ParticleBurst*>(comp)) {
-        if (p->enabled())
-          items_.push_back({Item::kParticles, p->sortingOrder, z, sequence, o.layer(), p});
-      } else if (auto* w = dynamic_cast<const Widget*>(comp)) {
+      if (auto* s = componentAs<SpriteRenderer>(comp)) {
+        if (s->enabled()) add(items_, Item::kSprite, s->sortingOrder, z, s);
+      } else if (auto* t = componentAs<TextMesh>(comp)) {
+        if (t->enabled()) add(items_, Item::kText, t->sortingOrder, z, t);
+      } else if (auto* l = componentAs<LineRenderer>(comp)) {
+        if (l->enabled()) add(items_, Item::kLine, l->sortingOrder, z, l);
+      } else if (auto* p = componentAs<ParticleBurst>(comp)) {
+        if (p->enabled()) add(items_, Item::kParticles, p->sortingOrder, z, p);
+      } else if (auto* w = componentAs<Widget>(comp)) {
         // The widget's own switch only takes it out of pointer routing; what
         // shows is up to its image, slider and label switches.
-        widgets_.push_back({Item::kWidget, w->order, 0.0f, sequence, o.layer(), w});
-      } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
-        if (cam->enabled()) cameras_.push_back(cam);
+        add(widgets_, Item::kWidget, w->order, 0.0f, w);
+      } else if (auto* cam = componentAs<Camera>(comp)) {
+        if (cam->enabled()) cameras_.push_back({cam, sequence});
       }
     }
-    ++sequence;
-  });
-  std::stable_sort(cameras_.begin(), cameras_.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  std::stable_sort(widgets_.begin(), widgets_.end(),
-                   [](const Item& a, const Item& b) { return a.order < b.order; });
+  }
+  ++sequence;
 }
 
 void SdlRenderer::draw(const Engine& engine) {
+  build(engine);
+  submit();
+}
+
+void SdlRenderer::build(const Engine& engine) {
   const Vec2 screen = engine.screenSize();
   // Bodies are drawn between their last two physics poses: physics steps at
   // 50 Hz, the screen shows 60 or more frames a second.
   stepAlpha_ = engine.time().stepAlpha();
+  commands_.clear();
+  batch_->clear();
+  glyphBatch_->clear();
+  shapesFlushed_ = glyphsFlushed_ = 0;
   collect(engine);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  for (const Camera* camera : cameras_) drawCamera(*camera, screen);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  Command c{};
+  c.kind = Command::kNoClip;
+  push(c);
+  c.kind = Command::kClear;
+  c.a = 255;
+  push(c);
+  for (const CameraRef& cam : cameras_) drawCamera(*cam.camera, screen);
+  c.kind = Command::kNoClip;
+  push(c);
   drawCanvas(screen);
   flush();
-  text_->endFrame();
   ++stats_.frames;
 }
 
+void SdlRenderer::submit() {
+  for (const Command& c : commands_) {
+    const SDL_Rect rect{c.x, c.y, c.w, c.h};
+    switch (c.kind) {
+      case Command::kClip:
+        SDL_RenderSetClipRect(renderer_, &rect);
+        break;
+      case Command::kNoClip:
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        break;
+      case Command::kClear:
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+        break;
+      case Command::kFill:
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &rect);
+        break;
+      case Command::kBlend:
+        SDL_SetRenderDrawBlendMode(renderer_, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        break;
+      case Command::kShapes:
+        batch_->draw(renderer_, nullptr, c.first, c.count);
+        break;
+      case Command::kGlyphs:
+        glyphBatch_->draw(renderer_, text_->texture(), c.first, c.count);
+        break;
+    }
+  }
+  commands_.clear();
+}
+
+SdlVertexBatch& SdlRenderer::shapes() {
+  flushGlyphs();
+  return *batch_;
+}
+
+// A flush ends a range of a batch in the draw list.
+void SdlRenderer::flushShapes() {
+  const std::size_t n = batch_->indexCount() - shapesFlushed_;
+  if (n == 0) return;
+  Command c{};
+  c.kind = Command::kShapes;
+  c.first = shapesFlushed_;
+  c.count = n;
+  push(c);
+  shapesFlushed_ += n;
+  stats_.triangles += static_cast<long>(n / 3);
+  ++stats_.drawCalls;
+}
+
+void SdlRenderer::flushGlyphs() {
+  const std::size_t n = glyphBatch_->indexCount() - glyphsFlushed_;
+  if (n == 0) return;
+  Command c{};
+  c.kind = Command::kGlyphs;
+  c.first = glyphsFlushed_;
+  c.count = n;
+  push(c);
+  glyphsFlushed_ += n;
+  stats_.triangles += static_cast<long>(n / 3);
+  ++stats_.drawCalls;
+}
+
 void SdlRenderer::flush() {
-  stats_.triangles += static_cast<long>(batch_->triangles());
-  stats_.drawCalls += batch_->flush(renderer_);
+  // At most one of them holds anything: each flushes the other before it fills.
+  flushShapes();
+  flushGlyphs();
+}
+
+const std::vector<Vec2>& SdlRenderer::unitCircle(int corners) {
+  const auto n = static_cast<std::size_t>(corners);
+  if (unitCircles_.size() <= n) unitCircles_.resize(n + 1);
+  std::vector<Vec2>& pts = unitCircles_[n];
+  if (pts.empty()) ConvexOutline::circle(corners, 1.0f, pts);
+  return pts;
 }
 
 void SdlRenderer::drawCamera(const Camera& camera, Vec2 screen) {
@@ -173,15 +275,23 @@ void SdlRenderer::drawCamera(const Camera& camera, Vec2 screen) {
                       static_cast<int>(std::lround(screen.y - (vy + vh))),
                       static_cast<int>(std::lround(vw)), static_cast<int>(std::lround(vh))};
   if (clip.w <= 0 || clip.h <= 0 || camera.orthographicSize <= 0.0f) return;
-  SDL_RenderSetClipRect(renderer_, &clip);
+  Command cmd{};
+  cmd.kind = Command::kClip;
+  cmd.x = clip.x, cmd.y = clip.y, cmd.w = clip.w, cmd.h = clip.h;
+  push(cmd);
   if (camera.clearsColor) {
     // SDL_RenderClear would ignore the clip rectangle; a fill honours it.
     const SDL_Color c = SdlVertexBatch::toSdl(camera.clearColor);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer_, &clip);
+    cmd.kind = Command::kBlend;
+    cmd.blend = false;
+    push(cmd);
+    cmd.kind = Command::kFill;
+    cmd.r = c.r, cmd.g = c.g, cmd.b = c.b, cmd.a = c.a;
+    push(cmd);
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  cmd.kind = Command::kBlend;
+  cmd.blend = true;
+  push(cmd);
 
   const Vec3 at = camera.gameObject().position();
   const Vec2 origin = camera.worldToScreen(at);
@@ -192,10 +302,11 @@ void SdlRenderer::drawCamera(const Camera& camera, Vec2 screen) {
   for (const Item& it : items_)
     if (it.layer >= 0 && it.layer < 32 && (camera.cullingMask >> it.layer) & 1u)
       sorted_.push_back(it);
-  std::stable_sort(sorted_.begin(), sorted_.end(), [](const Item& a, const Item& b) {
+  std::sort(sorted_.begin(), sorted_.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.z != b.z) return a.z > b.z;
-    return a.sequence < b.sequence;
+    if (a.sequence != b.sequence) return a.sequence < b.sequence;
+    return a.index < b.index;
   });
   for (const Item& it : sorted_) {
     switch (it.kind) {
@@ -228,19 +339,29 @@ void SdlRenderer::drawSprite(const View& view, const SpriteRenderer& s) {
   const float radiusPixels =
       s.sprite.radius * std::max(std::fabs(scale.x), std::fabs(scale.y)) * view.pixelsPerUnit;
 
+  // Local outline: a circle from the cached unit circle, a polygon as it is.
+  const std::vector<Vec2>* local = &s.sprite.points;
+  float unit = 1.0f;
+  if (s.sprite.kind == Sprite::Kind::Circle) {
+    local = &unitCircle(ConvexOutline::circleSegments(radiusPixels));
+    unit = s.sprite.radius;
+  } else if (s.sprite.kind != Sprite::Kind::Polygon) {
+    s.sprite.outline(local_);
+    local = &local_;
+  }
   outline_.clear();
-  for (Vec2 p : ConvexOutline::of(s.sprite, radiusPixels)) {
-    const Vec2 w = rotate({p.x * scale.x, p.y * scale.y}, cosA, sinA);
+  for (Vec2 p : *local) {
+    const Vec2 w = rotate({p.x * unit * scale.x, p.y * unit * scale.y}, cosA, sinA);
     outline_.push_back(view.toPixels(pos.x + w.x, pos.y + w.y));
   }
   const float borderPixels =
       s.sprite.border * std::sqrt(std::fabs(scale.x * scale.y)) * view.pixelsPerUnit;
   if (borderPixels >= 0.75f) {
-    inner_ = ConvexOutline::inset(outline_, borderPixels);
-    batch_->ring(outline_, inner_, SdlVertexBatch::toSdl(shade(s.color, kBorderShade)));
-    batch_->polygon(inner_, SdlVertexBatch::toSdl(s.color));
+    ConvexOutline::inset(outline_, borderPixels, inner_);
+    shapes().ring(outline_, inner_, SdlVertexBatch::toSdl(shade(s.color, kBorderShade)));
+    shapes().polygon(inner_, SdlVertexBatch::toSdl(s.color));
   } else {
-    batch_->polygon(outline_, SdlVertexBatch::toSdl(s.color));
+    shapes().polygon(outline_, SdlVertexBatch::toSdl(s.color));
   }
 }
 
@@ -274,7 +395,7 @@ void SdlRenderer::drawLine(const View& view, const LineRenderer& line) {
         SdlVertexBatch::toSdl(Color::lerp(line.startColor, line.endColor, s0 / total));
     const SDL_Color c1 =
         SdlVertexBatch::toSdl(Color::lerp(line.startColor, line.endColor, s1 / total));
-    batch_->quad(p0 + normal, p1 + normal, p1 - normal, p0 - normal, c0, c1, c1, c0);
+    shapes().quad(p0 + normal, p1 + normal, p1 - normal, p0 - normal, c0, c1, c1, c0);
   };
   float walked = 0.0f;
   for (std::size_t i = 1; i < outline_.size(); ++i) {
@@ -315,10 +436,10 @@ void SdlRenderer::drawParticles(const View& view, const ParticleBurst& burst) {
     const float a = p.spin * kDegrees;
     const Vec2 u = Vec2{std::cos(a), std::sin(a)} * h, v{-u.y, u.x};
     const float cx = pos.x + p.offset.x, cy = pos.y + p.offset.y;
-    batch_->quad(view.toPixels(cx + u.x + v.x, cy + u.y + v.y),
-                 view.toPixels(cx - u.x + v.x, cy - u.y + v.y),
-                 view.toPixels(cx - u.x - v.x, cy - u.y - v.y),
-                 view.toPixels(cx + u.x - v.x, cy + u.y - v.y), sc, sc, sc, sc);
+    shapes().quad(view.toPixels(cx + u.x + v.x, cy + u.y + v.y),
+                  view.toPixels(cx - u.x + v.x, cy - u.y + v.y),
+                  view.toPixels(cx - u.x - v.x, cy - u.y - v.y),
+                  view.toPixels(cx + u.x - v.x, cy + u.y - v.y), sc, sc, sc, sc);
   }
 }
 
@@ -335,39 +456,57 @@ void SdlRenderer::drawText(const std::string& text, float capPixels, Vec2 anchor
                            float angleDegrees, int align, const Color& color,
                            float fitWidthPixels) {
   if (color.a <= 0.0f) return;
-  const SdlTextCache::Glyphs* g = text_->get(text, capPixels);
-  if (!g) return;
-  flush();  // keep the order with the geometry drawn before
-  float k = capPixels / g->capHeight;
+  SdlTextCache::Run run;
+  SdlTextCache::Layout result = text_->layout(text, capPixels, run, glyphQuads_);
+  if (result == SdlTextCache::Layout::AtlasFull) {
+    // The queued glyphs still read the atlas: hand them to SDL before it is
+    // refilled.
+    flush();
+    submit();
+    text_->clear();
+    result = text_->layout(text, capPixels, run, glyphQuads_);
+  }
+  if (result != SdlTextCache::Layout::Ok) return;
+  flushShapes();  // keep the order with the geometry drawn before
+  float k = capPixels / run.capHeight;
   // Shrinking the cached glyphs, not rasterising again, keeps the cache hit.
-  if (fitWidthPixels > 0.0f && g->width * k > fitWidthPixels) k = fitWidthPixels / g->width;
-  const float w = g->width * k, h = g->height * k;
+  if (fitWidthPixels > 0.0f && run.width * k > fitWidthPixels) k = fitWidthPixels / run.width;
+  const float w = run.width * k;
   const float left = align == kLeft    ? anchor.x
                      : align == kRight ? anchor.x - w
                                        : anchor.x - w * 0.5f;
-  const SDL_FRect dst{left, anchor.y - g->capCentre * k, w, h};
-  const SDL_FPoint pivot{anchor.x - dst.x, anchor.y - dst.y};
+  const Vec2 topLeft{left, anchor.y - run.capCentre * k};
+  // Turned about the anchor, clockwise on screen for a positive angle.
+  const float a = angleDegrees * kDegrees;
+  const float cosA = std::cos(a), sinA = std::sin(a);
+  auto place = [&](float x, float y) {
+    const Vec2 p = Vec2{topLeft.x + x * k, topLeft.y + y * k} - anchor;
+    return anchor + rotate(p, cosA, sinA);
+  };
   const SDL_Color c = SdlVertexBatch::toSdl(color);
-  SDL_SetTextureColorMod(g->texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(g->texture, c.a);
-  SDL_RenderCopyExF(renderer_, g->texture, nullptr, &dst, angleDegrees, &pivot, SDL_FLIP_NONE);
-  ++stats_.drawCalls;
+  for (const SdlTextCache::GlyphQuad& q : glyphQuads_)
+    glyphBatch_->texturedQuad(place(q.x, q.y), place(q.x + q.w, q.y), place(q.x + q.w, q.y + q.h),
+                              place(q.x, q.y + q.h), {q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1},
+                              {q.u0, q.v1}, c);
 }
 
 void SdlRenderer::drawCanvas(Vec2 screen) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  Command blend{};
+  blend.kind = Command::kBlend;
+  blend.blend = true;
+  push(blend);
   for (const Item& it : widgets_) {
     const auto& w = static_cast<const Widget&>(*it.component);
     // A switched-off Image hides its widget's own label with it (and the
     // event system no longer presses it).
     bool imageOff = false;
     for (const auto& c : w.gameObject().components()) {
-      if (auto* image = dynamic_cast<const Image*>(c.get())) {
+      if (auto* image = componentAs<Image>(c.get())) {
         if (image->enabled())
           drawImage(w, *image, screen);
         else
           imageOff = true;
-      } else if (auto* slider = dynamic_cast<const Slider*>(c.get()); slider && slider->enabled()) {
+      } else if (auto* slider = componentAs<Slider>(c.get()); slider && slider->enabled()) {
         drawSlider(w, *slider, screen);
       }
     }
@@ -381,11 +520,12 @@ void SdlRenderer::drawImage(const Widget& w, const Image& image, Vec2 screen) {
   const PixelRect r = canvasRect(w, screen);
   if (!image.hasSprite) {
     roundedRect(r, image.cornerRadius * CanvasScaler::scale(screen), outline_);
-    batch_->polygon(outline_, SdlVertexBatch::toSdl(image.color));
+    shapes().polygon(outline_, SdlVertexBatch::toSdl(image.color));
     return;
   }
   // The picture fitted into the rectangle, keeping its proportions.
-  const std::vector<Vec2> local = ConvexOutline::of(image.sprite, std::min(r.half.x, r.half.y));
+  ConvexOutline::of(image.sprite, std::min(r.half.x, r.half.y), local_);
+  const std::vector<Vec2>& local = local_;
   if (local.size() < 3) return;
   Vec2 lo = local[0], hi = local[0];
   for (Vec2 p : local) {
@@ -401,11 +541,11 @@ void SdlRenderer::drawImage(const Widget& w, const Image& image, Vec2 screen) {
     outline_.push_back({r.centre.x + (p.x - mid.x) * k, r.centre.y - (p.y - mid.y) * k});
   const float border = image.sprite.border * k;
   if (border >= 0.75f) {
-    inner_ = ConvexOutline::inset(outline_, border);
-    batch_->ring(outline_, inner_, SdlVertexBatch::toSdl(shade(image.spriteColor, kBorderShade)));
-    batch_->polygon(inner_, SdlVertexBatch::toSdl(image.spriteColor));
+    ConvexOutline::inset(outline_, border, inner_);
+    shapes().ring(outline_, inner_, SdlVertexBatch::toSdl(shade(image.spriteColor, kBorderShade)));
+    shapes().polygon(inner_, SdlVertexBatch::toSdl(image.spriteColor));
   } else {
-    batch_->polygon(outline_, SdlVertexBatch::toSdl(image.spriteColor));
+    shapes().polygon(outline_, SdlVertexBatch::toSdl(image.spriteColor));
   }
 }
 
@@ -413,7 +553,7 @@ void SdlRenderer::drawSlider(const Widget& w, const Slider& slider, Vec2 screen)
   const PixelRect r = canvasRect(w, screen);
   const float radius = std::min(r.half.x, r.half.y);
   roundedRect(r, radius, outline_);
-  batch_->polygon(outline_, SdlVertexBatch::toSdl(slider.background));
+  shapes().polygon(outline_, SdlVertexBatch::toSdl(slider.background));
   const float filled = 2.0f * r.half.x * slider.normalized();
   if (filled <= 0.0f) return;
   // The full rounded bar in the fill colour, clipped at the value: the fill
@@ -423,10 +563,14 @@ void SdlRenderer::drawSlider(const Widget& w, const Slider& slider, Vec2 screen)
                       static_cast<int>(std::floor(r.centre.y - r.half.y)),
                       static_cast<int>(std::ceil(filled)),
                       static_cast<int>(std::ceil(2.0f * r.half.y)) + 1};
-  SDL_RenderSetClipRect(renderer_, &clip);
-  batch_->polygon(outline_, SdlVertexBatch::toSdl(slider.fill));
+  Command cmd{};
+  cmd.kind = Command::kClip;
+  cmd.x = clip.x, cmd.y = clip.y, cmd.w = clip.w, cmd.h = clip.h;
+  push(cmd);
+  shapes().polygon(outline_, SdlVertexBatch::toSdl(slider.fill));
   flush();
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  cmd.kind = Command::kNoClip;
+  push(cmd);
 }
 
 void SdlRenderer::drawLabel(const Widget& w, const Label& label, Vec2 screen) {

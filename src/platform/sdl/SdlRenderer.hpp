@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Vec2.hpp"
+#include "platform/sdl/SdlTextCache.hpp"
 
 struct SDL_Renderer;
 
@@ -25,7 +26,6 @@ class Widget;
 
 namespace platform::sdl {
 
-class SdlTextCache;
 class SdlVertexBatch;
 
 // Draws the engine's scene with an SDL renderer, once a frame after
@@ -46,8 +46,9 @@ class SdlRenderer {
  public:
   struct Stats {
     long frames = 0;
-    long drawCalls = 0;  // geometry batches and text copies
+    long drawCalls = 0;  // geometry and glyph batches
     long triangles = 0;
+    // Glyph lookups: found in the atlas, and rasterised.
     long textHits = 0, textMisses = 0;
   };
 
@@ -59,14 +60,35 @@ class SdlRenderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+  // build(), then submit().
   void draw(const Engine& engine);
+  // The frame's draw list: geometry, glyph quads and clip changes, in order,
+  // with no SDL drawing call yet (glyphs new to the atlas are uploaded).
+  void build(const Engine& engine);
+  // Hands the draw list to SDL. Nothing is presented.
+  void submit();
   Stats stats() const;
+  // The number of glyphs in the atlas.
+  std::size_t glyphsCached() const;
 
  private:
   struct Item;
   struct View;
+  // One step of the draw list.
+  struct Command {
+    enum Kind { kClip, kNoClip, kClear, kFill, kBlend, kShapes, kGlyphs } kind;
+    int x, y, w, h;            // kClip, kFill: renderer pixels
+    unsigned char r, g, b, a;  // kClear, kFill
+    bool blend;                // kBlend: on or off
+    std::size_t first, count;  // kShapes, kGlyphs: the batch's index range
+  };
+  struct CameraRef {
+    const Camera* camera;
+    int sequence;  // scene order, for a stable sort
+  };
   SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextCache> text);
   void collect(const Engine& engine);
+  void collect(const GameObject& object, int& sequence);
   void drawCamera(const Camera& camera, Vec2 screen);
   void drawSprite(const View& view, const SpriteRenderer& sprite);
   void drawLine(const View& view, const LineRenderer& line);
@@ -80,16 +102,31 @@ class SdlRenderer {
   // fitWidthPixels > 0 shrinks a wider text to that width.
   void drawText(const std::string& text, float capPixels, Vec2 centre, float angleDegrees,
                 int align, const Color& color, float fitWidthPixels = 0.0f);
+  // The batch for untextured geometry. Glyphs queued before go out first,
+  // so the drawing order stays the scene's.
+  SdlVertexBatch& shapes();
+  void flushShapes();
+  void flushGlyphs();
   void flush();
+  void push(Command c) { commands_.push_back(c); }
+  // A circle's corners on the unit circle, made once per corner count.
+  const std::vector<Vec2>& unitCircle(int corners);
 
   SDL_Renderer* renderer_;  // not owned
   std::unique_ptr<SdlTextCache> text_;
-  std::unique_ptr<SdlVertexBatch> batch_;
+  std::unique_ptr<SdlVertexBatch> batch_;       // untextured geometry
+  std::unique_ptr<SdlVertexBatch> glyphBatch_;  // quads of the glyph atlas
+  // Everything below is rebuilt every frame into the same storage: a steady
+  // frame allocates nothing.
   std::vector<Item> items_;    // world drawables of the frame, in scene order
   std::vector<Item> sorted_;   // one camera's share, sorted
   std::vector<Item> widgets_;  // canvas drawables
-  std::vector<const Camera*> cameras_;
-  std::vector<Vec2> outline_, inner_;
+  std::vector<CameraRef> cameras_;
+  std::vector<Vec2> local_, outline_, inner_;
+  std::vector<std::vector<Vec2>> unitCircles_;  // by corner count
+  std::vector<SdlTextCache::GlyphQuad> glyphQuads_;
+  std::vector<Command> commands_;
+  std::size_t shapesFlushed_ = 0, glyphsFlushed_ = 0;  // indices already in commands_
   Stats stats_;
   float stepAlpha_ = 1.0f;  // of the frame being drawn (Time::stepAlpha)
 };

@@ -9,16 +9,52 @@
 namespace platform::sdl {
 namespace {
 
-// Textures unused for this many frames are freed (a changed score or hit
-// count leaves its old text behind).
-constexpr long kIdleFrames = 90;
 constexpr float kMinCap = 4.0f, kMaxCap = 240.0f;
 constexpr float kBucketStep = 1.1f;
+// One texture for all sizes: room for the digits and letters of a few dozen
+// sizes. When it fills, it is wiped and refilled with what is in use.
+constexpr int kAtlasSize = 2048;
+// Clear texels between glyphs, so linear filtering never picks up a neighbour.
+constexpr int kPadding = 1;
+// Transparent white: glyphs are white, so their soft edges fade to clear
+// white rather than towards black.
+constexpr Uint32 kClear = 0x00ffffffu;
 
 float capHeightOf(TTF_Font* font) {
   int minx, maxx, miny, maxy, advance;
   if (TTF_GlyphMetrics(font, 'H', &minx, &maxx, &miny, &maxy, &advance) != 0) return 0.0f;
   return static_cast<float>(maxy);
+}
+
+// Next code point of UTF-8 text at i (advanced past it); U+FFFD for a
+// malformed sequence, which then takes one byte.
+std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  int extra = 0;
+  std::uint32_t cp = 0;
+  if (b < 0x80) {
+    ++i;
+    return b;
+  } else if ((b >> 5) == 0x6) {
+    extra = 1, cp = b & 0x1fu;
+  } else if ((b >> 4) == 0xe) {
+    extra = 2, cp = b & 0x0fu;
+  } else if ((b >> 3) == 0x1e) {
+    extra = 3, cp = b & 0x07u;
+  } else {
+    ++i;
+    return 0xfffd;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    if (i + k >= s.size() || (byte(i + k) & 0xc0) != 0x80) {
+      ++i;
+      return 0xfffd;
+    }
+    cp = (cp << 6) | (byte(i + k) & 0x3fu);
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
 }
 
 }  // namespace
@@ -48,16 +84,27 @@ std::unique_ptr<SdlTextCache> SdlTextCache::create(SDL_Renderer* renderer,
     error = "cannot load font '" + fontPath + "': it has no glyph 'H'";
     return nullptr;
   }
+  SdlPtr<SDL_Texture> atlas(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize));
+  if (!atlas) {
+    error = std::string("cannot create the glyph atlas: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(atlas.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(atlas.get(), SDL_ScaleModeLinear);
+  // Nothing is cleared up front: each glyph goes in with a clear border, and
+  // drawing never samples beyond it.
   return std::unique_ptr<SdlTextCache>(
-      new SdlTextCache(std::move(ttf), renderer, fontPath, cap / kProbe));
+      new SdlTextCache(std::move(ttf), renderer, fontPath, cap / kProbe, std::move(atlas)));
 }
 
 SdlTextCache::SdlTextCache(std::unique_ptr<TtfLibrary> ttf, SDL_Renderer* renderer,
-                           std::string fontPath, float capPerPoint)
+                           std::string fontPath, float capPerPoint, SdlPtr<SDL_Texture> atlas)
     : ttf_(std::move(ttf)),
       renderer_(renderer),
       fontPath_(std::move(fontPath)),
-      capPerPoint_(capPerPoint) {}
+      capPerPoint_(capPerPoint),
+      atlas_(std::move(atlas)) {}
 
 SdlTextCache::~SdlTextCache() = default;
 
@@ -75,48 +122,126 @@ SdlTextCache::Font* SdlTextCache::font(int pointSize) {
   if (f.font) {
     f.capHeight = capHeightOf(f.font.get());
     f.ascent = static_cast<float>(TTF_FontAscent(f.font.get()));
+    f.height = static_cast<float>(TTF_FontHeight(f.font.get()));
   }
   // A failed size is remembered too, so it is not retried every frame.
   auto& slot = fonts_[pointSize] = std::move(f);
   return slot.font ? &slot : nullptr;
 }
 
-const SdlTextCache::Glyphs* SdlTextCache::get(std::string_view text, float capPixels) {
-  if (text.empty() || !(capPixels > 0.5f)) return nullptr;
-  const int points = pointSizeFor(capPixels);
-  key_.assign(std::to_string(points));
-  key_.push_back('\x1f');
-  key_.append(text);
-  if (auto it = entries_.find(key_); it != entries_.end()) {
-    ++hits_;
-    it->second.lastUsed = frame_;
-    return it->second.texture ? &it->second.glyphs : nullptr;
-  }
-  ++misses_;
-  Entry e;
-  e.lastUsed = frame_;
-  if (Font* f = font(points)) {
-    const std::string utf8(text);
-    SdlPtr<SDL_Surface> surface(
-        TTF_RenderUTF8_Blended(f->font.get(), utf8.c_str(), SDL_Color{255, 255, 255, 255}));
-    if (surface) e.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-    if (e.texture) {
-      SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
-      e.glyphs = {e.texture.get(), surface->w, surface->h, f->capHeight,
-                  f->ascent - f->capHeight * 0.5f};
-    }
-  }
-  // A text that failed is remembered as well, so it is not retried every frame.
-  Entry& slot = entries_[key_] = std::move(e);
-  return slot.texture ? &slot.glyphs : nullptr;
+void SdlTextCache::clear() {
+  glyphs_.clear();
+  shelfX_ = shelfY_ = shelfHeight_ = 0;
 }
 
-void SdlTextCache::endFrame() {
-  ++frame_;
-  if (frame_ % 30 != 0) return;
-  std::erase_if(entries_,
-                [&](const auto& kv) { return frame_ - kv.second.lastUsed > kIdleFrames; });
+bool SdlTextCache::place(int w, int h, int& u, int& v) {
+  const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+  if (pw > kAtlasSize || ph > kAtlasSize) return false;
+  if (shelfX_ + pw > kAtlasSize) {
+    shelfY_ += shelfHeight_;
+    shelfX_ = shelfHeight_ = 0;
+  }
+  if (shelfY_ + ph > kAtlasSize) return false;
+  u = shelfX_ + kPadding;
+  v = shelfY_ + kPadding;
+  shelfX_ += pw;
+  shelfHeight_ = std::max(shelfHeight_, ph);
+  return true;
+}
+
+const SdlTextCache::Glyph* SdlTextCache::glyph(Font& f, int pointSize, std::uint32_t ch) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(pointSize) << 32) | ch;
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) {
+    ++hits_;
+    return &it->second;
+  }
+  Glyph g;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (TTF_GlyphMetrics32(f.font.get(), ch, &minx, &maxx, &miny, &maxy, &advance) == 0)
+    g.advance = static_cast<float>(advance);
+  // The glyph as a one-glyph text, as SDL_ttf would draw it inside a longer
+  // one: the same box from the line's top, shifted left by a negative bearing.
+  SdlPtr<SDL_Surface> surface(
+      TTF_RenderGlyph32_Blended(f.font.get(), ch, SDL_Color{255, 255, 255, 255}));
+  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+    surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (surface) {
+    g.left = static_cast<float>(std::min(0, minx));
+    g.right = g.left + static_cast<float>(surface->w);
+    // Only the ink goes into the atlas.
+    int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+    SDL_LockSurface(surface.get());
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                       y * surface->pitch);
+      for (int x = 0; x < surface->w; ++x)
+        if (px[x] >> 24) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x);
+          y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    if (x1 >= x0) {
+      g.w = x1 - x0 + 1;
+      g.h = y1 - y0 + 1;
+      if (!place(g.w, g.h, g.u, g.v)) {
+        SDL_UnlockSurface(surface.get());
+        return nullptr;
+      }
+      // The ink inside its clear border, in one upload.
+      const int pw = g.w + 2 * kPadding, ph = g.h + 2 * kPadding;
+      scratch_.assign(static_cast<std::size_t>(pw) * ph, kClear);
+      for (int y = 0; y < g.h; ++y) {
+        const auto* src =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                            (y0 + y) * surface->pitch) +
+            x0;
+        std::copy(src, src + g.w, scratch_.begin() + (y + kPadding) * pw + kPadding);
+      }
+      const SDL_Rect r{g.u - kPadding, g.v - kPadding, pw, ph};
+      SDL_UpdateTexture(atlas_.get(), &r, scratch_.data(), pw * 4);
+      g.drawn = true;
+      g.dx = g.left + static_cast<float>(x0);
+      g.dy = static_cast<float>(y0);
+    }
+    SDL_UnlockSurface(surface.get());
+  }
+  ++misses_;
+  // A glyph that failed is remembered as well, so it is not retried every frame.
+  return &(glyphs_[key] = g);
+}
+
+SdlTextCache::Layout SdlTextCache::layout(std::string_view text, float capPixels, Run& run,
+                                          std::vector<GlyphQuad>& quads) {
+  quads.clear();
+  if (text.empty() || !(capPixels > 0.5f)) return Layout::Empty;
+  const int points = pointSizeFor(capPixels);
+  Font* f = font(points);
+  if (!f) return Layout::Empty;
+  float pen = 0.0f, boxLeft = 0.0f, boxRight = 0.0f;
+  bool first = true;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint32_t ch = nextCodePoint(text, i);
+    const Glyph* g = glyph(*f, points, ch);
+    if (!g) return Layout::AtlasFull;
+    boxLeft = first ? pen + g->left : std::min(boxLeft, pen + g->left);
+    boxRight = first ? pen + g->right : std::max(boxRight, pen + g->right);
+    first = false;
+    if (g->drawn)
+      quads.push_back({pen + g->dx, g->dy, static_cast<float>(g->w), static_cast<float>(g->h),
+                       static_cast<float>(g->u) / kAtlasSize, static_cast<float>(g->v) / kAtlasSize,
+                       static_cast<float>(g->u + g->w) / kAtlasSize,
+                       static_cast<float>(g->v + g->h) / kAtlasSize});
+    // Advances alone: SDL_ttf's own text layout here applies no kerning
+    // pairs either, and the look must stay that of a text rasterised whole.
+    pen += g->advance;
+  }
+  if (boxRight <= boxLeft) return Layout::Empty;
+  for (GlyphQuad& q : quads) q.x -= boxLeft;
+  run.width = boxRight - boxLeft;
+  run.height = f->height;
+  run.capHeight = f->capHeight;
+  run.capCentre = f->ascent - f->capHeight * 0.5f;
+  return Layout::Ok;
 }
 
 }  // namespace platform::sdl

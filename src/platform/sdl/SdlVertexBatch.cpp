@@ -13,8 +13,8 @@ SDL_Color SdlVertexBatch::toSdl(Color c) {
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-int SdlVertexBatch::vertex(Vec2 p, SDL_Color c) {
-  vertices_.push_back({{p.x, p.y}, c, {0.0f, 0.0f}});
+int SdlVertexBatch::vertex(Vec2 p, SDL_Color c, Vec2 uv) {
+  vertices_.push_back({{p.x, p.y}, c, {uv.x, uv.y}});
   return static_cast<int>(vertices_.size() - 1);
 }
 
@@ -53,13 +53,26 @@ void SdlVertexBatch::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, SDL_Color ca, SDL_Colo
   indices_.insert(indices_.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
 }
 
-int SdlVertexBatch::flush(SDL_Renderer* renderer) {
-  if (indices_.empty()) return 0;
-  SDL_RenderGeometry(renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                     indices_.data(), static_cast<int>(indices_.size()));
+void SdlVertexBatch::texturedQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 uvA, Vec2 uvB, Vec2 uvC,
+                                  Vec2 uvD, SDL_Color color) {
+  if (color.a == 0) return;
+  const int i = vertex(a, color, uvA);
+  vertex(b, color, uvB);
+  vertex(c, color, uvC);
+  vertex(d, color, uvD);
+  indices_.insert(indices_.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+}
+
+void SdlVertexBatch::draw(SDL_Renderer* renderer, SDL_Texture* texture, std::size_t firstIndex,
+                          std::size_t count) const {
+  if (count == 0) return;
+  SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data() + firstIndex, static_cast<int>(count));
+}
+
+void SdlVertexBatch::clear() {
   vertices_.clear();
   indices_.clear();
-  return 1;
 }
 
 }  // namespace platform::sdl

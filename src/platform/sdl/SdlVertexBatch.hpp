@@ -9,9 +9,9 @@
 
 namespace platform::sdl {
 
-// Untextured triangles collected in renderer pixels (origin top left) and
-// sent to SDL_RenderGeometry in one call, so a frame of shapes costs a few
-// draw calls instead of hundreds.
+// A frame's triangles (untextured, or quads of one texture) collected in
+// renderer pixels (origin top left) and sent to SDL_RenderGeometry in a few
+// ranges, so a frame of shapes costs a few draw calls instead of hundreds.
 //
 // Fans are built around the first rim vertex, never a centre vertex: SDL
 // 2.26's software renderer takes some centre fans for axis-aligned
@@ -26,13 +26,19 @@ class SdlVertexBatch {
   void ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, SDL_Color color);
   // Quad a-b-c-d in order around its edge, one colour per corner.
   void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, SDL_Color ca, SDL_Color cb, SDL_Color cc, SDL_Color cd);
-  // Draws what was collected and empties the batch. Answers the draw calls made.
-  int flush(SDL_Renderer* renderer);
-  bool empty() const { return indices_.empty(); }
-  std::size_t triangles() const { return indices_.size() / 3; }
+  // Quad a-b-c-d with texture coordinates (0..1) per corner, one tint.
+  void texturedQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 uvA, Vec2 uvB, Vec2 uvC, Vec2 uvD,
+                    SDL_Color color);
+  // Draws the triangles of indices [firstIndex, firstIndex + count) (with the
+  // texture, or untextured). The batch keeps them until clear().
+  void draw(SDL_Renderer* renderer, SDL_Texture* texture, std::size_t firstIndex,
+            std::size_t count) const;
+  // Empties the batch; the vectors keep their capacity.
+  void clear();
+  std::size_t indexCount() const { return indices_.size(); }
 
  private:
-  int vertex(Vec2 p, SDL_Color c);
+  int vertex(Vec2 p, SDL_Color c, Vec2 uv = {});
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };

@@ -26,7 +26,7 @@ Widget* EventSystem::widgetAt(Vec2 windowPixels) const {
     if (o.destroyPending() || !o.activeInHierarchy()) return;
     if (hidden(o)) return;
     for (const auto& c : o.components()) {
-      auto* w = dynamic_cast<Widget*>(c.get());
+      auto* w = componentAs<Widget>(c.get());
       if (!w || !w->enabled() || !w->interactable || !w->contains(p)) continue;
       if (!best || w->order >= best->order) best = w;
     }
@@ -41,14 +41,16 @@ bool EventSystem::pointerOverWidget(int fingerId) const {
 }
 
 void EventSystem::process() {
-  const Input& in = engine_.input();
+  Input& in = engine_.input();
   if (in.touchCount() == 0) return;
-  const Touch& t = in.touch(0);
+  const Touch t = in.touch(0);
   if (t.phase == TouchPhase::Began) {
     Widget* w = widgetAt(t.position);
     if (w) {
       selected_ = w->gameObject().handleOf(w);
       pressed_ = selected_;
+      // A press on a widget is the widget's: it does not move the pointer.
+      in.claimTouch(t.fingerId);
     } else {
       selected_.reset();
       pressed_.reset();

@@ -10,7 +10,8 @@ class Widget;
 
 // Screen-space pointer routing for widgets: pointer down over an interactable
 // widget selects it, pointer down over nothing clears the selection, and a
-// click fires when the pointer goes up over the widget it went down on.
+// click fires when the pointer goes up over the widget it went down on. A
+// press on a widget is claimed (Input::claimTouch): it does not aim.
 // Runs once a frame, after input and before the fixed steps.
 class EventSystem {
  public:

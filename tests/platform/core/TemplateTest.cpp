@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/Component.hpp"
 #include "platform/core/Engine.hpp"
 
@@ -45,4 +47,87 @@ TEST(Templates, CopiesAreDeepAndIndependentButShowLaterTemplateChanges) {
   EXPECT_EQ(c.getComponent<Counter>()->value, 5);
   EXPECT_EQ(b.getComponent<Counter>()->value, 3);
   EXPECT_EQ(engine.templates().find("Circle"), &stored);
+}
+
+namespace {
+
+// Counts its steps in the game-wide way a test can read: through pointers
+// the test owns, since the component itself is renewed.
+struct StepLog {
+  int awakes = 0, starts = 0, ends = 0;
+};
+
+class Stepper : public platform::ComponentBase<Stepper> {
+ public:
+  StepLog* log = nullptr;
+  int value = 0;
+  std::vector<int> history;  // state of one life
+  Stepper() = default;
+  Stepper(const Stepper&) = default;
+  ~Stepper() override {
+    if (log && awoken()) ++log->ends;
+  }
+  void awake() override { ++log->awakes; }
+  void start() override { ++log->starts; }
+};
+
+class RecyclingTemplates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.scenes().registerScene(0, [](Engine&) {});
+    engine.loadSceneNow(0);
+    auto t = std::make_unique<GameObject>("ball");
+    t->setRecyclesInstances(true);
+    t->setTag("ball");
+    t->addComponent<Stepper>().log = &log;
+    t->addChild(std::make_unique<GameObject>("glow"));
+    tmpl = &engine.templates().add(std::move(t));
+  }
+
+  StepLog log;
+  Engine engine;
+  GameObject* tmpl = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RecyclingTemplates, ADestroyedInstanceComesBackAsAFreshCopyInItsOwnStorage) {
+  GameObject& first = engine.instantiate(*tmpl);
+  engine.frame(0.02f);
+  auto handle = first.handle();
+  first.setTag("changed");
+  first.setPosition({3, 4, 0});
+  first.getComponent<Stepper>()->value = 9;
+  first.getComponent<Stepper>()->history = {1, 2, 3};
+  engine.destroy(first);
+  engine.frame(0.02f);
+  EXPECT_EQ(handle.get(), nullptr) << "handles to the former life are dead";
+  EXPECT_EQ(log.ends, 1);
+
+  tmpl->getComponent<Stepper>()->value = 5;  // a later change of the template shows
+  GameObject& second = engine.instantiate(*tmpl);
+  EXPECT_EQ(&second, &first) << "the same object, renewed";
+  EXPECT_TRUE(second.activeSelf());
+  EXPECT_EQ(second.tag(), "ball");
+  EXPECT_EQ(second.position().x, 0.0f);
+  EXPECT_EQ(second.getComponent<Stepper>()->value, 5);
+  EXPECT_TRUE(second.getComponent<Stepper>()->history.empty());
+  EXPECT_NE(second.find("glow"), nullptr);
+  EXPECT_EQ(log.awakes, 2);
+  engine.frame(0.02f);
+  EXPECT_EQ(log.starts, 2);
+  EXPECT_NE(second.handle().get(), nullptr);
+  EXPECT_EQ(engine.roots().back().get(), &second);
+}
+
+TEST_F(RecyclingTemplates, AnInstanceThatLostAChildIsNotReused) {
+  GameObject& first = engine.instantiate(*tmpl);
+  engine.frame(0.02f);
+  engine.destroy(*first.find("glow"));
+  engine.frame(0.02f);
+  engine.destroy(first);
+  engine.frame(0.02f);
+  GameObject& second = engine.instantiate(*tmpl);
+  EXPECT_NE(second.find("glow"), nullptr) << "a whole copy of the template";
+  EXPECT_EQ(log.ends, 1);
 }

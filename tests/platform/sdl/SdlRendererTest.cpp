@@ -171,7 +171,7 @@ TEST_F(OffscreenScene, LinesAreDrawnAlongTheirPointsWithGapsWhenDashed) {
   EXPECT_EQ(at(img, -3.5f, 2.5f), kBackgroundPixel) << "no wider than its width";
 }
 
-TEST_F(OffscreenScene, WorldTextIsDrawnAtItsObjectAndRasterisedOnlyWhenItChanges) {
+TEST_F(OffscreenScene, WorldTextIsDrawnAtItsObjectAndEachGlyphRasterisedOnce) {
   GameObject& o = engine.createObject("label");
   o.setPosition({0.0f, 2.0f, 0.0f});
   auto& t = o.addComponent<platform::TextMesh>();
@@ -191,12 +191,47 @@ TEST_F(OffscreenScene, WorldTextIsDrawnAtItsObjectAndRasterisedOnlyWhenItChanges
   render();
   render();
   auto s = target->stats();
-  EXPECT_EQ(s.textMisses, 1);
-  EXPECT_EQ(s.textHits, 2);
+  EXPECT_EQ(s.textMisses, 1) << "one glyph, '8'";
+  EXPECT_EQ(s.textHits, 5);
   t.text = "89";
   render();
-  s = target->stats();
-  EXPECT_EQ(s.textMisses, 2);
+  EXPECT_EQ(target->stats().textMisses, 2);
+  // A changed number of known digits costs no rasterising.
+  t.text = "998";
+  render();
+  EXPECT_EQ(target->stats().textMisses, 2);
+  EXPECT_GT(brightNear(render(), 100, 60), 60);
+}
+
+TEST_F(OffscreenScene, AFullGlyphAtlasIsRefilledWithoutLosingTextOfTheFrame) {
+  // Far more big glyphs than one atlas holds, drawn before a small label.
+  std::string alphabet;
+  for (char c = 'A'; c <= 'Z'; ++c) alphabet += c;
+  for (char c = 'a'; c <= 'z'; ++c) alphabet += c;
+  for (int i = 0; i < 6; ++i) {
+    GameObject& big = engine.createObject("big");
+    big.setPosition({0.0f, -40.0f, 0.0f});  // off the target: only the atlas sees them
+    auto& t = big.addComponent<platform::TextMesh>();
+    t.text = alphabet;
+    t.height = 7.0f + 1.0f * i;  // 140 to 240 pixel capitals, one size each
+    t.sortingOrder = 1;
+  }
+  GameObject& o = engine.createObject("label");
+  o.setPosition({0.0f, 2.0f, 0.0f});
+  auto& small = o.addComponent<platform::TextMesh>();
+  small.text = "88";
+  small.height = 1.0f;
+  small.color = Color{1, 1, 1, 1};
+  small.sortingOrder = 2;
+
+  for (int frame = 0; frame < 2; ++frame) {
+    const PixelImage img = render();
+    int bright = 0;
+    for (int y = 48; y <= 72; ++y)
+      for (int x = 75; x <= 125; ++x) bright += img.at(x, y).r > 200;
+    EXPECT_GT(bright, 60) << "frame " << frame;
+  }
+  EXPECT_GT(target->stats().textMisses, 2 * 6 * 52) << "the atlas was refilled";
 }
 
 TEST_F(OffscreenScene, WidgetsAreMappedThroughTheLetterboxedCanvas) {
