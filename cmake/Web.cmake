@@ -58,6 +58,7 @@ find_package(GTest REQUIRED)
 add_executable(shapefall_web_tests
   tests/platform/web/FloatCharsTest.cpp
   tests/platform/web/CoroutineTest.cpp
+  tests/platform/web/BitCastTest.cpp
   tests/platform/core/RandomTest.cpp
   tests/platform/core/RoutineTest.cpp)
 target_include_directories(shapefall_web_tests PRIVATE tests)
