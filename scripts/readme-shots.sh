@@ -32,3 +32,10 @@ cp -r "$tmp/shop" "$tmp/upgrades"
 cp -r "$tmp/shop" "$tmp/upgrades-purchase"
 shot upgrades --frames 40 --scene 2
 shot upgrades-purchase --frames 52 --scene 2 --tap 452,496@40
+# The settings page, and the aim guide with the finger held at the left edge
+# (one tap a frame keeps it down) so the guide meets the wall.
+shot settings --frames 60 --scene 5 &
+taps=()
+for f in $(seq 520 600); do taps+=(--tap "30,520@$f"); done
+shot aim-guide --frames 600 --scene 1 --seed 6 "${taps[@]}" &
+wait

@@ -15,7 +15,7 @@
 
 namespace app {
 
-AutoplayBot::AutoplayBot(platform::Engine& engine) : engine_(engine) {
+AutoplayBot::AutoplayBot(platform::Engine& engine, Mode mode) : engine_(engine), mode_(mode) {
   engine_.setDestroyObserver([this](const platform::GameObject& o) {
     if (auto* s = o.getComponent<game::Shape>(); s && s->destroyed()) ++destroyed_;
   });
@@ -50,6 +50,7 @@ bool isPrize(const std::string& tag) {
 }  // namespace
 
 void AutoplayBot::beforeFrame() {
+  if (mode_ == Mode::Watch) return;
   if (fingerDown_) {
     engine_.input().fingerUp(0, fingerAt_);
     fingerDown_ = false;

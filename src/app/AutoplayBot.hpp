@@ -21,7 +21,10 @@ namespace app {
 // end.
 class AutoplayBot {
  public:
-  explicit AutoplayBot(platform::Engine& engine);
+  // Play: aims and dismisses panels. Watch: moves nothing, only counts (for
+  // the report of a replayed run).
+  enum class Mode { Play, Watch };
+  explicit AutoplayBot(platform::Engine& engine, Mode mode = Mode::Play);
   ~AutoplayBot();
   AutoplayBot(const AutoplayBot&) = delete;
   AutoplayBot& operator=(const AutoplayBot&) = delete;
@@ -49,6 +52,7 @@ class AutoplayBot {
 
  private:
   platform::Engine& engine_;
+  Mode mode_;
   int destroyed_ = 0;
   bool ended_ = false;
   long frame_ = 0;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "menus/SceneIndex.hpp"
+
 namespace app {
 namespace {
 
@@ -32,12 +34,14 @@ const char* CommandLine::usage() {
   return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S] [--scene K]\n"
          "                 [--seed N] [--data-dir DIR] [--autoplay] [--tap X,Y@FRAME ...]\n"
          "                 [--print-state] [--log FILE] [--ads none|demo] [--stats] [--font FILE]\n"
+         "                 [--record FILE] [--replay FILE] [--speed 1|2|3]\n"
          "       shapefall --help";
 }
 
 std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
                                               std::string& error) {
   CommandLine cl;
+  bool sceneGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
     // Flags that take a value read it here; a missing value is an error.
@@ -75,7 +79,9 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         return bad(v);
     } else if (flag == "--scene") {
       if (!value(v)) return std::nullopt;
-      if (!parseNumber(v, cl.scene) || cl.scene < 0 || cl.scene > 4) return bad(v);
+      sceneGiven = true;
+      if (!parseNumber(v, cl.scene) || cl.scene < 0 || cl.scene > game::menus::kLastScene)
+        return bad(v);
     } else if (flag == "--seed") {
       if (!value(v)) return std::nullopt;
       unsigned long long s = 0;
@@ -103,6 +109,13 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       if (!value(v)) return std::nullopt;
       if (v.empty()) return bad(v);
       cl.font = v;
+    } else if (flag == "--record" || flag == "--replay") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) return bad(v);
+      (flag == "--record" ? cl.record : cl.replay) = v;
+    } else if (flag == "--speed") {
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, cl.speed) || cl.speed < 1 || cl.speed > 3) return bad(v);
     } else if (flag == "--ads") {
       if (!value(v)) return std::nullopt;
       if (v != "none" && v != "demo") return bad(v);
@@ -112,7 +125,20 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       return std::nullopt;
     }
   }
-  if (cl.mode == Mode::Headless && cl.frames < 0) {
+  if (!cl.replay.empty()) {
+    // The replay brings its own seed, profile and input.
+    const char* clash = !cl.record.empty()    ? "--record"
+                        : cl.seed             ? "--seed"
+                        : cl.autoplay         ? "--autoplay"
+                        : !cl.taps.empty()    ? "--tap"
+                        : !cl.dataDir.empty() ? "--data-dir"
+                        : sceneGiven          ? "--scene"
+                                              : nullptr;
+    if (clash) {
+      error = std::string("--replay plays a recorded run; it takes no ") + clash;
+      return std::nullopt;
+    }
+  } else if (cl.mode == Mode::Headless && cl.frames < 0) {
     error = "--headless needs --frames N";
     return std::nullopt;
   }

@@ -33,6 +33,13 @@ struct CommandLine {
   bool stats = false;
   // The window's font; empty for the DejaVu Sans Bold of fonts-dejavu-core.
   std::string font;
+  // Where to write the replay of the run (the last one, in a window).
+  std::string record;
+  // A replay to play instead of live input; it brings its own seed, profile
+  // and frame times.
+  std::string replay;
+  // Whole game frames per drawn frame (fast-forward), 1..3.
+  int speed = 1;
   // --help or -h: print usage() and exit 0; nothing else is read.
   bool help = false;
 

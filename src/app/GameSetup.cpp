@@ -1,8 +1,10 @@
 #include "app/GameSetup.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
+#include "app/RunSession.hpp"
 #include "platform/ads/DemoAdsClient.hpp"
 #include "platform/ads/NoAdsClient.hpp"
 #include "platform/core/Engine.hpp"
@@ -14,15 +16,17 @@
 
 namespace app {
 
-bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine) {
+bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
+                        std::unique_ptr<RunSession>* session) {
   if (!options.logFile.empty() && !platform::Log::toFile(options.logFile)) {
     std::fprintf(stderr, "shapefall: cannot open log file '%s'\n", options.logFile.c_str());
     return false;
   }
-  platform::Random::seed(options.seed
-                             ? *options.seed
-                             : static_cast<unsigned long long>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count()));
+  const std::uint64_t seed =
+      options.seed
+          ? *options.seed
+          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  platform::Random::seed(seed);
   platform::Storage::setFolderName(kDataFolder);
   if (!options.dataDir.empty()) platform::Storage::setDirectory(options.dataDir);
 #ifndef __EMSCRIPTEN__
@@ -30,11 +34,18 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine) {
   // writes at once.
   platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
 #endif
+  std::unique_ptr<platform::AdsClient> ads;
   if (options.ads == "demo")
-    engine.setAds(std::make_unique<platform::DemoAdsClient>(engine));
+    ads = std::make_unique<platform::DemoAdsClient>(engine);
   else
-    engine.setAds(std::make_unique<platform::NoAdsClient>());
+    ads = std::make_unique<platform::NoAdsClient>();
   scenes::SceneRegistry::registerAll(engine);
+  if (session) {
+    *session = std::make_unique<RunSession>(engine, seed);
+    (*session)->install(std::move(ads));
+  } else {
+    engine.setAds(std::move(ads));
+  }
   return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "app/CommandLine.hpp"
 
 namespace platform {
@@ -7,6 +9,8 @@ class Engine;
 }
 
 namespace app {
+
+class RunSession;
 
 // What every front end does before the first frame: log, seed, storage, the
 // advertising client, scenes.
@@ -16,7 +20,10 @@ class GameSetup {
   static constexpr const char* kDataFolder = "shapefall";
 
   // Answers false (with one line on stderr) when the log file cannot be opened.
-  static bool prepare(const CommandLine& options, platform::Engine& engine);
+  // With session, a RunSession is made for the process seed and installed (it
+  // then owns the advertising client's hand-over of rewards).
+  static bool prepare(const CommandLine& options, platform::Engine& engine,
+                      std::unique_ptr<RunSession>* session = nullptr);
 };
 
 }  // namespace app

@@ -9,9 +9,14 @@ class Engine;
 }
 
 namespace app {
+class RunSession;
+}
+
+namespace app {
 
 // Runs the game without a window: a fixed number of frames at a fixed frame
-// time, with scripted taps, and prints what the command line asks for.
+// time, with scripted taps, and prints what the command line asks for; or
+// plays a replay (--replay) and prints the same.
 class HeadlessRunner {
  public:
   explicit HeadlessRunner(const CommandLine& options) : options_(options) {}
@@ -19,6 +24,8 @@ class HeadlessRunner {
   int run(std::ostream& out);
 
  private:
+  int replay(platform::Engine& engine, RunSession& session, std::ostream& out);
+
   const CommandLine& options_;
 };
 

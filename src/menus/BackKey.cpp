@@ -6,7 +6,10 @@
 namespace game {
 
 void BackKey::update() {
-  if (engine().input().backPressedThisFrame() && onBack) onBack();
+  const platform::Input& input = engine().input();
+  const bool pressed =
+      input.backPressedThisFrame() || (pauseKeyToo && input.keys().pressed(platform::Keys::kPause));
+  if (pressed && onBack) onBack();
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@ namespace game {
 class BackKey : public platform::ComponentBase<BackKey> {
  public:
   std::function<void()> onBack;
+  // Also answers the pause key (P, a pad's Start): the game's pause toggle.
+  bool pauseKeyToo = false;
 
   void update() override;
 };

@@ -2,8 +2,16 @@
 
 namespace game::menus {
 
-// Build numbers of the five scenes. The menus load scenes by these numbers;
+// Build numbers of the scenes. The menus load scenes by these numbers;
 // the scene content registers a builder under each of them.
-enum SceneIndex : int { kStartMenu = 0, kGame = 1, kUpgrades = 2, kThemes = 3, kCredits = 4 };
+enum SceneIndex : int {
+  kStartMenu = 0,
+  kGame = 1,
+  kUpgrades = 2,
+  kThemes = 3,
+  kCredits = 4,
+  kSettings = 5,  // the comfort settings, from the start menu
+  kLastScene = kSettings
+};
 
 }  // namespace game::menus

@@ -13,6 +13,10 @@ namespace game {
 
 void ReviveScreen::update() {
   if (TapRule::check(engine()) != TapRule::Result::Tap) return;
+  giveUp();
+}
+
+void ReviveScreen::giveUp() {
   gameObject().setActive(false);
   if (gameOverPanel) gameOverPanel->setActive(true);
 }

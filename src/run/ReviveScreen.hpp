@@ -30,6 +30,9 @@ class ReviveScreen : public platform::ComponentBase<ReviveScreen> {
 
   void update() override;
   void revive();
+  // Gives the revive up: the panel goes, the game-over panel shows (a tap
+  // beside the button, or the back key).
+  void giveUp();
   // True only when finger fingerId is over a widget and some widget is
   // selected.
   bool IsPointerOverGameObject(int fingerId) const;

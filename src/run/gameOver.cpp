@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/TapRule.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
@@ -19,7 +20,11 @@ void gameOver::start() {
 }
 
 void gameOver::update() {
-  if (!engine().input().primaryPressBeganThisFrame()) return;
+  const platform::Input& input = engine().input();
+  if (!input.primaryPressBeganThisFrame()) return;
+  // A press on one of the panel's buttons is the button's.
+  if (input.touchCount() > 0 && TapRule::overSelectedWidget(engine(), input.touch(0).fingerId))
+    return;
   GameState& g = gameState();
   if (g.GameManager.score > g.SceneTransition.highScore) {
     g.SceneTransition.highScore = g.GameManager.score;

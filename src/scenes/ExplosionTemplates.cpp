@@ -15,6 +15,8 @@ using platform::GameObject;
 
 namespace {
 
+int particles(bool large) { return large ? 28 : 14; }
+
 std::unique_ptr<GameObject> burst(const std::string& name, platform::Color color, bool large,
                                   bool sounds = true) {
   auto o = std::make_unique<GameObject>(name);
@@ -25,7 +27,7 @@ std::unique_ptr<GameObject> burst(const std::string& name, platform::Color color
         large ? game::SoundCue::BigShapeBreak : game::SoundCue::Break;
   auto& b = o->addComponent<platform::ParticleBurst>();
   b.color = color;
-  b.count = large ? 28 : 14;
+  b.count = particles(large);
   b.speed = large ? 3.4f : 2.2f;
   b.size = large ? 0.13f : 0.085f;
   b.lifetime = large ? 0.8f : 0.55f;
@@ -54,6 +56,20 @@ platform::GameObject* ExplosionTemplates::small(platform::TemplateStore& store, 
 platform::GameObject* ExplosionTemplates::large(platform::TemplateStore& store, int index) {
   ensure(store);
   return store.find("largeExplosion" + std::to_string(index));
+}
+
+void ExplosionTemplates::showBursts(platform::TemplateStore& store, bool show) {
+  ensure(store);
+  auto set = [show](GameObject* o, bool large) {
+    if (auto* b = o ? o->getComponent<platform::ParticleBurst>() : nullptr)
+      b->count = show ? particles(large) : 0;
+  };
+  for (int i = 0; i < kCount; ++i) {
+    set(small(store, i), false);
+    set(large(store, i), true);
+  }
+  for (const char* name : {"explosionPower", "explosionFreeze", "explosionSpeed"})
+    set(store.find(name), true);
 }
 
 }  // namespace scenes

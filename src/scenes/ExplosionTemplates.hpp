@@ -18,6 +18,9 @@ class ExplosionTemplates {
   static void ensure(platform::TemplateStore& store);
   static platform::GameObject* small(platform::TemplateStore& store, int index);
   static platform::GameObject* large(platform::TemplateStore& store, int index);
+  // Reduce motion: with show false every burst keeps its object and its time
+  // (the game plays the same) but throws no particles.
+  static void showBursts(platform::TemplateStore& store, bool show);
 };
 
 }  // namespace scenes

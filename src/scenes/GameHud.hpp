@@ -30,6 +30,10 @@ class GameHud {
   static Parts build(platform::Engine& e, platform::GameObject& camera,
                      std::function<void()> toStartMenu);
 
+  // A "REPLAY" badge in the top strip of the scene just built, while a
+  // replay plays.
+  static void addReplayBadge(platform::Engine& e);
+
   // A rounded, clickable button with a caption, in canvas pixels.
   static platform::GameObject& button(platform::Engine& e, const char* name,
                                       platform::GameObject& parent, platform::Vec2 at,

@@ -17,6 +17,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
+#include "profile/Settings.hpp"
 #include "run/RunBest.hpp"
 #include "run/UnboughtShooter.hpp"
 #include "scenes/BallTemplates.hpp"
@@ -26,6 +27,8 @@
 #include "scenes/GameFlow.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/ShapeTemplates.hpp"
+#include "shooting/AimGuide.hpp"
+#include "shooting/KeyAim.hpp"
 #include "shooting/PlayerController.hpp"
 #include "shooting/Target.hpp"
 #include "shooting/TargetLeft.hpp"
@@ -133,6 +136,10 @@ void GameScene::build(Engine& e) {
   ShapeTemplates::ensure(store);
   BallTemplates::ensure(store);
   game::Player& profile = GameFlow::profile(e);
+  const game::Settings settings = game::Settings::Load();
+  // Reduce motion: no particle bursts (the templates are shared by every
+  // run, so set them either way).
+  ExplosionTemplates::showBursts(store, !settings.reduceMotion);
 
   // The field: its floor tint, walls, ceiling, the collector and the danger line.
   GameObject& field = e.createObject("field");
@@ -189,7 +196,7 @@ void GameScene::build(Engine& e) {
   line.width = 0.035f;
   line.dash = 0.12f;
   line.startColor = Color{1, 1, 1, 0.7f};
-  line.endColor = Color{1, 1, 1, 0.0f};
+  line.endColor = Color{1, 1, 1, 0.15f};
 
   // Overlays above the field.
   // The warning tints the danger zone, strongest at the danger line and
@@ -226,6 +233,11 @@ void GameScene::build(Engine& e) {
   target.line = &gr;
   target.flashColour = Color{1.0f, 0.0f, 0.0f, 0.1f};
   target.lineColour = Color{1.0f, 0.3f, 0.35f, 1.0f};
+  if (settings.reduceMotion) {
+    // Softer flashes: the same colours at half strength.
+    for (Color* c : {&target.flashColour, &target.redFade, &target.yellowFade, &target.blueFade})
+      *c = c->withAlpha(c->a * 0.5f);
+  }
   for (int i = 0; i < BallTemplates::kSkins; ++i) {
     target.ballsColours[i] = BallTemplates::ball(store, i);
     target.powerBalls[i] = BallTemplates::powerBall(store, i);
@@ -237,6 +249,18 @@ void GameScene::build(Engine& e) {
   auto& tr = cam.addComponent<game::TargetRight>();
   tr.player = &right;
   tr.ball = target.ballsColours[0];
+  cam.addComponent<game::KeyAim>().muzzle = &player;
+  auto& guide = cam.addComponent<game::AimGuide>();
+  guide.line = &line;
+  guide.muzzle = &player;
+  guide.on = settings.aimGuide;
+  GameObject& ghost = e.createObject("aimContact");
+  auto& gh = ghost.addComponent<platform::SpriteRenderer>();
+  gh.sprite = Sprite::circle("aimContact", L::kBallRadius, 0.0f);
+  gh.color = Color{1, 1, 1, 0.3f};
+  gh.sortingOrder = 5;
+  ghost.setActive(false);
+  guide.marker = &ghost;
 
   GameFlow::build(e, cam, profile);
 

@@ -1,5 +1,6 @@
 #include "scenes/RunPanels.hpp"
 
+#include "menus/MenuFocus.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
@@ -62,6 +63,8 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
            "Watch a short video to clear the field", 15.0f, Palette::kMuted, Align::Center, 302);
   GameObject& video = GameHud::button(e, "videoButton", revive, {270.0f, 480.0f}, {300.0f, 76.0f},
                                       "REVIVE", kGreen, {}, 303);
+  // With keys or a pad, confirm on the panel revives; back gives up.
+  video.setTag(game::MenuFocus::kDefaultFocusTag);
   P::label(e, "hint", &revive, {270.0f, 370.0f}, {400.0f, 30.0f}, "Tap anywhere else to give up",
            15.0f, Palette::kMuted, Align::Center, 302);
   auto& screen = revive.addComponent<game::ReviveScreen>();
@@ -75,6 +78,13 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   parts.gameOverCanvas = &overCanvas;
   parts.videoButton = &video;
   return parts;
+}
+
+void RunPanels::addWatchReplay(Engine& e, std::function<void()> onClick) {
+  GameObject* over = e.find("gameOverCanvas/gameOverPanel");
+  if (!over) return;
+  GameHud::button(e, "watchReplayButton", *over, {270.0f, 222.0f}, {280.0f, 64.0f}, "WATCH REPLAY",
+                  Palette::kWall, std::move(onClick), 303);
 }
 
 }  // namespace scenes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace platform {
 class Engine;
 class GameObject;
@@ -29,6 +31,10 @@ class RunPanels {
   // camera carries the shooters; uiRoot's child "Game" is the head-up display.
   static Parts build(platform::Engine& e, platform::GameObject& camera,
                      platform::GameObject& uiRoot, game::Player* player, const game::RunBest* best);
+
+  // Adds a "WATCH REPLAY" button under the game-over card of the scene just
+  // built (the front end has the replay; the scene only asks for it).
+  static void addWatchReplay(platform::Engine& e, std::function<void()> onClick);
 };
 
 }  // namespace scenes

@@ -11,6 +11,7 @@ namespace scenes {
 // The build numbers live with the menus that load them.
 using game::menus::kCredits;
 using game::menus::kGame;
+using game::menus::kSettings;
 using game::menus::kStartMenu;
 using game::menus::kThemes;
 using game::menus::kUpgrades;

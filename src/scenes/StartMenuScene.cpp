@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/Breathe.hpp"
+#include "menus/SceneIndex.hpp"
 #include "menus/SceneTransition.hpp"
 #include "menus/ShooterBadge.hpp"
 #include "menus/StartMenu.hpp"
@@ -257,6 +258,12 @@ void StartMenuScene::build(Engine& e) {
               kTileX[2]);
   soundSwitch(e, row, kTileX[3], menu);
 
+  // Settings: a gear in the top right corner, above the falling shapes.
+  GameObject& gear = P::button(
+      e, "settingsButton", nullptr, {488.0f, 904.0f}, {68.0f, 68.0f}, Palette::kCard, 34.0f,
+      [&e] { e.scenes().load(game::menus::kSettings); }, 10);
+  P::label(e, "caption", &gear, {488.0f, 905.0f}, {68.0f, 68.0f}, "\xE2\x9A\x99", 30.0f,
+           Palette::kText, Align::Center, 11);
   menu.saveNotice = &saveNotice(e, menu);
 
   GameObject& cover = P::fadeCanvas(e, false);

@@ -20,10 +20,12 @@ std::optional<CommandLine> parse(std::vector<const char*> args, std::string& err
 
 TEST(CommandLine, ReadsEveryFlag) {
   std::string error;
-  auto cl = parse({"--headless", "--frames", "10", "--dt", "0.02", "--scene", "1", "--seed", "42",
-                   "--data-dir", "/tmp/x", "--print-state", "--log", "/tmp/l", "--autoplay",
-                   "--tap", "270,480@5", "--ads", "none"},
-                  error);
+  auto cl =
+      parse({"--headless", "--frames", "10",         "--dt",       "0.02",      "--scene",
+             "1",          "--seed",   "42",         "--data-dir", "/tmp/x",    "--print-state",
+             "--log",      "/tmp/l",   "--autoplay", "--tap",      "270,480@5", "--ads",
+             "none",       "--speed",  "3",          "--record",   "r.sfr"},
+            error);
   ASSERT_TRUE(cl) << error;
   EXPECT_EQ(cl->mode, CommandLine::Mode::Headless);
   EXPECT_EQ(cl->frames, 10);
@@ -35,6 +37,11 @@ TEST(CommandLine, ReadsEveryFlag) {
   ASSERT_EQ(cl->taps.size(), 1u);
   EXPECT_EQ(cl->taps[0].frame, 5);
   EXPECT_EQ(cl->ads, "none");
+  EXPECT_EQ(cl->speed, 3);
+  EXPECT_EQ(cl->record, "r.sfr");
+  auto replay = parse({"--headless", "--replay", "r.sfr", "--print-state"}, error);
+  ASSERT_TRUE(replay) << error;  // no --frames needed: the replay has them
+  EXPECT_EQ(replay->replay, "r.sfr");
 }
 
 TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
@@ -46,7 +53,13 @@ TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
       {"--headless", "--frames", "ten"},
       {"--headless", "--frames", "1", "--dt", "0"},
       {"--headless", "--frames", "1", "--dt", "nan"},
-      {"--headless", "--frames", "1", "--scene", "5"},
+      {"--headless", "--frames", "1", "--scene", "6"},
+      {"--headless", "--frames", "1", "--speed", "4"},
+      {"--headless", "--frames", "1", "--speed", "0"},
+      {"--headless", "--frames", "1", "--record", ""},
+      {"--headless", "--replay", "run.sfr", "--seed", "1"},
+      {"--headless", "--replay", "run.sfr", "--autoplay"},
+      {"--headless", "--replay", "run.sfr", "--scene", "1"},
       {"--headless", "--frames", "1", "--seed", "-1"},
       {"--headless", "--frames", "1", "--tap", "1,2"},
       {"--headless", "--frames", "1", "--tap", "a,b@3"},

@@ -37,7 +37,7 @@ bool Audio::play(const AudioClip& clip, float volume) {
   if (level + own > room) return false;
   voices_.push_back({&clip, now_, now_ + clip.seconds(), now_ + clip.minInterval, own});
   ++played_;
-  if (output_) output_->play(clip, volume);
+  if (output_) output_->play(clip, volume * volume_);
   if (observer_) observer_(clip);
   return true;
 }

@@ -37,6 +37,10 @@ class Audio {
   // The global listener pause: while paused nothing is heard.
   void setPaused(bool paused);
   bool paused() const { return paused_; }
+  // The player's sound volume, 0..1, applied to every clip over its own.
+  void setVolume(float volume) { volume_ = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume; }
+  float volume() const { return volume_; }
+
   // The engine advances the clock by each frame's unscaled seconds.
   void advance(double seconds);
 
@@ -66,6 +70,7 @@ class Audio {
   std::vector<Voice> voices_;
   double now_ = 0.0;
   bool paused_ = false;
+  float volume_ = 1.0f;
   int played_ = 0;
 };
 

@@ -280,6 +280,10 @@ void Engine::clearScene() {
   // Last: destroying the scene's objects may have parked some.
   parked_.clear();
   destroyQueued_ = false;
+  // A fresh world per scene: Box2D's proxy ids and contact order would
+  // otherwise carry over from the scenes before, and a run would not play
+  // the same when replayed in a new process.
+  physics_ = std::make_unique<PhysicsWorld>();
   eventSystem_->clearSelection();
 }
 

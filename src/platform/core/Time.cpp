@@ -25,4 +25,13 @@ int Time::beginFrame(float realDeltaTime) {
   return steps;
 }
 
+void Time::restore(const State& s) {
+  setTimeScale(s.timeScale);
+  clock_ = s.clock;
+  unscaledClock_ = s.unscaledClock;
+  accumulator_ = s.accumulator;
+  frameCount_ = s.frameCount;
+  deltaTime_ = unscaledDeltaTime_ = 0.0f;
+}
+
 }  // namespace platform

@@ -36,6 +36,28 @@ class Time {
   // Frames since the engine started; 0 during the first frame.
   long frameCount() const { return frameCount_; }
 
+  // The clocks, the accumulator, the scale and the frame count: all a run's
+  // timing depends on. A replay takes it at the start of a run and restores
+  // it before playing the run again, so every step falls where it fell.
+  struct State {
+    float timeScale = 1.0f;
+    double clock = 0.0;
+    double unscaledClock = 0.0;
+    double accumulator = 0.0;
+    long frameCount = 0;
+  };
+  State state() const { return {timeScale_, clock_, unscaledClock_, accumulator_, frameCount_}; }
+  void restore(const State& s);
+
+  // Fast-forward: how many whole frames (update and fixed steps each) the
+  // front end runs per drawn frame, 1..kMaxFramesPerDraw. The game sets it,
+  // the front end reads it; nothing in a frame depends on it.
+  static constexpr int kMaxFramesPerDraw = 3;
+  int framesPerDraw() const { return framesPerDraw_; }
+  void setFramesPerDraw(int n) {
+    framesPerDraw_ = n < 1 ? 1 : n > kMaxFramesPerDraw ? kMaxFramesPerDraw : n;
+  }
+
   // Engine side: begins a frame of the given real duration and answers how
   // many fixed steps it runs.
   int beginFrame(float realDeltaTime);
@@ -51,6 +73,7 @@ class Time {
   double accumulator_ = 0.0;
   long frameCount_ = 0;
   bool inFixedStep_ = false;
+  int framesPerDraw_ = 1;
 };
 
 }  // namespace platform

@@ -99,7 +99,8 @@ void Input::aimFromFingers() {
 }
 
 void Input::claimTouch(int fingerId) {
-  if (!touchesAreFingers_) return;
+  // A replayed frame already shows the pointer as its claims left it.
+  if (playing_ || !touchesAreFingers_) return;
   bool ongoing = false;
   for (std::size_t i = 0; i < touches_.size(); ++i)
     if (touches_[i].fingerId == fingerId) {
@@ -142,6 +143,30 @@ void Input::beginFrame() {
   const auto down = [](const Press& p) { return !p.released; };
   primaryDown_ = std::any_of(fingers_.begin(), fingers_.end(), down) ||
                  std::any_of(mouse_.begin(), mouse_.end(), down);
+  finishFrame();
+}
+
+void Input::finishFrame() {
+  keys_.beginFrame();
+  liveBack_ = backPressed_;
+  liveKeys_ = keys_.frame();
+  playing_ = playback_.has_value();
+  if (!playing_) return;
+  InputFrame& f = *playback_;
+  touches_ = std::move(f.touches);
+  touchClaimed_.assign(touches_.size(), false);
+  pointer_ = f.pointer;
+  primaryBegan_ = f.primaryBegan;
+  primaryDown_ = f.primaryDown;
+  primaryReleased_ = f.primaryReleased;
+  backPressed_ = f.back;
+  keys_.setFrame(f.keys);
+  playback_.reset();
+}
+
+InputFrame Input::frame() const {
+  return {touches_,         pointer_,     primaryBegan_, primaryDown_,
+          primaryReleased_, backPressed_, keys_.frame()};
 }
 
 }  // namespace platform

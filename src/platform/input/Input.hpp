@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/Vec2.hpp"
+#include "platform/input/InputFrame.hpp"
+#include "platform/input/Keys.hpp"
 #include "platform/input/Touch.hpp"
 
 namespace platform {
@@ -51,6 +54,21 @@ class Input {
   bool primaryReleasedThisFrame() const { return primaryReleased_; }
   bool backPressedThisFrame() const { return backPressed_; }
 
+  // Keys and game-pad buttons; the backend reports into it between frames.
+  Keys& keys() { return keys_; }
+  const Keys& keys() const { return keys_; }
+
+  // Replays. frame(): what this frame saw, claims included (read it after
+  // the frame). playNextFrame(): a recorded frame stands for the next frame;
+  // that frame's live events are consumed and dropped, and claims change
+  // nothing in it. liveBackPressed() and liveKeys(): the live back action
+  // and keys of this frame, even under playback (the viewer's way out of a
+  // replay, and fast-forward).
+  InputFrame frame() const;
+  void playNextFrame(InputFrame frame) { playback_ = std::move(frame); }
+  bool liveBackPressed() const { return liveBack_; }
+  const Keys::Frame& liveKeys() const { return liveKeys_; }
+
  private:
   // One touch from going down to lifting.
   struct Press {
@@ -69,6 +87,8 @@ class Input {
   void report(std::vector<Press>& presses);
   static void settle(std::vector<Press>& presses);
   void aimFromFingers();
+  // The end of beginFrame: keys, then a recorded frame if one waits.
+  void finishFrame();
 
   std::vector<Press> fingers_;
   std::vector<Press> mouse_;            // the mouse button's presses, id 0
@@ -81,6 +101,11 @@ class Input {
   Vec2 pointerWithoutFingers_{270.0f, 480.0f};  // this frame's pointer before the fingers
   bool primaryBegan_ = false, primaryDown_ = false, primaryReleased_ = false;
   bool backQueued_ = false, backPressed_ = false;
+  Keys keys_;
+  std::optional<InputFrame> playback_;
+  bool playing_ = false;  // this frame is a recorded one
+  bool liveBack_ = false;
+  Keys::Frame liveKeys_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/sdl/SdlContext.hpp"
 #include "platform/sdl/SdlEventTranslator.hpp"
 #include "platform/sdl/SdlFrameClock.hpp"
+#include "platform/sdl/SdlGamepads.hpp"
 
 namespace platform::sdl {
 
@@ -56,6 +57,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, Failure& failur
     return nullptr;
   }
   w->events_ = std::make_unique<SdlEventTranslator>();
+  w->pads_ = std::make_unique<SdlGamepads>();
   w->clock_ = std::make_unique<SdlFrameClock>();
   return w;
 }
@@ -78,6 +80,7 @@ bool SdlWindow::pollEvents(Input& input) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     const PointerMapping mapping({static_cast<float>(ww), static_cast<float>(wh)}, outputSize());
+    pads_->handle(e, input);
     switch (events_->handle(e, input, mapping)) {
       case SdlEventTranslator::Action::Quit:
         open = false;

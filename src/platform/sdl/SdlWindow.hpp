@@ -18,6 +18,7 @@ namespace platform::sdl {
 
 class SdlContext;
 class SdlEventTranslator;
+class SdlGamepads;
 class SdlFrameClock;
 
 // The application's window: SDL video, a resizable high-DPI window with its
@@ -76,6 +77,7 @@ class SdlWindow {
   SdlPtr<SDL_Renderer> renderer_;
   std::unique_ptr<SdlRenderer> scene_;
   std::unique_ptr<SdlEventTranslator> events_;
+  std::unique_ptr<SdlGamepads> pads_;
   std::unique_ptr<SdlFrameClock> clock_;
   bool vsynced_ = false;
 };

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Replay.hpp"
+#include "app/ReplayCodec.hpp"
+#include "app/TempDirectory.hpp"
+#include "platform/ads/AdsClient.hpp"
+#include "state/GameState.hpp"
+
+namespace platform {
+class Engine;
+}  // namespace platform
+
+namespace app {
+
+class ReplayAds;
+
+// Records every run of the game scene as a Replay, and plays one back.
+//
+// A run starts when the game scene is built. Just before that the session
+// seeds the shared random generator with the run's own seed (the first run
+// uses the process seed, so a seeded run plays as before; later runs derive
+// theirs from it) and notes what the run starts from. Each frame the front
+// end calls beforeFrame(), then Engine::frame(dt), then afterFrame(dt). A
+// recording holds the frames from the run's first frame to the last one
+// before the frame in which the scene was left.
+//
+// Playing: the session puts the storage in a temporary directory holding the
+// replay's save and settings files (the player's own files are never
+// touched), restores the record and the clocks, and loads the game scene;
+// each frame then takes its input and frame time from the replay.
+// stopPlayback() puts storage, record and clocks back as they were.
+class RunSession {
+ public:
+  // engine must outlive the session; seed is the process seed.
+  RunSession(platform::Engine& engine, std::uint64_t seed);
+  ~RunSession();
+  RunSession(const RunSession&) = delete;
+  RunSession& operator=(const RunSession&) = delete;
+
+  // Wraps the game scene's builder, and makes ads (wrapped so that rewards
+  // reach the game in a frame a replay can name) the engine's client. Call
+  // once, after the scenes are registered.
+  void install(std::unique_ptr<platform::AdsClient> ads);
+  // Called after each build of the game scene (played or live), to add to it.
+  std::function<void(platform::Engine&)> onRunBuilt;
+
+  // Play: dt becomes the recorded frame time; false when the replay is over
+  // (nothing was done). Record: true, dt untouched.
+  bool beforeFrame(float& dt);
+  void afterFrame(float dt);
+
+  // The run being recorded, or else the last one recorded; nothing before
+  // any. As a file's bytes, or decoded.
+  std::optional<std::string> lastRunBytes() const;
+  std::optional<Replay> lastRun() const;
+  bool recording() const { return recording_; }
+  // Runs seen start so far (played ones not counted).
+  int runs() const { return runs_; }
+
+  // Starts playing; the game scene loads before this returns. False (and one
+  // line in error) when no temporary directory could be made.
+  bool startPlayback(Replay replay, std::string& error);
+  bool playing() const { return playback_ != nullptr; }
+  // Frames of the replay played so far.
+  std::size_t playedFrames() const;
+  void stopPlayback();
+
+  // The seed of run k (0 for the first): the process seed, then a mix of it.
+  static std::uint64_t runSeed(std::uint64_t processSeed, int run);
+
+ private:
+  struct Playback;
+  // A run being recorded: its start, and its frames encoded as they come.
+  struct Recording {
+    Replay start;
+    ReplayCodec::FrameEncoder frames;
+  };
+  const Recording* lastRecording() const;
+
+  void onRunStart();
+  Replay snapshot(std::uint64_t seed) const;
+  void close();
+
+  platform::Engine& engine_;
+  std::uint64_t seed_;
+  ReplayAds* ads_ = nullptr;  // owned by the engine
+  int runs_ = 0;
+  std::optional<Recording> pending_;  // a run built this frame, recorded from the next
+  std::optional<Recording> current_;
+  std::optional<Recording> last_;
+  std::optional<platform::AdReward> reward_;  // handed over before this frame
+  bool recording_ = false;
+  std::unique_ptr<Playback> playback_;
+};
+
+}  // namespace app

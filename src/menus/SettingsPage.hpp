@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Routine.hpp"
+#include "profile/Settings.hpp"
+
+namespace platform {
+class GameObject;
+class Label;
+class Slider;
+}  // namespace platform
+
+namespace game {
+
+// The settings page: sound and music volume in steps of a tenth, reduce
+// motion, the aim guide and the left-handed head-up layout. Reads the
+// settings file when the page is made and writes it after every change;
+// nothing here touches the save file. Takes the page's cover away 0.5 s
+// after it starts, like every page.
+class SettingsPage : public platform::ComponentBase<SettingsPage> {
+ public:
+  static constexpr float kFadeSeconds = 0.5f;
+  static constexpr float kVolumeStep = 0.1f;
+
+  // Scene content, not owned.
+  platform::GameObject* fadecanvas = nullptr;  // child "panelFadeTransition"
+  platform::Slider* soundGauge = nullptr;
+  platform::Slider* musicGauge = nullptr;
+  platform::Label* soundValue = nullptr;  // "80%"
+  platform::Label* musicValue = nullptr;
+  platform::Label* reduceMotionValue = nullptr;  // "ON" / "OFF"
+  platform::Label* aimGuideValue = nullptr;
+  platform::Label* leftHandedValue = nullptr;
+
+  void awake() override;
+  void start() override;
+
+  // The page's handlers.
+  void changeSound(float delta);
+  void changeMusic(float delta);
+  void toggleReduceMotion();
+  void toggleAimGuide();
+  void toggleLeftHanded();
+
+  const Settings& settings() const { return settings_; }
+
+ private:
+  void changed();
+  void show();
+  platform::Routine turnOffCanvas(float seconds);
+
+  Settings settings_;
+  platform::GameObject* child = nullptr;  // the last child looked up
+};
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace platform {
+class Engine;
+}
+
+namespace scenes {
+
+// The settings page (scene kSettings, reached from the start menu): the two
+// volumes with - and + and a gauge, and three switches, each row a card.
+class SettingsScene {
+ public:
+  static void build(platform::Engine& engine);
+};
+
+}  // namespace scenes

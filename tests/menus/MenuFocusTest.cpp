@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menus/MenuFocus.hpp"
+#include "menus/SceneIndex.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Widget.hpp"
+#include "run/pauseParent.hpp"
+#include "support/GameHarness.hpp"
+
+using platform::Keys;
+using testing_support::GameHarness;
+
+namespace {
+
+void press(GameHarness& h, Keys::Key key) {
+  h.engine.input().keys().down(key);
+  h.frames(1);
+  h.engine.input().keys().up(key);
+  h.frames(1);
+}
+
+game::MenuFocus& focusOf(GameHarness& h) {
+  return *h.engine.find("menuFocus")->getComponent<game::MenuFocus>();
+}
+
+}  // namespace
+
+// On the start menu the arrows walk the page tiles with a visible focus and
+// confirm presses the focused one; with nothing focused confirm is the tap
+// that starts a run.
+TEST(MenuFocus, ArrowsWalkTheStartMenuAndConfirmPresses) {
+  GameHarness h;
+  h.load(game::menus::kStartMenu);
+  h.frames(40);
+  game::MenuFocus& focus = focusOf(h);
+  EXPECT_EQ(focus.focused(), nullptr);
+  press(h, Keys::kDown);  // in from the top: the settings gear
+  ASSERT_NE(focus.focused(), nullptr);
+  EXPECT_EQ(focus.focused()->gameObject().name(), "settingsButton");
+  // Down, through whatever sits between, to the row of page tiles.
+  for (int i = 0; i < 4 && focus.focused() && focus.focused()->center.y > 200.0f; ++i)
+    press(h, Keys::kDown);
+  platform::Widget* first = focus.focused();
+  ASSERT_NE(first, nullptr);
+  EXPECT_LT(first->center.y, 200.0f);
+  EXPECT_TRUE(h.engine.find("focusRing")->activeSelf());
+  press(h, Keys::kLeft);
+  ASSERT_NE(focus.focused(), first);
+  EXPECT_LT(focus.focused()->center.x, first->center.x);
+  EXPECT_NEAR(focus.focused()->center.y, first->center.y, 1.0f);
+  platform::Widget* second = focus.focused();
+  press(h, Keys::kRight);
+  EXPECT_EQ(focus.focused(), first);
+  press(h, Keys::kRight);  // nothing further right in reach: the focus stays
+  EXPECT_EQ(focus.focused(), first);
+  press(h, Keys::kLeft);
+  ASSERT_EQ(focus.focused(), second);
+
+  const std::string tile = second->gameObject().name();
+  press(h, Keys::kConfirm);
+  h.frames(1);
+  EXPECT_NE(h.engine.scenes().activeScene(), game::menus::kStartMenu) << tile << " was not pressed";
+
+  // With nothing focused, confirm is the tap that starts a run.
+  h.load(game::menus::kStartMenu);
+  h.frames(40);
+  press(h, Keys::kConfirm);
+  h.frames(2);
+  EXPECT_EQ(h.engine.scenes().activeScene(), game::menus::kGame);
+}
+
+// In play the arrows aim, so the game scene's buttons take no focus; paused,
+// the pause menu's button does, and confirm presses it.
+TEST(MenuFocus, GameSceneTakesFocusOnlyWhileTimeStands) {
+  GameHarness h;
+  h.load(game::menus::kGame);
+  h.frames(40);
+  press(h, Keys::kDown);
+  EXPECT_EQ(focusOf(h).focused(), nullptr);
+  h.engine.find("pauseParent")->getComponent<game::pauseParent>()->pause();
+  h.frames(1);
+  press(h, Keys::kDown);
+  ASSERT_NE(focusOf(h).focused(), nullptr);
+  EXPECT_EQ(focusOf(h).focused()->gameObject().name(), "menuButton");
+  press(h, Keys::kConfirm);
+  h.frames(2);
+  EXPECT_EQ(h.engine.scenes().activeScene(), game::menus::kStartMenu);
+}
+
+// Played with keys, the revive panel opens with the focus on REVIVE (so
+// confirm revives rather than tapping past it), and back gives it up.
+TEST(MenuFocus, RevivePanelTakesTheFocusOnReviveAndBackGivesUp) {
+  GameHarness h;
+  h.load(game::menus::kGame);
+  h.frames(40);
+  press(h, Keys::kLeft);  // aiming with keys
+  platform::GameObject* revive = h.engine.find("reviveCanvas/revivePanel");
+  revive->setActive(true);  // what the end of the run does
+  h.engine.time().setTimeScale(0.0f);
+  h.frames(2);
+  ASSERT_NE(focusOf(h).focused(), nullptr);
+  EXPECT_EQ(focusOf(h).focused()->gameObject().name(), "videoButton");
+  h.engine.input().back();
+  h.frames(2);
+  EXPECT_FALSE(revive->activeSelf());
+  EXPECT_TRUE(h.engine.find("gameOverCanvas/gameOverPanel")->activeSelf());
+}

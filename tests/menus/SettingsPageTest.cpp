@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "menus/SceneIndex.hpp"
+#include "menus/SettingsPage.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/TemplateStore.hpp"
+#include "platform/render/ParticleBurst.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Widget.hpp"
+#include "profile/SaveSystem.hpp"
+#include "profile/Settings.hpp"
+#include "scenes/ExplosionTemplates.hpp"
+#include "support/GameHarness.hpp"
+
+using testing_support::GameHarness;
+
+namespace {
+
+void click(GameHarness& h, const char* path) {
+  platform::GameObject* o = h.engine.find(path);
+  ASSERT_NE(o, nullptr) << path;
+  o->getComponent<platform::Button>()->click();
+}
+
+std::string label(GameHarness& h, const char* path) {
+  return h.engine.find(path)->getComponent<platform::Label>()->text;
+}
+
+std::string bytesOf(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Every change is shown and written to the settings file at once, in whole
+// tenths within 0..1; the save file is not touched. The start menu's gear
+// leads to the page.
+TEST(SettingsPage, ChangesAreShownAndStoredBesideTheSave) {
+  GameHarness h;
+  h.load(game::menus::kStartMenu);
+  h.frames(2);
+  click(h, "settingsButton");
+  h.frames(1);
+  ASSERT_EQ(h.engine.scenes().activeScene(), game::menus::kSettings);
+  h.frames(40);
+  const std::string save = bytesOf(game::SaveSystem::path());
+
+  click(h, "Settings/sound/up");  // already at the top
+  for (int i = 0; i < 3; ++i) click(h, "Settings/sound/down");
+  click(h, "Settings/music/down");
+  click(h, "Settings/reduceMotion/switch");
+  click(h, "Settings/aimGuide/switch");
+  click(h, "Settings/leftHanded/switch");
+  EXPECT_EQ(label(h, "Settings/sound/value"), "70%");
+  EXPECT_EQ(label(h, "Settings/aimGuide/switch/value"), "OFF");
+  EXPECT_EQ(label(h, "Settings/leftHanded/switch/value"), "ON");
+  EXPECT_FLOAT_EQ(h.engine.audio().volume(), 0.7f);
+
+  const game::Settings stored = game::Settings::Load();
+  EXPECT_FLOAT_EQ(stored.soundVolume, 0.7f);
+  EXPECT_FLOAT_EQ(stored.musicVolume, 0.9f);
+  EXPECT_TRUE(stored.reduceMotion);
+  EXPECT_FALSE(stored.aimGuide);
+  EXPECT_TRUE(stored.leftHanded);
+  EXPECT_EQ(bytesOf(game::SaveSystem::path()), save);
+
+  for (int i = 0; i < 12; ++i) click(h, "Settings/sound/down");
+  EXPECT_FLOAT_EQ(game::Settings::Load().soundVolume, 0.0f);
+  EXPECT_EQ(label(h, "Settings/sound/value"), "0%");
+}
+
+// The game scene follows the settings: left-handed puts the head-up buttons
+// on the left; reduce motion empties the particle bursts (and the next run
+// without it fills them again).
+TEST(SettingsPage, GameSceneFollowsLeftHandedAndReduceMotion) {
+  GameHarness h;
+  game::Settings s;
+  s.leftHanded = true;
+  s.reduceMotion = true;
+  ASSERT_TRUE(game::Settings::Save(s));
+  h.load(game::menus::kGame);
+  auto x = [&](const char* path) {
+    return h.engine.find(path)->getComponent<platform::Widget>()->center.x;
+  };
+  EXPECT_LT(x("Canvas/Game/pauseButton"), 270.0f);
+  EXPECT_LT(x("Canvas/Game/fastForwardButton"), 270.0f);
+  EXPECT_GT(x("Canvas/Game/moneyScore"), 270.0f);
+  auto burst = [&] {
+    return scenes::ExplosionTemplates::small(h.engine.templates(), 0)
+        ->getComponent<platform::ParticleBurst>()
+        ->count;
+  };
+  EXPECT_EQ(burst(), 0);
+
+  ASSERT_TRUE(game::Settings::Save(game::Settings{}));
+  h.load(game::menus::kGame);
+  EXPECT_GT(x("Canvas/Game/pauseButton"), 270.0f);
+  EXPECT_GT(burst(), 0);
+}
