@@ -30,9 +30,10 @@
 
 namespace {
 
-// Main-thread counting only while a frame is measured.
-bool counting = false;
-bool tracing = false;
+// Main-thread counting only while a frame is measured: the save writer's
+// thread (its file names, its error texts) is not the frame.
+thread_local bool counting = false;
+thread_local bool tracing = false;
 long allocations = 0;
 
 void* allocate(std::size_t n, std::size_t align = 0) {

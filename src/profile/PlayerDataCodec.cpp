@@ -86,19 +86,14 @@ std::size_t memberIndex(const std::string& name) {
   return kMembers.size();
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> PlayerDataCodec::encode(const PlayerData& d) {
-  std::vector<std::uint8_t> out;
-  encode(d, out);
-  return out;
-}
-
-void PlayerDataCodec::encode(const PlayerData& d, std::vector<std::uint8_t>& out) {
+// The record from anything with PlayerData's members by name: a PlayerData,
+// or a Player straight, so the per-frame save copies no texts.
+template <class Record>
+void encodeRecord(const Record& d, std::vector<std::uint8_t>& out) {
   NrbfWriter w(std::move(out));
   w.header(kRootId, -1);
-  w.library(kLibraryId, kLibraryName);
-  w.classWithMembersAndTypes(kRootId, kClassName, kMembers, kLibraryId);
+  w.library(kLibraryId, PlayerDataCodec::kLibraryName);
+  w.classWithMembersAndTypes(kRootId, PlayerDataCodec::kClassName, kMembers, kLibraryId);
   for (std::int32_t v :
        {d.fireRate, d.power, d.numberBalls, d.powerCost, d.fireRateCost, d.numberBallsCost,
         d.leftFireBall, d.rightFireBall, d.leftFireBallCost, d.rightFireBallCost})
@@ -116,6 +111,22 @@ void PlayerDataCodec::encode(const PlayerData& d, std::vector<std::uint8_t>& out
   w.int32(d.highscore);
   w.messageEnd();
   out = w.take();
+}
+
+}  // namespace
+
+void PlayerDataCodec::encode(const PlayerData& data, std::vector<std::uint8_t>& out) {
+  encodeRecord(data, out);
+}
+
+void PlayerDataCodec::encode(const Player& player, std::vector<std::uint8_t>& out) {
+  encodeRecord(player, out);
+}
+
+std::vector<std::uint8_t> PlayerDataCodec::encode(const PlayerData& d) {
+  std::vector<std::uint8_t> out;
+  encode(d, out);
+  return out;
 }
 
 PlayerDataCodec::Decoded PlayerDataCodec::decode(std::span<const std::uint8_t> bytes) {

@@ -36,6 +36,8 @@ class PlayerDataCodec {
   static std::vector<std::uint8_t> encode(const PlayerData& data);
   // The same into out, reusing its storage.
   static void encode(const PlayerData& data, std::vector<std::uint8_t>& out);
+  // The same bytes as encode(PlayerData(player), out), without the copy.
+  static void encode(const Player& player, std::vector<std::uint8_t>& out);
 
   struct Decoded {
     std::optional<PlayerData> data;

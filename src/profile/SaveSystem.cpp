@@ -109,16 +109,16 @@ void report(FileWriter& writer) {
 
 }  // namespace
 
-std::filesystem::path SaveSystem::path() {
-  return platform::Storage::directory() / std::string(kFileName);
-}
+std::filesystem::path SaveSystem::path() { return platform::Storage::file(kFileName); }
 
 void SaveSystem::SavePlayer(const Player& player, platform::Durability durability) {
   FileWriter& writer = FileWriter::current();
   report(writer);
   if (gameState().SaveSystem.readOnly) return;  // said once, when the lock was refused
-  PlayerDataCodec::encode(PlayerData(player), writer.buffer());
-  writer.submit(path(), durability);
+  // Straight from the player into the writer's reused buffer, to the kept
+  // path: a steady per-frame save allocates nothing.
+  PlayerDataCodec::encode(player, writer.buffer());
+  writer.submit(platform::Storage::file(kFileName), durability);
   report(writer);  // an immediate writer is done already
 }
 

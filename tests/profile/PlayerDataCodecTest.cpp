@@ -48,9 +48,18 @@ StreamBuilder defaultStream() {
   return b;
 }
 
+// The save encodes straight from the Player into a reused buffer: the same
+// bytes as through a PlayerData, whatever the buffer held.
+std::vector<std::uint8_t> encodedFromPlayer(const Player& p) {
+  std::vector<std::uint8_t> out(2048, 0xab);
+  PlayerDataCodec::encode(p, out);
+  return out;
+}
+
 TEST(PlayerDataCodecTest, DefaultProfileIsTheExactStream) {
   const std::vector<std::uint8_t> bytes = PlayerDataCodec::encode(PlayerData(Player{}));
   EXPECT_EQ(bytes, defaultStream().bytes);
+  EXPECT_EQ(encodedFromPlayer(Player{}), bytes);
 
   // Header: 17 bytes, root 1, header id -1, version 1.0.
   const std::vector<std::uint8_t> header = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff,
@@ -78,6 +87,7 @@ TEST(PlayerDataCodecTest, AbsentBallThemeIsANullAndTheThemeTakesId3) {
   p.money = 7;
   p.highscore = 900;
   const std::vector<std::uint8_t> bytes = PlayerDataCodec::encode(PlayerData(p));
+  EXPECT_EQ(encodedFromPlayer(p), bytes);
 
   StreamBuilder tail;
   tail.null().string(3, "colorful").u8({0}).i32(7).i32(900).end();
@@ -108,6 +118,7 @@ TEST(PlayerDataCodecTest, NonDefaultValuesRoundTripWithoutSwappingMoneyAndHighsc
   p.highscore = 123456;
   p.money = -17;  // whatever the field holds is written as it is
   const PlayerData in(p);
+  EXPECT_EQ(encodedFromPlayer(p), PlayerDataCodec::encode(in));
   const PlayerDataCodec::Decoded d = PlayerDataCodec::decode(PlayerDataCodec::encode(in));
   ASSERT_TRUE(d.data) << d.error;
   EXPECT_EQ(*d.data, in);

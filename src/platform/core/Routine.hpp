@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/core/RoutineFramePool.hpp"
+
 namespace platform {
 
 // A timed routine: a C++20 coroutine that waits in game time.
@@ -27,6 +29,12 @@ class Routine {
     // Seconds of game time asked for by the last co_await wait(); < 0 when
     // the routine is not waiting.
     float waitSeconds = -1.0f;
+
+    // Frames come from a pool: routines start on every hit.
+    static void* operator new(std::size_t bytes) { return RoutineFramePool::allocate(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept {
+      RoutineFramePool::release(frame, bytes);
+    }
 
     Routine get_return_object() {
       return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};

@@ -2,9 +2,50 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 namespace platform {
+namespace {
+
+// What the directory was worked out from, and the answer.
+struct Resolved {
+  bool valid = false;    // cleared by the setters
+  bool fromCwd = false;  // neither variable set: the working directory may move, never kept
+  std::optional<std::string> xdg;   // $XDG_DATA_HOME as read then
+  std::optional<std::string> home;  // $HOME as read then
+  std::filesystem::path dir;
+  bool made = false;         // created (or there) since it was worked out
+  unsigned long change = 0;  // counts the times dir was worked out to something else
+};
+
+// The last file path asked for.
+struct CachedFile {
+  unsigned long change = ~0UL;  // Resolved::change it was built for
+  std::string name;
+  std::filesystem::path path;
+};
+
+Resolved& resolved() {
+  static Resolved r;
+  return r;
+}
+
+CachedFile& cachedFile() {
+  static CachedFile f;
+  return f;
+}
+
+bool sameVariable(const std::optional<std::string>& kept, const char* now) {
+  return kept ? now && *kept == now : now == nullptr;
+}
+
+std::optional<std::string> variable(const char* value) {
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
 
 std::filesystem::path& Storage::overridePath() {
   static std::filesystem::path p;
@@ -16,35 +57,73 @@ std::string& Storage::folderName() {
   return name;
 }
 
-void Storage::setFolderName(std::string name) { folderName() = std::move(name); }
+void Storage::setFolderName(std::string name) {
+  folderName() = std::move(name);
+  resolved().valid = false;
+  resolved().made = false;
+}
 
-void Storage::setDirectory(std::filesystem::path dir) { overridePath() = std::move(dir); }
+void Storage::setDirectory(std::filesystem::path dir) {
+  overridePath() = std::move(dir);
+  resolved().valid = false;
+  resolved().made = false;
+}
 
-std::filesystem::path Storage::directory() {
-  std::filesystem::path dir = overridePath();
-  if (dir.empty()) {
-    const std::string& name = folderName();
-    assert(!name.empty() && "Storage::directory: no folder name set at start-up");
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-      dir = std::filesystem::path(xdg) / name;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-      dir = std::filesystem::path(home) / ".local" / "share" / name;
-    else
-      dir = std::filesystem::current_path() / (name + "-data");
+const std::filesystem::path& Storage::currentDirectory() {
+  Resolved& r = resolved();
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const bool same =
+      r.valid && !r.fromCwd &&
+      (!overridePath().empty() || (sameVariable(r.xdg, xdg) && sameVariable(r.home, home)));
+  if (!same) {
+    std::filesystem::path dir = overridePath();
+    r.fromCwd = false;
+    if (dir.empty()) {
+      const std::string& name = folderName();
+      assert(!name.empty() && "Storage::directory: no folder name set at start-up");
+      if (xdg && *xdg) {
+        dir = std::filesystem::path(xdg) / name;
+      } else if (home && *home) {
+        dir = std::filesystem::path(home) / ".local" / "share" / name;
+      } else {
+        dir = std::filesystem::current_path() / (name + "-data");
+        r.fromCwd = true;
+      }
+    }
+    r.xdg = variable(xdg);
+    r.home = variable(home);
+    if (!r.valid || dir != r.dir) {
+      r.dir = std::move(dir);
+      r.made = false;
+      ++r.change;
+    }
+    r.valid = true;
   }
   // Made once per directory, not on every call: saves ask for it every frame.
-  static std::filesystem::path made;
-  if (dir != made) {
+  if (!r.made) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!ec) made = dir;
+    std::filesystem::create_directories(r.dir, ec);
+    r.made = !ec;
   }
-  return dir;
+  return r.dir;
+}
+
+const std::filesystem::path& Storage::file(std::string_view fileName) {
+  const std::filesystem::path& dir = currentDirectory();
+  CachedFile& f = cachedFile();
+  const unsigned long change = resolved().change;
+  if (f.change != change || f.name != fileName) {
+    f.name.assign(fileName);
+    f.path = dir / f.name;
+    f.change = change;
+  }
+  return f.path;
 }
 
 bool Storage::exists(const std::string& fileName) {
   std::error_code ec;
-  return std::filesystem::exists(directory() / fileName, ec);
+  return std::filesystem::exists(currentDirectory() / fileName, ec);
 }
 
 }  // namespace platform

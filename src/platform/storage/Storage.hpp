@@ -2,12 +2,17 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 // The application's private storage directory: --data-dir when given, else
 // $XDG_DATA_HOME/<folder> or ~/.local/share/<folder>, where the application
 // names the folder. Created on first use.
+//
+// The answer is kept between calls and worked out again when an input
+// changes (the override, the folder name, the two variables), so a caller
+// that asks every frame allocates nothing. Main thread only.
 class Storage {
  public:
   // The application's folder under the user's data directory; set once at
@@ -17,7 +22,13 @@ class Storage {
   static void setDirectory(std::filesystem::path dir);
   // The directory, created when first asked for (again after a failure). On
   // failure it is still answered: a save there then fails and logs.
-  static std::filesystem::path directory();
+  static std::filesystem::path directory() { return currentDirectory(); }
+  // The same without a copy; valid until the next call into Storage.
+  static const std::filesystem::path& currentDirectory();
+  // The path of fileName in the directory; the last one asked for is kept,
+  // so asking for the same file every frame allocates nothing. Valid until
+  // the next call into Storage.
+  static const std::filesystem::path& file(std::string_view fileName);
   static bool exists(const std::string& fileName);
 
  private:

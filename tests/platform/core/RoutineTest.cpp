@@ -6,6 +6,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Routine.hpp"
+#include "platform/core/RoutineFramePool.hpp"
 
 using platform::Engine;
 using platform::Routine;
@@ -112,6 +113,7 @@ TEST_F(RoutineFixture, RoutineStartedByARoutineRunsItsFirstStepAtOnce) {
 }
 
 TEST_F(RoutineFixture, EndingARoutineFreesItsFrameWhereverItStands) {
+  const std::size_t framesBefore = platform::RoutineFramePool::inUse();
   int ended = 0;
   { Routine unstarted = waitLong(FrameGuard(&ended)); }
   EXPECT_EQ(ended, 1) << "never started";
@@ -131,4 +133,25 @@ TEST_F(RoutineFixture, EndingARoutineFreesItsFrameWhereverItStands) {
   frames(1);
   EXPECT_EQ(ended, 4) << "at a scene load";
   EXPECT_EQ(engine.routines().size(), 0u);
+  EXPECT_EQ(platform::RoutineFramePool::inUse(), framesBefore) << "every frame given back";
+}
+
+TEST_F(RoutineFixture, AnEndedRoutinesFrameIsTakenByTheNextOfItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "frames go to the heap under AddressSanitizer";
+#endif
+  int ended = 0;
+  void* first = nullptr;
+  {
+    Routine r = waitLong(FrameGuard(&ended));
+    first = r.handle().address();
+  }
+  Routine again = waitLong(FrameGuard(&ended));
+  EXPECT_EQ(again.handle().address(), first);
+  // A frame too large to pool still comes and goes.
+  const std::size_t before = platform::RoutineFramePool::inUse();
+  void* big = platform::RoutineFramePool::allocate(platform::RoutineFramePool::kMaxPooled + 1);
+  EXPECT_EQ(platform::RoutineFramePool::inUse(), before + 1);
+  platform::RoutineFramePool::release(big, platform::RoutineFramePool::kMaxPooled + 1);
+  EXPECT_EQ(platform::RoutineFramePool::inUse(), before);
 }
