@@ -16,21 +16,14 @@
 #include "scenes/Palette.hpp"
 #include "state/GameState.hpp"
 #include "support/GameHarness.hpp"
+#include "support/HeardSounds.hpp"
 
 using game::gameState;
 using testing_support::GameHarness;
 
 namespace {
 
-class Recorder : public platform::AudioOutput {
- public:
-  explicit Recorder(std::vector<std::string>& names) : names_(names) {}
-  void play(const platform::AudioClip& clip, float) override { names_.push_back(clip.name); }
-  void setPaused(bool) override {}
-
- private:
-  std::vector<std::string>& names_;
-};
+using Recorder = testing_support::HeardSounds;
 
 platform::GameObject& card(GameHarness& h, const char* path) {
   platform::GameObject* o = h.engine.find(std::string("UpgradeMenu/Image/scrollCanvas/") + path);

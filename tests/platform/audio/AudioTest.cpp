@@ -5,22 +5,14 @@
 #include <vector>
 
 #include "platform/audio/Audio.hpp"
+#include "support/HeardSounds.hpp"
 
 using platform::Audio;
 using platform::AudioClip;
 
 namespace {
 
-// Records what reaches the device.
-class Recorder : public platform::AudioOutput {
- public:
-  explicit Recorder(std::vector<std::string>& names) : names_(names) {}
-  void play(const AudioClip& clip, float) override { names_.push_back(clip.name); }
-  void setPaused(bool) override {}
-
- private:
-  std::vector<std::string>& names_;
-};
+using Recorder = testing_support::HeardSounds;
 
 // A clip of the given length whose loudest sample is `peak` of full scale.
 AudioClip clip(const char* name, double seconds, float peak) {
