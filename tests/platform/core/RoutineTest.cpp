@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -141,13 +142,16 @@ TEST_F(RoutineFixture, AnEndedRoutinesFrameIsTakenByTheNextOfItsSize) {
   GTEST_SKIP() << "frames go to the heap under AddressSanitizer";
 #endif
   int ended = 0;
-  void* first = nullptr;
+  // Kept as a volatile number: a pointer to a freed frame may not be compared
+  // with a new one, and clang folds such a compare to false even through an
+  // integer.
+  volatile std::uintptr_t first = 0;
   {
     Routine r = waitLong(FrameGuard(&ended));
-    first = r.handle().address();
+    first = reinterpret_cast<std::uintptr_t>(r.handle().address());
   }
   Routine again = waitLong(FrameGuard(&ended));
-  EXPECT_EQ(again.handle().address(), first);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(again.handle().address()), first);
   // A frame too large to pool still comes and goes.
   const std::size_t before = platform::RoutineFramePool::inUse();
   void* big = platform::RoutineFramePool::allocate(platform::RoutineFramePool::kMaxPooled + 1);
