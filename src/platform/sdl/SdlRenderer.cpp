@@ -226,29 +226,22 @@ SdlVertexBatch& SdlRenderer::shapes() {
   return *batch_;
 }
 
-// A flush ends a range of a batch in the draw list.
-void SdlRenderer::flushShapes() {
-  const std::size_t n = batch_->indexCount() - shapesFlushed_;
-  if (n == 0) return;
-  Command c{};
-  c.kind = Command::kShapes;
-  c.first = shapesFlushed_;
-  c.count = n;
-  push(c);
-  shapesFlushed_ += n;
-  stats_.triangles += static_cast<long>(n / 3);
-  ++stats_.drawCalls;
-}
+void SdlRenderer::flushShapes() { flushRange(Command::kShapes, *batch_, shapesFlushed_); }
 
-void SdlRenderer::flushGlyphs() {
-  const std::size_t n = glyphBatch_->indexCount() - glyphsFlushed_;
+void SdlRenderer::flushGlyphs() { flushRange(Command::kGlyphs, *glyphBatch_, glyphsFlushed_); }
+
+// A flush ends a range of a batch in the draw list: the indices queued since
+// the last flush of that batch become one command.
+void SdlRenderer::flushRange(Command::Kind kind, const SdlVertexBatch& batch,
+                             std::size_t& flushed) {
+  const std::size_t n = batch.indexCount() - flushed;
   if (n == 0) return;
   Command c{};
-  c.kind = Command::kGlyphs;
-  c.first = glyphsFlushed_;
+  c.kind = kind;
+  c.first = flushed;
   c.count = n;
   push(c);
-  glyphsFlushed_ += n;
+  flushed += n;
   stats_.triangles += static_cast<long>(n / 3);
   ++stats_.drawCalls;
 }

@@ -107,6 +107,7 @@ class SdlRenderer {
   SdlVertexBatch& shapes();
   void flushShapes();
   void flushGlyphs();
+  void flushRange(Command::Kind kind, const SdlVertexBatch& batch, std::size_t& flushed);
   void flush();
   void push(Command c) { commands_.push_back(c); }
   // A circle's corners on the unit circle, made once per corner count.
