@@ -52,12 +52,13 @@ game::Player& GameFlow::profile(Engine& e) {
   return e.createObject("Player").addComponent<game::Player>();
 }
 
-void GameFlow::build(Engine& e, GameObject& camera, game::Player& player) {
+void GameFlow::build(Engine& e, GameObject& camera, game::Player& player, bool leftHanded) {
   PageChrome::saveMarker(e);
   GameObject& nav = e.createObject("SceneTransition");
   auto& transition = nav.addComponent<game::SceneTransition>();
 
-  const GameHud::Parts hud = GameHud::build(e, camera, [&transition] { transition.loadGame(); });
+  const GameHud::Parts hud =
+      GameHud::build(e, camera, leftHanded, [&transition] { transition.loadGame(); });
   // The best score as the run began: the head-up display, the game-over
   // panel and the sounds tell a new best from it.
   GameObject& record = e.createObject("RunBest");

@@ -21,7 +21,9 @@ class GameFlow {
   // in its own, so the save file must be loaded by then.
   static game::Player& profile(platform::Engine& e);
   // camera: the object carrying the three shooters; player: from profile().
-  static void build(platform::Engine& e, platform::GameObject& camera, game::Player& player);
+  // leftHanded: the head-up buttons on the left (the player's setting).
+  static void build(platform::Engine& e, platform::GameObject& camera, game::Player& player,
+                    bool leftHanded);
 };
 
 }  // namespace scenes

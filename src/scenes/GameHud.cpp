@@ -5,7 +5,6 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
-#include "profile/Settings.hpp"
 #include "run/FastForward.hpp"
 #include "run/MyPauseMenu.hpp"
 #include "run/ReviveScreen.hpp"
@@ -101,9 +100,10 @@ void bindEscape(Engine& e, GameObject& pauseRoot) {
 
 }  // namespace
 
-GameHud::Parts GameHud::build(Engine& e, GameObject& camera, std::function<void()> toStartMenu) {
+GameHud::Parts GameHud::build(Engine& e, GameObject& camera, bool leftHanded,
+                              std::function<void()> toStartMenu) {
   GameObject& root = e.createObject("Canvas");
-  const Side side{game::Settings::Load().leftHanded};
+  const Side side{leftHanded};
   GameObject& canvas = buildCanvas(e, root, side);
 
   GameObject& pauseRoot = e.createObject("pauseParent");

@@ -26,8 +26,9 @@ class GameHud {
   };
 
   // camera: the object carrying the main shooter, which pausing switches off;
-  // toStartMenu: what the pause menu's menu button does.
-  static Parts build(platform::Engine& e, platform::GameObject& camera,
+  // leftHanded: the buttons on the left; toStartMenu: what the pause menu's
+  // menu button does.
+  static Parts build(platform::Engine& e, platform::GameObject& camera, bool leftHanded,
                      std::function<void()> toStartMenu);
 
   // A "REPLAY" badge in the top strip of the scene just built, while a

@@ -262,7 +262,7 @@ void GameScene::build(Engine& e) {
   ghost.setActive(false);
   guide.marker = &ghost;
 
-  GameFlow::build(e, cam, profile);
+  GameFlow::build(e, cam, profile, settings.leftHanded);
 
   // Sounds for what the run only records in the game-wide state.
   GameObject& sounds = e.createObject("RunSounds");
