@@ -18,18 +18,6 @@ namespace {
 
 constexpr platform::Vec2 kEmpty{270.0f, 820.0f};
 
-void tap(GameHarness& h, platform::Vec2 at) {
-  h.engine.input().fingerDown(0, at);
-  h.frames(1);
-  h.engine.input().fingerUp(0, at);
-  h.frames(1);
-}
-
-bool shown(GameHarness& h, const char* path) {
-  const platform::GameObject* o = h.engine.find(path);
-  return o && o->activeInHierarchy();
-}
-
 // A shape reaches the danger line: the end of the run, as the shape leaves it.
 void endRun(GameHarness& h) {
   gameState().SceneTransition.gameOver = true;
@@ -73,7 +61,7 @@ TEST(RunRestart, EveryRunStartsAfreshAndOffersItsOwnRevive) {
   LogCapture log;
   h.load(0);
   h.frames(40);
-  tap(h, kEmpty);
+  h.tap(kEmpty);
   ASSERT_EQ(h.engine.scenes().activeScene(), 1);
   expectAFreshRun(h, log);
 
@@ -82,14 +70,14 @@ TEST(RunRestart, EveryRunStartsAfreshAndOffersItsOwnRevive) {
   h.frames(30 * 60);
   ASSERT_GT(gameState().DeployShapes.nLine, 10);
   endRun(h);
-  ASSERT_TRUE(shown(h, "reviveCanvas/revivePanel"));
+  ASSERT_TRUE(h.shown("reviveCanvas/revivePanel"));
   h.all<game::googleads>().at(0)->HandleUserEarnedReward(nullptr, {"test", 1.0});
   ASSERT_TRUE(gameState().GameManager.playedVideoAD);
   log.lines.clear();
   h.frames(5 * 60);
   // The revived run goes on: no panel comes back by itself.
-  EXPECT_FALSE(shown(h, "reviveCanvas/revivePanel"));
-  EXPECT_FALSE(shown(h, "gameOverCanvas/gameOverPanel"));
+  EXPECT_FALSE(h.shown("reviveCanvas/revivePanel"));
+  EXPECT_FALSE(h.shown("gameOverCanvas/gameOverPanel"));
   EXPECT_EQ(h.engine.time().timeScale(), 1.0f);
   EXPECT_TRUE(h.engine.find("Main Camera")->getComponent<game::Target>()->enabled());
   EXPECT_FALSE(log.contains("game over"));
@@ -97,20 +85,20 @@ TEST(RunRestart, EveryRunStartsAfreshAndOffersItsOwnRevive) {
   game::GameState& g = gameState();
   g.Target.isPower = g.Target.spedUp = g.Target.frozen = true;
   endRun(h);
-  ASSERT_TRUE(shown(h, "gameOverCanvas/gameOverPanel"));
-  tap(h, kEmpty);
+  ASSERT_TRUE(h.shown("gameOverCanvas/gameOverPanel"));
+  h.tap(kEmpty);
   ASSERT_EQ(h.engine.scenes().activeScene(), 0);
 
   // Run 2, through the start menu.
   h.frames(40);
   log.lines.clear();
-  tap(h, kEmpty);
+  h.tap(kEmpty);
   ASSERT_EQ(h.engine.scenes().activeScene(), 1);
   expectAFreshRun(h, log);
   h.frames(20 * 60);
   endRun(h);
-  EXPECT_TRUE(shown(h, "reviveCanvas/revivePanel")) << "the second run's own revive";
-  EXPECT_FALSE(shown(h, "gameOverCanvas/gameOverPanel"));
+  EXPECT_TRUE(h.shown("reviveCanvas/revivePanel")) << "the second run's own revive";
+  EXPECT_FALSE(h.shown("gameOverCanvas/gameOverPanel"));
 
   // Run 3: the game scene loaded again straight from the game scene, from a
   // run that ended with power-ups on and during a freeze (time stopped, the

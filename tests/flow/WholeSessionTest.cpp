@@ -25,18 +25,6 @@ namespace {
 constexpr platform::Vec2 kEmpty{270.0f, 820.0f};
 constexpr platform::Vec2 kVideoButton{270.0f, 480.0f};
 
-void tap(GameHarness& h, platform::Vec2 at) {
-  h.engine.input().fingerDown(0, at);
-  h.frames(1);
-  h.engine.input().fingerUp(0, at);
-  h.frames(1);
-}
-
-bool shown(GameHarness& h, const char* path) {
-  const platform::GameObject* o = h.engine.find(path);
-  return o && o->activeInHierarchy();
-}
-
 // Plays frames until done() or the limit; answers done().
 template <typename Done>
 bool playUntil(GameHarness& h, int limit, Done done) {
@@ -68,15 +56,15 @@ TEST(WholeSession, MenuRunReviveGameOverAndBackToTheMenu) {
 
   // Too early: the start menu is not armed for 0.5 s.
   h.frames(5);
-  tap(h, kEmpty);
+  h.tap(kEmpty);
   EXPECT_EQ(h.engine.scenes().activeScene(), 0);
   h.frames(40);
-  tap(h, kEmpty);
+  h.tap(kEmpty);
   EXPECT_EQ(h.engine.scenes().activeScene(), 1);
 
   // The shooter fires at the resting pointer; the field comes down.
   h.engine.input().mouseMove({270.0f, 700.0f});
-  ASSERT_TRUE(playUntil(h, 120 * 60, [&] { return shown(h, "reviveCanvas/revivePanel"); }));
+  ASSERT_TRUE(playUntil(h, 120 * 60, [&] { return h.shown("reviveCanvas/revivePanel"); }));
   EXPECT_TRUE(log.contains("game over"));
   EXPECT_EQ(h.engine.time().timeScale(), 0.0f);
   EXPECT_FALSE(shootersOn(h));
@@ -88,13 +76,13 @@ TEST(WholeSession, MenuRunReviveGameOverAndBackToTheMenu) {
   // The video: loaded by now, watched to its end; the reward arrives on the
   // ad's own thread and is handled in a later frame.
   h.frames(30);
-  tap(h, kVideoButton);
+  h.tap(kVideoButton);
   const bool revived = playUntil(h, 2000, [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return h.engine.time().timeScale() == 1.0f;
   });
   ASSERT_TRUE(revived);
-  EXPECT_FALSE(shown(h, "reviveCanvas/revivePanel"));
+  EXPECT_FALSE(h.shown("reviveCanvas/revivePanel"));
   EXPECT_TRUE(shootersOn(h));
   EXPECT_TRUE(gameState().GameManager.playedVideoAD);
   EXPECT_FLOAT_EQ(gameState().DeployShapes.exp, exp - 1.2f);
@@ -106,9 +94,9 @@ TEST(WholeSession, MenuRunReviveGameOverAndBackToTheMenu) {
 
   // The second end goes straight to game over, logging nothing of it.
   log.lines.clear();
-  ASSERT_TRUE(playUntil(h, 120 * 60, [&] { return shown(h, "gameOverCanvas/gameOverPanel"); }));
+  ASSERT_TRUE(playUntil(h, 120 * 60, [&] { return h.shown("gameOverCanvas/gameOverPanel"); }));
   EXPECT_FALSE(log.contains("game over"));
-  EXPECT_FALSE(shown(h, "reviveCanvas/revivePanel"));
+  EXPECT_FALSE(h.shown("reviveCanvas/revivePanel"));
   const int final = gameState().GameManager.score;
   h.frames(2);
   EXPECT_EQ(
@@ -116,7 +104,7 @@ TEST(WholeSession, MenuRunReviveGameOverAndBackToTheMenu) {
       std::to_string(final));
 
   // The press: the high score is saved, and the start menu shows it.
-  tap(h, kEmpty);
+  h.tap(kEmpty);
   EXPECT_EQ(h.engine.scenes().activeScene(), 0);
   EXPECT_EQ(game::SaveSystem::LoadPlayer()->highscore, final);
   h.frames(1);

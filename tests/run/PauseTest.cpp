@@ -17,13 +17,6 @@ constexpr platform::Vec2 kPauseButton{500.0f, 912.0f};
 constexpr platform::Vec2 kMenuButton{270.0f, 360.0f};
 constexpr platform::Vec2 kEmpty{270.0f, 700.0f};
 
-void tap(GameHarness& h, platform::Vec2 at, int finger = 0) {
-  h.engine.input().fingerDown(finger, at);
-  h.frames(1);
-  h.engine.input().fingerUp(finger, at);
-  h.frames(1);
-}
-
 struct Paused {
   GameHarness h;
   LogCapture log;
@@ -33,7 +26,7 @@ struct Paused {
   Paused() {
     h.load(1);
     h.frames(40);  // past the fade-in
-    tap(h, kPauseButton);
+    h.tap(kPauseButton);
     menu = h.engine.find("pauseParent/PauseMenu");
     target = h.engine.find("Main Camera")->getComponent<game::Target>();
   }
@@ -81,12 +74,12 @@ TEST(Pause, OnlyAFreshFirstTouchOffTheWidgetsResumes) {
   }
   {
     Paused p;  // a tap on the dimmed field resumes, and pausing again shows the same menu
-    tap(p.h, kEmpty);
+    p.h.tap(kEmpty);
     EXPECT_TRUE(p.log.contains("Handle Touch"));
     EXPECT_FALSE(p.menu->activeSelf());
     EXPECT_EQ(p.h.engine.time().timeScale(), 1.0f);
     EXPECT_TRUE(p.target->enabled());
-    tap(p.h, kPauseButton);
+    p.h.tap(kPauseButton);
     EXPECT_EQ(p.h.engine.find("pauseParent/PauseMenu"), p.menu);
     EXPECT_TRUE(p.paused());
   }
@@ -155,7 +148,7 @@ TEST(Pause, TheAimKeepsTheLastTouchThroughPauseAndResume) {
   h.engine.input().fingerUp(0, kPauseButton);
   h.frames(1);
   ASSERT_EQ(h.engine.time().timeScale(), 0.0f);
-  tap(h, kRight);
+  h.tap(kRight);
   ASSERT_EQ(h.engine.time().timeScale(), 1.0f);
   h.frames(5);
   EXPECT_FLOAT_EQ(line->rotation(), towardTheTouch) << "the pause and the resume tap";
@@ -172,9 +165,9 @@ TEST(Pause, ThePauseButtonDoesNothingUnderTheEndOfRunPanels) {
   h.frames(1);
   const platform::GameObject* revive = h.engine.find("reviveCanvas/revivePanel");
   ASSERT_TRUE(revive->activeSelf());
-  tap(h, kPauseButton);
+  h.tap(kPauseButton);
   EXPECT_FALSE(h.engine.find("pauseParent/PauseMenu")->activeSelf());
-  tap(h, kEmpty);
+  h.tap(kEmpty);
   EXPECT_TRUE(h.engine.find("gameOverCanvas/gameOverPanel")->activeSelf());
   h.frames(30);
   EXPECT_EQ(h.engine.time().timeScale(), 0.0f);

@@ -31,6 +31,18 @@ class GameHarness {
   void frames(int n, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) engine.frame(dt);
   }
+  // A finger pressed for one frame and lifted in the next, in window pixels.
+  void tap(platform::Vec2 at, int finger = 0) {
+    engine.input().fingerDown(finger, at);
+    frames(1);
+    engine.input().fingerUp(finger, at);
+    frames(1);
+  }
+  // Whether the object at path exists and is active with all its parents.
+  bool shown(const char* path) const {
+    const platform::GameObject* o = engine.find(path);
+    return o && o->activeInHierarchy();
+  }
   template <typename T>
   std::vector<T*> all() {
     std::vector<T*> found;
