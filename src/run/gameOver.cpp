@@ -25,15 +25,18 @@ void gameOver::update() {
   // A press on one of the panel's buttons is the button's.
   if (input.touchCount() > 0 && TapRule::overSelectedWidget(engine(), input.touch(0).fingerId))
     return;
-  GameState& g = gameState();
-  if (g.GameManager.score > g.SceneTransition.highScore) {
-    g.SceneTransition.highScore = g.GameManager.score;
-    if (player) {
-      player->highscore = g.SceneTransition.highScore;
-      SaveSystem::SavePlayer(*player);
-    }
-  }
+  keepBest(player);
   engine().scenes().load(0);
+}
+
+void gameOver::keepBest(Player* player) {
+  GameState& g = gameState();
+  if (g.GameManager.score <= g.SceneTransition.highScore) return;
+  g.SceneTransition.highScore = g.GameManager.score;
+  if (player) {
+    player->highscore = g.SceneTransition.highScore;
+    SaveSystem::SavePlayer(*player);
+  }
 }
 
 }  // namespace game

@@ -14,6 +14,11 @@ class gameOver : public platform::ComponentBase<gameOver> {
 
   void start() override;
   void update() override;
+
+  // Records the run's score as the high score when it beats it, in the
+  // game-wide record and, durably, in player (when given). The panel and its
+  // RETRY button both end a run through it.
+  static void keepBest(Player* player);
 };
 
 }  // namespace game

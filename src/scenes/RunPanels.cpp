@@ -1,11 +1,11 @@
 #include "scenes/RunPanels.hpp"
 
 #include "menus/MenuFocus.hpp"
+#include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
 #include "run/BestBanner.hpp"
-#include "run/RetryPress.hpp"
 #include "run/ReviveScreen.hpp"
 #include "run/gameOver.hpp"
 #include "scenes/GameHud.hpp"
@@ -44,9 +44,14 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   P::label(e, "score", &over, {270.0f, 500.0f}, {380.0f, 80.0f}, "0", 56.0f, Palette::kText,
            Align::Center, 302);
   // RETRY starts the next run at once; a press anywhere else goes to the menu.
-  GameObject& retry = GameHud::button(e, "retryButton", over, {270.0f, 408.0f}, {240.0f, 70.0f},
-                                      "RETRY", kGreen, {}, 303);
-  retry.addComponent<game::RetryPress>().player = player;
+  // The panel leaves a press on its buttons to them.
+  GameHud::button(
+      e, "retryButton", over, {270.0f, 408.0f}, {240.0f, 70.0f}, "RETRY", kGreen,
+      [&e, player] {
+        game::gameOver::keepBest(player);
+        e.scenes().load(game::menus::kGame);
+      },
+      303);
   P::label(e, "hint", &over, {270.0f, 330.0f}, {380.0f, 30.0f}, "Tap anywhere else for the menu",
            15.0f, Palette::kMuted, Align::Center, 302);
   over.addComponent<game::gameOver>().player = player;

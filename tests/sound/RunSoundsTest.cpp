@@ -93,6 +93,8 @@ TEST(RunSounds, GameOverWithANewBestAndRetry) {
 
     l.tap(c.retry ? platform::Vec2{270.0f, 408.0f} : platform::Vec2{60.0f, 120.0f});
     EXPECT_EQ(l.h.engine.scenes().activeScene(), c.retry ? 1 : 0);
+    // A fresh run, not the old one behind its panel.
+    EXPECT_FALSE(l.h.shown("gameOverCanvas/gameOverPanel"));
     EXPECT_EQ(gameState().SceneTransition.highScore, std::max(1234, c.bestBefore));
   }
 }
