@@ -182,11 +182,15 @@ void powerUpDress(GameObject& o, const std::string& key, platform::Color fill) {
   }
 }
 
-}  // namespace
+// A label in a circle of radius r.
+Spec round(Spec spec, float r) {
+  spec.labelArea = game::ShapeLabel::Area::Circle;
+  spec.labelHalf = {r, r};
+  return spec;
+}
 
-void ShapeTemplates::ensure(platform::TemplateStore& store) {
-  if (store.find("Square")) return;
-  ExplosionTemplates::ensure(store);
+// Every shape's outline, picture and label area, in the order they are stored.
+std::vector<Spec> shapeSpecs() {
   const float h = kHalf;
   const std::vector<Vec2> square = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
   const float bh = FieldLayout::kBigShape * 0.5f;
@@ -201,12 +205,6 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
                    Sprite::roundedBox("money", {2 * h, 2 * h}, 0.05f, kBorder), square});
   specs.push_back({"Circle", "circle", Sprite::circle("circle", h, kBorder), {}, h});
   using Area = game::ShapeLabel::Area;
-  // A label in a circle of radius r.
-  auto round = [](Spec spec, float r) {
-    spec.labelArea = Area::Circle;
-    spec.labelHalf = {r, r};
-    return spec;
-  };
   specs.push_back(round(
       {"normalCircle", "shape", Sprite::circle("normalCircle", h, kBorder), circlePoints(h, 16)},
       h - kInset));
@@ -266,43 +264,58 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
     specs.push_back(p);
   }
 
-  for (const Spec& s : specs) {
+  return specs;
+}
+
+// What some shapes carry besides their outline and number: the money square
+// its coin, the circle its ball, the power-ups their colour, icon and burst.
+void dress(platform::TemplateStore& store, GameObject& o, const std::string& key) {
+  const float h = kHalf;
+  auto* shape = o.getComponent<game::Shape>();
+  auto* r = o.getComponent<platform::SpriteRenderer>();
+  if (key == "SquareMoney") {
+    // The coin above, the number below: apart, so both read.
+    auto coin = std::make_unique<GameObject>("coin");
+    auto& cr = coin->addComponent<platform::SpriteRenderer>();
+    cr.sprite = Sprite::circle("coin", h * 0.26f, 0.016f);
+    cr.color = platform::Color::rgb255(255, 214, 64);
+    cr.sortingOrder = 2;
+    coin->setLocalPosition({0.0f, h * 0.56f, -0.005f});
+    o.addChild(std::move(coin));
+    auto* fit = o.getComponent<game::ShapeLabel>();
+    fit->at = {0.0f, -h * 0.26f};
+    fit->half = {h - kInset, h * 0.42f};
+  } else if (key == "Circle") {
+    auto ball = std::make_unique<GameObject>("ball");
+    auto& br = ball->addComponent<platform::SpriteRenderer>();
+    br.sprite = Sprite::circle("ballInside", FieldLayout::kBallRadius * 0.85f, 0.02f);
+    br.sortingOrder = 2;
+    ball->setLocalPosition({0.0f, -h * 0.45f, -0.005f});
+    o.addChild(std::move(ball));
+    auto* fit = o.getComponent<game::ShapeLabel>();
+    fit->at = {0.0f, h * 0.3f};
+    fit->half = {h * 0.58f, h * 0.36f};
+  } else if (key == "powerBall" || key == "freeze" || key == "speed") {
+    const char* effect = key == "powerBall" ? "explosionPower"
+                         : key == "freeze"  ? "explosionFreeze"
+                                            : "explosionSpeed";
+    shape->explosion = store.find(effect);
+    r->color = key == "powerBall" ? platform::Color::rgb255(255, 70, 60)
+               : key == "freeze"  ? platform::Color::rgb255(80, 170, 255)
+                                  : platform::Color::rgb255(255, 220, 40);
+    powerUpDress(o, key, r->color);
+  }
+}
+
+}  // namespace
+
+void ShapeTemplates::ensure(platform::TemplateStore& store) {
+  if (store.find("Square")) return;
+  ExplosionTemplates::ensure(store);
+  for (const Spec& s : shapeSpecs()) {
     auto o = build(s);
     const std::string key = s.key;
-    auto* shape = o->getComponent<game::Shape>();
-    auto* r = o->getComponent<platform::SpriteRenderer>();
-    if (key == "SquareMoney") {
-      // The coin above, the number below: apart, so both read.
-      auto coin = std::make_unique<GameObject>("coin");
-      auto& cr = coin->addComponent<platform::SpriteRenderer>();
-      cr.sprite = Sprite::circle("coin", h * 0.26f, 0.016f);
-      cr.color = platform::Color::rgb255(255, 214, 64);
-      cr.sortingOrder = 2;
-      coin->setLocalPosition({0.0f, h * 0.56f, -0.005f});
-      o->addChild(std::move(coin));
-      auto* fit = o->getComponent<game::ShapeLabel>();
-      fit->at = {0.0f, -h * 0.26f};
-      fit->half = {h - kInset, h * 0.42f};
-    } else if (key == "Circle") {
-      auto ball = std::make_unique<GameObject>("ball");
-      auto& br = ball->addComponent<platform::SpriteRenderer>();
-      br.sprite = Sprite::circle("ballInside", FieldLayout::kBallRadius * 0.85f, 0.02f);
-      br.sortingOrder = 2;
-      ball->setLocalPosition({0.0f, -h * 0.45f, -0.005f});
-      o->addChild(std::move(ball));
-      auto* fit = o->getComponent<game::ShapeLabel>();
-      fit->at = {0.0f, h * 0.3f};
-      fit->half = {h * 0.58f, h * 0.36f};
-    } else if (key == "powerBall" || key == "freeze" || key == "speed") {
-      const char* effect = key == "powerBall" ? "explosionPower"
-                           : key == "freeze"  ? "explosionFreeze"
-                                              : "explosionSpeed";
-      shape->explosion = store.find(effect);
-      r->color = key == "powerBall" ? platform::Color::rgb255(255, 70, 60)
-                 : key == "freeze"  ? platform::Color::rgb255(80, 170, 255)
-                                    : platform::Color::rgb255(255, 220, 40);
-      powerUpDress(*o, key, r->color);
-    }
+    dress(store, *o, key);
     store.add(std::move(o), key);
   }
 }
