@@ -28,6 +28,7 @@
 #include "scenes/GameFlow.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/ShapeTemplates.hpp"
+#include "shapes/Shape.hpp"
 #include "shooting/AimGuide.hpp"
 #include "shooting/KeyAim.hpp"
 #include "shooting/PlayerController.hpp"
@@ -217,7 +218,7 @@ struct Overlays {
 // the danger line and fading up to the warning height; the power-ups tint the
 // screen's edges.
 Overlays buildOverlays(Engine& e) {
-  const float lineY = canvasY(FieldLayout::kDangerY), warnY = canvasY(-1.5f);
+  const float lineY = canvasY(FieldLayout::kDangerY), warnY = canvasY(game::Shape::kWarningHeight);
   const float fieldW = 2.0f * FieldLayout::kWallX * game::ReferenceCanvas::kSize.y /
                        (2.0f * FieldLayout::kCameraHalfHeight);
   const float step = (warnY - lineY) / 3.0f;
@@ -323,12 +324,6 @@ void buildSpawner(Engine& e) {
     d.explosions[i] = ExplosionTemplates::small(store, i);
     d.largeExplosions[i] = ExplosionTemplates::large(store, i);
   }
-  // Lines arrive 0.45 apart (2.25 s at 0.2 units per second); the opening
-  // rows sit one and two spacings below the spawn height.
-  d.respawnTime = 2.25f;
-  d.spawnHeight = 4.25f;
-  d.height1 = 3.8f;
-  d.height2 = 3.35f;
 }
 
 }  // namespace
