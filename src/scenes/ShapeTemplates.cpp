@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,7 @@ std::vector<std::vector<Vec2>> iconParts(const std::string& key) {
   // A snowflake: three crossing bars.
   std::vector<std::vector<Vec2>> bars;
   for (float deg : {90.0f, 30.0f, 150.0f}) {
-    const float a = deg * 3.14159265f / 180.0f;
+    const float a = deg * std::numbers::pi_v<float> / 180.0f;
     const Vec2 along{0.5f * std::cos(a), 0.5f * std::sin(a)};
     const Vec2 across{-0.07f * std::sin(a), 0.07f * std::cos(a)};
     bars.push_back(
@@ -213,8 +214,8 @@ std::vector<Spec> shapeSpecs() {
   diamondSpec.labelHalf = {d - kInset * 1.4142f, 0.0f};
   specs.push_back(diamondSpec);
   // Pentagon and hexagon: the circle inside them (the apothem).
-  const float r5 = h * 1.08f * std::cos(3.14159265f / 5.0f);
-  const float r6 = h * 1.08f * std::cos(3.14159265f / 6.0f);
+  const float r5 = h * 1.08f * std::cos(std::numbers::pi_v<float> / 5.0f);
+  const float r6 = h * 1.08f * std::cos(std::numbers::pi_v<float> / 6.0f);
   specs.push_back(
       round({"Pentagon", "shape", Sprite::regular("pentagon", 5, h * 1.08f, 90.0f, kBorder),
              Sprite::regular("", 5, h * 1.08f, 90.0f).points},

@@ -1,6 +1,7 @@
 #include "shooting/AimGuide.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -43,7 +44,7 @@ void AimGuide::update() {
   const platform::Vec3 s = ball->localScale();
   const float radius = circle->radius * std::fmax(std::fabs(s.x), std::fabs(s.y));
 
-  const float a = line->gameObject().rotation() * (3.14159265f / 180.0f);
+  const float a = line->gameObject().rotation() * (std::numbers::pi_v<float> / 180.0f);
   const b2Vec2 dir(std::cos(a), std::sin(a));
   const platform::Vec3 m = muzzle->position();
   platform::BallSolver::Hit hit;
