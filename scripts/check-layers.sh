@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a folder its layer may not use, or when
-# SDL is included outside the backends. The tables are the ones in
+# Fails when a source file includes a folder its layer may not use, when
+# SDL is included outside the backends, or Box2D outside platform/physics. The tables are the ones in
 # src/platform/README.md and the README's Layout section.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +50,9 @@ while IFS= read -r file; do
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
   if [[ $layer != platform/sdl && $layer != platform/web ]] && grep -qE '^#include [<"]SDL' "$file"; then
     echo "layers: $file includes SDL outside the backends"; fail=1
+  fi
+  if [[ $layer != platform/physics ]] && grep -qE '^#include [<"]box2d' "$file"; then
+    echo "layers: $file includes Box2D outside platform/physics"; fail=1
   fi
 done < <(find src -name '*.hpp' -o -name '*.cpp' | grep -v '^src/platform/README' | sort)
 exit $fail

@@ -107,7 +107,9 @@ TEST(AimGuide, PredictionIsWhereARealBallGoes) {
     const b2Vec2 dir(std::cos(a), std::sin(a));
     platform::BallSolver::Hit hit;
     ASSERT_TRUE(solver.castCircle(from, 20.0f * dir, kRadius, b2Filter{}, hit)) << c.name;
-    const b2Vec2 after = game::AimGuide::bounce(dir, hit.normal);
+    const platform::Vec2 leaving =
+        game::AimGuide::bounce({dir.x, dir.y}, {hit.normal.x, hit.normal.y});
+    const b2Vec2 after(leaving.x, leaving.y);
     EXPECT_GT(b2Dot(after, hit.normal), 0.0f) << c.name << ": leaves the surface";
 
     const platform::BallSolver::BallId id = solver.add(from, kSpeed * dir, kRadius);
