@@ -602,6 +602,15 @@ std::optional<Replay> ReplayCodec::decode(std::string_view bytes, std::string& e
   return replay;
 }
 
+std::optional<std::uint32_t> ReplayCodec::rulesOf(std::string_view bytes) {
+  if (bytes.size() < 5 || std::memcmp(bytes.data(), kMagic, 4) != 0) return std::nullopt;
+  const std::uint8_t version = static_cast<std::uint8_t>(bytes[4]);
+  if (version == kFirstVersion) return kFirstRules;
+  if (version != kVersion || bytes.size() < 9) return std::nullopt;
+  Reader r(bytes.substr(5, 4));
+  return r.u32();
+}
+
 bool ReplayCodec::write(const Replay& replay, const std::filesystem::path& path,
                         std::string& error) {
   return writeBytes(encode(replay), path, error);

@@ -85,6 +85,10 @@ class ReplayCodec {
   // of other rules than this build's, or one holding a value out of range.
   static std::optional<Replay> decode(std::string_view bytes, std::string& error);
 
+  // The rules version a replay's header names, read without decoding the
+  // rest; nothing when the bytes are not a replay of a known version.
+  static std::optional<std::uint32_t> rulesOf(std::string_view bytes);
+
   static bool write(const Replay& replay, const std::filesystem::path& path, std::string& error);
   static bool writeBytes(const std::string& bytes, const std::filesystem::path& path,
                          std::string& error);
