@@ -170,9 +170,12 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
   game::gameState().reset();
   platform::Log::setSink({});
   if (!ended) return rejected("the run does not reach its end (no game over)");
-  if (v.score != claimed)
-    return rejected("score " + std::to_string(claimed) + " claimed, " + std::to_string(v.score) +
-                    " played");
+  if (v.score != claimed) {
+    // Played to its end: the score and course it played to stay in the verdict.
+    v.reason =
+        "score " + std::to_string(claimed) + " claimed, " + std::to_string(v.score) + " played";
+    return v;
+  }
   v.verified = true;
   return v;
 }

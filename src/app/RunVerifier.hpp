@@ -34,6 +34,8 @@ class RunVerifier {
   struct Verdict {
     bool verified = false;
     std::string reason;  // why not, one line; empty when verified
+    // Score, course, frames and seconds as played; when the run was
+    // rejected only for its claimed score, they are still those it played.
     std::int64_t score = 0;
     std::string course;  // 64 lowercase hex digits
     std::uint64_t frames = 0;
