@@ -281,3 +281,23 @@ TEST_F(RunVerifierTest, ProgramPrintsOneJsonLineAndItsExitCode) {
 }
 
 }  // namespace
+
+namespace {
+// A revive's reward the game did not ask for (none pending: the run has
+// already ended, or is in full swing) changes nothing: a replay that carries
+// extra rewards plays to the same end and score as the honest one.
+TEST_F(RunVerifierTest, RewardsTheGameDidNotAskForChangeNothing) {
+  const RunVerifier::Verdict real = RunVerifier::verify(kBoard, 0, honest());
+  for (std::uint64_t at : {600ull, 6990ull}) {
+    SCOPED_TRACE(at);
+    const std::string extra = withFrames(honest(), [at](std::uint64_t i, ReplayFrame& f) {
+      if (i == at || i == at + 3) f.reward = platform::AdReward{"revive", 1.0};
+      return true;
+    });
+    const RunVerifier::Verdict v = RunVerifier::verify(kBoard, real.score, extra);
+    EXPECT_TRUE(v.verified) << v.reason;
+    EXPECT_EQ(v.score, real.score);
+    EXPECT_EQ(v.course, real.course);
+  }
+}
+}  // namespace
