@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -179,7 +180,9 @@ TEST(CraftedReplay, GameRefusesInOneLineWithCodeTwo) {
         corpusDir() + "/claims-300M-frames.sfr", corpusDir() + "/other-rules.sfr",
         corpusDir() + "/frame-time-nan.sfr"}) {
     SCOPED_TRACE(path);
-    const std::string command = std::string(SHAPEFALL_BINARY) + " --headless --replay '" + path +
+    // Under a timeout: a reader that waits on the FIFO fails instead of hanging.
+    const std::string command = "timeout 20 " + std::string(SHAPEFALL_BINARY) +
+                                " --headless --replay '" + path +
                                 "' >/dev/null 2>'" + err + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
