@@ -168,6 +168,17 @@ TEST(CraftedReplay, EachIsRefusedInOneLineOrReadWithinItsSize) {
   }
 }
 
+// A format-1 file (from before the rules version) reads as the same replay
+// as its format-2 form, of the first rules: old replays still play.
+TEST(CraftedReplay, FormatOneReadsAsTheSameReplay) {
+  const std::string v2 = ReplayCodec::encode(base());
+  std::string error;
+  const std::optional<Replay> v1 = ReplayCodec::decode(asVersion1(v2), error);
+  ASSERT_TRUE(v1) << error;
+  EXPECT_EQ(v1->rules, 1u);
+  EXPECT_EQ(ReplayCodec::encode(*v1), v2);
+}
+
 // The game itself on what cannot be a replay, and on a crafted one: one line,
 // exit code 2, at once (no wait on a FIFO, no read of an endless device).
 TEST(CraftedReplay, GameRefusesInOneLineWithCodeTwo) {
@@ -182,8 +193,7 @@ TEST(CraftedReplay, GameRefusesInOneLineWithCodeTwo) {
     SCOPED_TRACE(path);
     // Under a timeout: a reader that waits on the FIFO fails instead of hanging.
     const std::string command = "timeout 20 " + std::string(SHAPEFALL_BINARY) +
-                                " --headless --replay '" + path +
-                                "' >/dev/null 2>'" + err + "'";
+                                " --headless --replay '" + path + "' >/dev/null 2>'" + err + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -167,6 +168,9 @@ TEST_F(RunVerifierTest, ForgeriesAreRejectedWithTheirReason) {
       {"a running score in the record",
        withRecord(honest(), [](game::GameState& g) { g.GameManager.score = 500; }), score,
        "starting record is not the board's: GameManager.score=500"},
+      {"odd bytes in a record text",
+       withRecord(honest(), [](game::GameState& g) { g.GameManager.prevPowerup = "\xff\"\n\\"; }),
+       score, "starting record is not the board's: GameManager.prevPowerup="},
       {"clocks not at zero", withStart(honest(), [](Replay& r) { r.time.clock = 3.0; }), score,
        "clocks do not start at zero"},
       {"frames of 0.1 ms",
@@ -189,7 +193,10 @@ TEST_F(RunVerifierTest, ForgeriesAreRejectedWithTheirReason) {
     const RunVerifier::Verdict v = RunVerifier::verify(kBoard, f.claimed, f.bytes);
     EXPECT_FALSE(v.verified);
     EXPECT_NE(v.reason.find(f.reason), std::string::npos) << v.reason;
-    EXPECT_EQ(RunVerifier::json(v).find('\n'), std::string::npos);
+    // One line of printable ASCII: valid JSON whatever the file held.
+    const std::string line = RunVerifier::json(v);
+    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+        << line;
   }
 
   // The same run with the player's look changed in every place it is kept.
