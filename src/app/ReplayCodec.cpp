@@ -567,10 +567,6 @@ std::optional<Replay> ReplayCodec::decode(std::string_view bytes, std::string& e
     error = "the replay file's header is damaged";
     return std::nullopt;
   }
-  if (replay.rules != game::kRulesVersion) {
-    error = rulesRefusal(replay.rules);
-    return std::nullopt;
-  }
   if (frameCount < 0 || frameCount > kMaxStartFrame) {
     error = "the replay file's header is out of range (frame number " + std::to_string(frameCount) +
             ")";
@@ -597,6 +593,11 @@ std::optional<Replay> ReplayCodec::decode(std::string_view bytes, std::string& e
   if (!frames.skipToEnd() || frames.position() != replay.frameCount) {
     error = "the replay file's frames are damaged (frame " + std::to_string(frames.position()) +
             " of " + std::to_string(replay.frameCount) + ")";
+    return std::nullopt;
+  }
+  // Last: a damaged file says it is damaged, whatever rules it names.
+  if (replay.rules != game::kRulesVersion) {
+    error = rulesRefusal(replay.rules);
     return std::nullopt;
   }
   return replay;
