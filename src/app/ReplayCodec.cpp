@@ -22,8 +22,12 @@ constexpr std::uint32_t kFirstRules = 1;
 // The ranges a recorded run can hold. Anything outside them was not made by
 // the game: refused before it plays, so no value can overflow a clock, index
 // a table or hand the physics a number it cannot use.
-constexpr double kMaxClock = 1e9;             // seconds: decades of play
-constexpr long kMaxStartFrame = 1L << 40;     // with kMaxFrames, far from overflow
+constexpr double kMaxClock = 1e9;  // seconds: decades of play
+// The frame number a run may start from: room left for the most frames a
+// replay holds, so the engine's count (a long: 32 bits in the browser) never
+// overflows while it plays.
+constexpr long kMaxStartFrame =
+    std::numeric_limits<long>::max() - static_cast<long>(ReplayCodec::kMaxFrames);
 constexpr float kMaxTimeScale = 100.0f;       // the game sets 0 and 1
 constexpr float kMaxFrameTime = 1.0f;         // seconds, before the engine's cap
 constexpr float kMaxPixels = 1e6f;            // pointer and touch positions
