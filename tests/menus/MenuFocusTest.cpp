@@ -109,3 +109,21 @@ TEST(MenuFocus, RevivePanelTakesTheFocusOnReviveAndBackGivesUp) {
   EXPECT_FALSE(revive->activeSelf());
   EXPECT_TRUE(h.engine.find("gameOverCanvas/gameOverPanel")->activeSelf());
 }
+
+// A press of the mouse or a finger hands the page back to the pointer: the
+// key focus and its ring go, and the next arrow starts again from the edge.
+TEST(MenuFocus, APointerPressDropsTheKeyFocus) {
+  GameHarness h;
+  h.load(game::menus::kUpgrades);
+  h.frames(40);
+  game::MenuFocus& focus = focusOf(h);
+  press(h, Keys::kDown);
+  ASSERT_NE(focus.focused(), nullptr);
+  h.engine.input().fingerDown(0, {270.0f, 20.0f});  // the page's title: no button there
+  h.frames(1);
+  h.engine.input().fingerUp(0, {270.0f, 20.0f});
+  h.frames(1);
+  EXPECT_EQ(h.engine.scenes().activeScene(), game::menus::kUpgrades);
+  EXPECT_EQ(focus.focused(), nullptr);
+  EXPECT_FALSE(h.engine.find("focusRing")->activeSelf());
+}
