@@ -47,7 +47,14 @@ TEST(MenuFocus, ArrowsWalkTheStartMenuAndConfirmPresses) {
   platform::Widget* first = focus.focused();
   ASSERT_NE(first, nullptr);
   EXPECT_LT(first->center.y, 200.0f);
-  EXPECT_TRUE(h.engine.find("focusRing")->activeSelf());
+  // The ring stands round the focused button, 5 px clear on every side.
+  platform::GameObject* ring = h.engine.find("focusRing");
+  ASSERT_TRUE(ring->activeSelf());
+  const platform::Widget* r = ring->getComponent<platform::Widget>();
+  EXPECT_EQ(r->center.x, first->center.x);
+  EXPECT_EQ(r->center.y, first->center.y);
+  EXPECT_EQ(r->size.x, first->size.x + 10.0f);
+  EXPECT_EQ(r->size.y, first->size.y + 10.0f);
   press(h, Keys::kLeft);
   ASSERT_NE(focus.focused(), first);
   EXPECT_LT(focus.focused()->center.x, first->center.x);
