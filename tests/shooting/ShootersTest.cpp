@@ -131,9 +131,10 @@ TEST(Shooters, EachShotStartsAtItsMuzzleFacingTheAim) {
     EXPECT_FLOAT_EQ(at.z, m.z + 0.02f);
     const platform::Vec2 v =
         shots[0]->gameObject().getComponent<platform::Rigidbody2D>()->velocity();
-    if (c.type == 0)
+    if (c.type == 0) {  // the main shooter's shot faces its course
       EXPECT_NEAR(shots[0]->gameObject().rotation(),
                   std::atan2(v.y, v.x) * 180.0f / std::numbers::pi_v<float>, 1e-3f);
+    }
   }
 }
 
