@@ -350,6 +350,7 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   ASSERT_TRUE(asked);
 
   std::string error;
+  ASSERT_TRUE(session->lastRun());
   ASSERT_TRUE(session->startPlayback(*session->lastRun(), error)) << error;
   EXPECT_NE(platform::Storage::directory(), storage.dir);
   float dt = 0.0f;
