@@ -136,17 +136,33 @@ void Engine::forEachObject(const std::function<void(const GameObject&)>& visit) 
     walkDepthFirst<const GameObject>(*roots_[i], visit);
 }
 
-void Engine::runFixedStep() {
-  time_.setInFixedStep(true);
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.active_) return;
+void Engine::fixedUpdateTree(GameObject& o) {
+  if (!o.active_) return;
+  if (o.fixedUpdaters_ > 0) {
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
       Component& c = *o.components_[i];
-      if (c.enabled_ && c.started_) c.fixedUpdate();
+      if (c.hasFixedUpdate_ && c.enabled_ && c.started_) c.fixedUpdate();
     }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-  };
-  for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+  }
+  for (std::size_t i = 0; i < o.children_.size(); ++i) fixedUpdateTree(*o.children_[i]);
+}
+
+void Engine::updateTree(GameObject& o) {
+  if (!o.active_) return;
+  if (o.updaters_ > 0) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      if (!c.hasUpdate_ || !c.enabled_ || !c.started_) continue;
+      c.update();
+      if (!o.active_) return;  // the component switched its own object off
+    }
+  }
+  for (std::size_t i = 0; i < o.children_.size(); ++i) updateTree(*o.children_[i]);
+}
+
+void Engine::runFixedStep() {
+  time_.setInFixedStep(true);
+  for (std::size_t i = 0; i < roots_.size(); ++i) fixedUpdateTree(*roots_[i]);
   physics_->step(Time::kFixedDeltaTime);
   time_.setInFixedStep(false);
   physics_->dispatchContacts();
@@ -172,17 +188,8 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::runUpdates() {
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.active_) return;
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (c.enabled_ && c.started_) c.update();
-      if (!o.active_) return;  // the component switched its own object off
-    }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-  };
   const std::size_t count = roots_.size();  // objects spawned now act next frame
-  for (std::size_t i = 0; i < count; ++i) walk(*roots_[i]);
+  for (std::size_t i = 0; i < count; ++i) updateTree(*roots_[i]);
 }
 
 namespace {

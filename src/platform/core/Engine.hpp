@@ -110,6 +110,9 @@ class Engine {
   void runFixedStep();
   void runPendingStarts();
   void runUpdates();
+  // Depth first, parents before children, components in order.
+  void fixedUpdateTree(GameObject& object);
+  void updateTree(GameObject& object);
   void endOfFrame();
   void destroyNow(std::unique_ptr<GameObject> object);
   // A destroyed instance of a recycling template, kept switched off and out

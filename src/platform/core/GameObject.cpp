@@ -40,6 +40,7 @@ std::unique_ptr<GameObject> GameObject::clone() const {
   for (const auto& c : components_) {
     auto cc = c->clone();
     cc->owner_ = copy.get();
+    copy->count(*cc);
     copy->components_.push_back(std::move(cc));
   }
   for (const auto& child : children_) {
@@ -221,6 +222,7 @@ template const GameObject* GameObject::walk(const GameObject&, std::string_view)
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;
+  count(ref);
   components_.push_back(std::move(c));
   if (engine_ && activeInHierarchy()) engine_->awaken(ref);
 }

@@ -190,6 +190,14 @@ class GameObject {
   GameObject* parent_ = nullptr;  // not owned
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // Components whose class has an update() / fixedUpdate(): an object with
+  // none is passed over without looking at its components.
+  int updaters_ = 0;
+  int fixedUpdaters_ = 0;
+  void count(const Component& c) {
+    updaters_ += c.hasUpdate();
+    fixedUpdaters_ += c.hasFixedUpdate();
+  }
 
   Engine* engine_ = nullptr;  // not owned
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();

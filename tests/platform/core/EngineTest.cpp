@@ -195,3 +195,57 @@ TEST(GameObjectTree, FindWalksNamedChildrenAndTransformsCompose) {
   EXPECT_NEAR(back.x, 0.0f, 1e-5f);
   EXPECT_NEAR(back.y, 0.0f, 1e-5f);
 }
+
+namespace {
+
+// Neither call: the engine passes it over.
+class Inert : public platform::ComponentBase<Inert> {};
+
+// A base with an update, and a class below it that adds nothing.
+class Ticking : public platform::ComponentKind<Ticking> {
+ public:
+  void update() override { ++ticks; }
+  int ticks = 0;
+};
+class QuietTicking : public platform::ComponentBase<QuietTicking, Ticking> {};
+
+}  // namespace
+
+TEST(EngineLifecycle, ClassesKnowWhetherTheyHaveAnUpdateOrAFixedUpdate) {
+  struct Row {
+    const char* what;
+    std::unique_ptr<platform::Component> c;
+    bool update, fixed;
+  };
+  std::vector<std::string> j;
+  Row rows[] = {
+      {"neither", std::make_unique<Inert>(), false, false},
+      {"both, its own", std::make_unique<Recorder>(&j, "r"), true, true},
+      {"an update inherited from its base", std::make_unique<QuietTicking>(), true, false},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.c->hasUpdate(), r.update) << r.what;
+    EXPECT_EQ(r.c->hasFixedUpdate(), r.fixed) << r.what;
+    EXPECT_EQ(r.c->clone()->hasUpdate(), r.update) << r.what << " (copy)";
+  }
+}
+
+TEST(EngineLifecycle, AComponentAddedToAnObjectWithNothingToDoIsUpdated) {
+  std::vector<std::string> j;
+  Engine engine;
+  engine.scenes().registerScene(0, [&](Engine& e) { e.createObject("a").addComponent<Inert>(); });
+  engine.loadSceneNow(0);
+  engine.frame(0.02f);
+  GameObject& a = *engine.find("a");
+  a.addComponent<Recorder>(&j, "late");
+  auto& q = a.addComponent<QuietTicking>();
+  engine.frame(0.02f);
+  engine.frame(0.02f);
+  EXPECT_EQ(countOf(j, "late.update"), 2);
+  EXPECT_GE(countOf(j, "late.fixed"), 1);
+  EXPECT_EQ(q.ticks, 2);
+  // An instance of the object updates as the object does.
+  engine.instantiate(a);
+  engine.frame(0.02f);
+  EXPECT_EQ(countOf(j, "late.update"), 4);
+}
