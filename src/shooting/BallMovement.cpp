@@ -1,8 +1,5 @@
 #include "shooting/BallMovement.hpp"
 
-#include <cmath>
-#include <numbers>
-
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -26,9 +23,9 @@ void BallMovement::fixedUpdate() {
 
 void BallMovement::update() {
   const platform::Vec3 p = gameObject().position();
-  const float a =
-      std::atan2(p.y - currDir_.y, p.x - currDir_.x) * (180.0f / std::numbers::pi_v<float>);
-  gameObject().setRotation(a);
+  // Along the displacement of the last physics step; the angle itself is
+  // worked out only if something reads it (the picture, when drawn).
+  gameObject().setRotationAlong({p.x - currDir_.x, p.y - currDir_.y});
   rigidBody_ = gameObject().getComponent<platform::Rigidbody2D>();
   if (!rigidBody_) return;
   const platform::Vec2 v =

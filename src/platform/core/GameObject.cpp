@@ -35,7 +35,7 @@ std::unique_ptr<GameObject> GameObject::clone() const {
   copy->layer_ = layer_;
   copy->active_ = active_;
   copy->localPosition_ = localPosition_;
-  copy->localRotation_ = localRotation_;
+  copy->localRotation_ = localRotation();
   copy->localScale_ = localScale_;
   for (const auto& c : components_) {
     auto cc = c->clone();
@@ -73,7 +73,8 @@ void GameObject::renewFrom(const GameObject& original) {
   drawFrom_ = {};
   drawTracked_ = false;
   localPosition_ = original.localPosition_;
-  localRotation_ = original.localRotation_;
+  localRotation_ = original.localRotation();
+  rotationAlong_ = false;
   localScale_ = original.localScale_;
   for (std::size_t i = 0; i < components_.size(); ++i) {
     const Component& from = *original.components_[i];
@@ -115,7 +116,24 @@ void GameObject::setLocalPosition(Vec3 p) {
 
 void GameObject::setLocalRotation(float degrees) {
   localRotation_ = degrees;
+  rotationAlong_ = false;
   markTransformChanged();
+}
+
+void GameObject::setRotationAlong(Vec2 direction) {
+  // Under a parent the local angle depends on the parent's at this moment.
+  if (parent_) {
+    setRotation(std::atan2(direction.y, direction.x) * (180.0f / std::numbers::pi_v<float>));
+    return;
+  }
+  along_ = direction;
+  rotationAlong_ = true;
+  markTransformChanged();
+}
+
+void GameObject::resolveAlong() const {
+  localRotation_ = std::atan2(along_.y, along_.x) * (180.0f / std::numbers::pi_v<float>);
+  rotationAlong_ = false;
 }
 
 Vec3 GameObject::position() const {
@@ -140,7 +158,7 @@ void GameObject::setPosition(Vec3 world) {
 }
 
 float GameObject::rotation() const {
-  return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+  return parent_ ? parent_->rotation() + localRotation() : localRotation();
 }
 
 void GameObject::setRotation(float worldDegrees) {
@@ -154,11 +172,17 @@ Vec3 GameObject::lossyScale() const {
 }
 
 void GameObject::setPoseFromPhysics(Vec3 world, float worldDegrees) {
+  setPositionFromPhysics(world);
+  const bool was = transformChanged_;
+  setRotation(worldDegrees);
+  transformChanged_ = was;
+}
+
+void GameObject::setPositionFromPhysics(Vec3 world) {
   const bool was = transformChanged_;
   // The pose before this one, if it too came from physics.
   const Vec3 from = drawTracked_ ? position() : world;
   setPosition(world);
-  setRotation(worldDegrees);
   transformChanged_ = was;
   drawFrom_ = from;
   drawTracked_ = true;

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Handle.hpp"
+#include "platform/core/Vec2.hpp"
 #include "platform/core/Vec3.hpp"
 
 namespace platform {
@@ -62,7 +63,10 @@ class GameObject {
   // about z. World values account for every parent.
   Vec3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vec3 p);
-  float localRotation() const { return localRotation_; }
+  float localRotation() const {
+    resolveRotation();
+    return localRotation_;
+  }
   void setLocalRotation(float degrees);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) { localScale_ = s; }
@@ -70,6 +74,11 @@ class GameObject {
   void setPosition(Vec3 world);
   float rotation() const;
   void setRotation(float worldDegrees);
+  // As setRotation(atan2(direction.y, direction.x) in degrees), a world
+  // direction of any length (zero reads as 0 degrees), but the angle is
+  // worked out only when the rotation is read: a ball turned along its
+  // travel every frame costs no arc tangent in a frame that draws nothing.
+  void setRotationAlong(Vec2 direction);
   // Scale of the object in the world (product of the local scales).
   Vec3 lossyScale() const;
   // Set when the transform is written; physics pushes such objects into their
@@ -78,6 +87,8 @@ class GameObject {
   void clearTransformChanged() { transformChanged_ = false; }
   // Physics writes poses back without raising transformChanged.
   void setPoseFromPhysics(Vec3 world, float worldDegrees);
+  // The same for a body that does not turn (a ball): the rotation stays.
+  void setPositionFromPhysics(Vec3 world);
   // Where to draw the object, alpha (Time::stepAlpha) of the way from its
   // physics pose one step ago to its current one, and children with their
   // parent. The same as position() for objects that physics does not move,
@@ -184,7 +195,14 @@ class GameObject {
   Vec3 drawOffset(float alpha) const;
 
   Vec3 localPosition_{};
-  float localRotation_ = 0.0f;
+  // Degrees; while rotationAlong_ the angle of along_, not yet worked out.
+  mutable float localRotation_ = 0.0f;
+  mutable bool rotationAlong_ = false;
+  Vec2 along_{};
+  void resolveRotation() const {
+    if (rotationAlong_) resolveAlong();
+  }
+  void resolveAlong() const;
   Vec3 localScale_{1.0f, 1.0f, 1.0f};
 
   GameObject* parent_ = nullptr;  // not owned
