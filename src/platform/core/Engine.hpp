@@ -98,6 +98,11 @@ class Engine {
   // Wall-clock seconds the last frame spent in its fixed steps (physics and
   // fixedUpdate), so a front end can split its frame time for statistics.
   double lastFixedStepSeconds() const { return lastFixedStepSeconds_; }
+  // Whether anything draws this engine's scene (on by default). A headless
+  // run switches it off; components that only feed the picture (trails) then
+  // skip their work. Nothing the game records may depend on it.
+  bool drawing() const { return drawing_; }
+  void setDrawing(bool on) { drawing_ = on; }
 
   // Called by GameObject and Component.
   void awaken(Component& component);
@@ -135,6 +140,7 @@ class Engine {
   Vec2 screenSize_{540.0f, 960.0f};
   DestroyObserver destroyObserver_;
   double lastFixedStepSeconds_ = 0.0;
+  bool drawing_ = true;
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   // Components waiting for their start step, with their object's handle.
