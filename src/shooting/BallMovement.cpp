@@ -1,5 +1,8 @@
 #include "shooting/BallMovement.hpp"
 
+#include <bit>
+#include <cstdint>
+
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -9,6 +12,17 @@
 #include "state/GameState.hpp"
 
 namespace game {
+
+namespace {
+
+bool sameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool sameBits(platform::Vec2 a, platform::Vec2 b) {
+  return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+}
+
+}  // namespace
 
 void BallMovement::start() {
   // Balls pass through each other; a global switch that every ball sets again.
@@ -28,9 +42,17 @@ void BallMovement::update() {
   gameObject().setRotationAlong({p.x - currDir_.x, p.y - currDir_.y});
   rigidBody_ = gameObject().getComponent<platform::Rigidbody2D>();
   if (!rigidBody_) return;
-  const platform::Vec2 v =
-      rigidBody_->velocity().normalized() * kBaseSpeed * gameState().BallMovement.multiplier;
+  const platform::Vec2 now = rigidBody_->velocity();
+  const float multiplier = gameState().BallMovement.multiplier;
+  if (sameBits(now, rescaledFrom_) && sameBits(multiplier, rescaledMultiplier_)) {
+    if (!sameBits(now, rescaledTo_)) rigidBody_->setVelocity(rescaledTo_);
+    return;
+  }
+  const platform::Vec2 v = now.normalized() * kBaseSpeed * multiplier;
   rigidBody_->setVelocity(v);
+  rescaledFrom_ = now;
+  rescaledTo_ = v;
+  rescaledMultiplier_ = multiplier;
 }
 
 void BallMovement::onCollisionEnter(const platform::Collision& other) {
