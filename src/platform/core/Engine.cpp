@@ -1,5 +1,6 @@
 #include "platform/core/Engine.hpp"
 
+#include <bit>
 #include <cassert>
 #include <chrono>
 
@@ -138,24 +139,22 @@ void Engine::forEachObject(const std::function<void(const GameObject&)>& visit) 
 
 void Engine::fixedUpdateTree(GameObject& o) {
   if (!o.active_) return;
-  if (o.fixedUpdaters_ > 0) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (c.hasFixedUpdate_ && c.enabled_ && c.started_) c.fixedUpdate();
-    }
+  // A component added during the walk has not started, so a copy of the
+  // mask misses nothing that would be called.
+  for (std::uint64_t left = o.fixedUpdateMask_; left != 0; left &= left - 1) {
+    Component& c = *o.components_[static_cast<std::size_t>(std::countr_zero(left))];
+    if (c.enabled_ && c.started_) c.fixedUpdate();
   }
   for (std::size_t i = 0; i < o.children_.size(); ++i) fixedUpdateTree(*o.children_[i]);
 }
 
 void Engine::updateTree(GameObject& o) {
   if (!o.active_) return;
-  if (o.updaters_ > 0) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (!c.hasUpdate_ || !c.enabled_ || !c.started_) continue;
-      c.update();
-      if (!o.active_) return;  // the component switched its own object off
-    }
+  for (std::uint64_t left = o.updateMask_; left != 0; left &= left - 1) {
+    Component& c = *o.components_[static_cast<std::size_t>(std::countr_zero(left))];
+    if (!c.enabled_ || !c.started_) continue;
+    c.update();
+    if (!o.active_) return;  // the component switched its own object off
   }
   for (std::size_t i = 0; i < o.children_.size(); ++i) updateTree(*o.children_[i]);
 }

@@ -40,7 +40,7 @@ std::unique_ptr<GameObject> GameObject::clone() const {
   for (const auto& c : components_) {
     auto cc = c->clone();
     cc->owner_ = copy.get();
-    copy->count(*cc);
+    copy->noteCalls(*cc, copy->components_.size());
     copy->components_.push_back(std::move(cc));
   }
   for (const auto& child : children_) {
@@ -246,9 +246,15 @@ template const GameObject* GameObject::walk(const GameObject&, std::string_view)
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;
-  count(ref);
+  noteCalls(ref, components_.size());
   components_.push_back(std::move(c));
   if (engine_ && activeInHierarchy()) engine_->awaken(ref);
+}
+
+void GameObject::noteCalls(const Component& c, std::size_t i) {
+  assert(i < kMaxComponents && "GameObject: too many components on one object");
+  updateMask_ |= std::uint64_t{c.hasUpdate()} << i;
+  fixedUpdateMask_ |= std::uint64_t{c.hasFixedUpdate()} << i;
 }
 
 std::string objectName(const GameObject* object) { return object ? object->name() : "none"; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -208,14 +210,14 @@ class GameObject {
   GameObject* parent_ = nullptr;  // not owned
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  // Components whose class has an update() / fixedUpdate(): an object with
-  // none is passed over without looking at its components.
-  int updaters_ = 0;
-  int fixedUpdaters_ = 0;
-  void count(const Component& c) {
-    updaters_ += c.hasUpdate();
-    fixedUpdaters_ += c.hasFixedUpdate();
-  }
+  // Bit i set: components_[i]'s class has an update() / fixedUpdate(). The
+  // engine's walks read these, not the components, so a component with
+  // neither is never touched in a frame.
+  static constexpr std::size_t kMaxComponents = 64;
+  std::uint64_t updateMask_ = 0;
+  std::uint64_t fixedUpdateMask_ = 0;
+  // Call as component c joins components_, at index i.
+  void noteCalls(const Component& c, std::size_t i);
 
   Engine* engine_ = nullptr;  // not owned
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
