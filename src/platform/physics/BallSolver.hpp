@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/physics/FixtureGrid.hpp"
+
 class b2World;
 
 namespace platform {
@@ -177,10 +179,7 @@ class BallSolver {
     const b2Fixture* touching[kMaxTouching] = {};
   };
 
-  struct Candidate {
-    b2Fixture* fixture;
-    int child;
-  };
+  using Candidate = FixtureGrid::Entry;
 
   // Closest approach of a ball centre to a fixture's surface.
   struct Gap {
@@ -231,6 +230,10 @@ class BallSolver {
   std::vector<b2Fixture*> loops_;
   std::vector<b2AABB> loopBoxes_;  // each loop's box this step
   int proxyCount_ = -1;            // of the world when loops_ was made
+
+  // The broad phase, built from the fixtures' boxes at each step (and each
+  // cast) after Box2D has put the shapes where they are.
+  FixtureGrid grid_;
 
   // Scratch, reused by every ball to avoid allocating in a step.
   std::vector<Candidate> candidates_;
