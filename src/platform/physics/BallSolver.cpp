@@ -168,6 +168,7 @@ void BallSolver::forgetFixture(const b2Fixture* fixture) {
   std::erase_if(contacts_, [fixture](const Contact& c) { return c.fixture == fixture; });
   if (std::erase(loops_, fixture) > 0) proxyCount_ = -1;
   if (home_ == fixture) home_ = nullptr;
+  gridFresh_ = false;
 }
 
 void BallSolver::findLoops() {
@@ -192,7 +193,7 @@ void BallSolver::step(float dt) {
       box.Combine(f->GetAABB(child));
     loopBoxes_.push_back(box);
   }
-  grid_.rebuild(world_);
+  gridFresh_ = false;  // built by the first ball that looks
   for (BallId id = 0; id < balls_.size(); ++id) {
     Ball& b = balls_[id];
     if (b.alive && b.enabled && !b.stranded) stepBall(id, b, dt);
@@ -275,6 +276,10 @@ void BallSolver::trackLevel(Ball& ball, float dt) {
 }
 
 void BallSolver::gatherCandidates(const b2Filter& filter, const b2AABB& box) {
+  if (!gridFresh_) {
+    grid_.rebuild(world_);
+    gridFresh_ = true;
+  }
   candidates_.clear();
   grid_.query(
       box, [&filter](const b2Fixture& f) { return shouldCollide(filter, f.GetFilterData()); },
@@ -440,7 +445,7 @@ bool BallSolver::castCircle(b2Vec2 from, b2Vec2 translation, float radius, b2Fil
   path.lowerBound -= b2Vec2(margin, margin);
   path.upperBound += b2Vec2(margin, margin);
   // Fixtures may have come, gone or moved since the last step.
-  grid_.rebuild(world_);
+  gridFresh_ = false;
   gatherCandidates(filter, path);
   float first = 1.0f;
   bool any = false;

@@ -234,6 +234,7 @@ class BallSolver {
   // The broad phase, built from the fixtures' boxes at each step (and each
   // cast) after Box2D has put the shapes where they are.
   FixtureGrid grid_;
+  bool gridFresh_ = false;  // built since fixtures last moved, came or went
 
   // Scratch, reused by every ball to avoid allocating in a step.
   std::vector<Candidate> candidates_;
