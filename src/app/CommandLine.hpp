@@ -6,8 +6,8 @@
 
 namespace app {
 
-// A scripted tap: window pixels of the 540 x 960 reference window (origin top
-// left, as a person reads a screenshot), pressed in the given frame and
+// A scripted tap: pixels of the reference canvas (game::ReferenceCanvas; origin
+// top left, as a person reads a screenshot), pressed in the given frame and
 // released in the next.
 struct ScriptedTap {
   float x = 0.0f;
@@ -38,6 +38,9 @@ struct CommandLine {
   // A replay to play instead of live input; it brings its own seed, profile
   // and frame times.
   std::string replay;
+  // --daily [YYYY-MM-DD]: that UTC day's challenge instead of the menu; an
+  // empty text for today. Checked to be a real date.
+  std::optional<std::string> daily;
   // Whole game frames per drawn frame (fast-forward), 1..3.
   int speed = 1;
   // --help or -h: print usage() and exit 0; nothing else is read.

@@ -11,6 +11,8 @@
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
+#include "daily/DailyChallenge.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -45,7 +47,7 @@ void printPhysics(platform::Engine& engine, std::ostream& out) {
 }  // namespace
 
 int HeadlessRunner::run(std::ostream& out) {
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
   engine.setDrawing(false);
   std::unique_ptr<RunSession> session;
   if (!GameSetup::prepare(options_, engine, &session)) return 2;
@@ -56,7 +58,18 @@ int HeadlessRunner::run(std::ostream& out) {
     std::fprintf(stderr, "shapefall: cannot write replay file '%s'\n", options_.record.c_str());
     return 2;
   }
-  engine.loadSceneNow(options_.scene);
+  if (options_.daily) {
+    const std::optional<game::DailyChallenge> day =
+        options_.daily->empty() ? game::DailyChallenge::today()
+                                : game::DailyChallenge::fromDateText(*options_.daily);
+    std::string error;
+    if (!day || !session->startDaily(*day, error)) {
+      std::fprintf(stderr, "shapefall: %s\n", day ? error.c_str() : "bad --daily date");
+      return 2;
+    }
+  } else {
+    engine.loadSceneNow(options_.scene);
+  }
   std::unique_ptr<AutoplayBot> bot;
   if (options_.autoplay) bot = std::make_unique<AutoplayBot>(engine);
   engine.time().setFramesPerDraw(options_.speed);
