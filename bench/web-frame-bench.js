@@ -12,8 +12,12 @@
 // the whole loop body, "present" the hand-over to the compositor, which
 // SwiftShader runs in a process the throttling does not slow). Then the load
 // to the first drawn frame at each rate, from 127.0.0.1, best of three fresh
-// pages. The server and the browser are the smoke test's (tests/web/harness).
+// pages. With SHAPEFALL_BENCH_REPLAY=FILE (a recording kept by
+// build/ReplayBench), also the time of `--headless --replay` of it in the
+// page at 1x, less that of its first frame alone (the load).
+// The server and the browser are the smoke test's (tests/web/harness).
 'use strict';
+const fs = require('fs');
 const path = require('path');
 const h = require(path.join(__dirname, '..', 'tests', 'web', 'harness'));
 const {strongProfile} = require(path.join(__dirname, '..', 'tests', 'web', 'strong-profile'));
@@ -54,6 +58,30 @@ async function throttled(browser, rate) {
       console.log(`## CPU ${rate}x: ${frames} frames, strong profile, seed 4`);
       out.filter((l) => /^(summary|frame|update|physics|draw|present)\b/.test(l))
           .forEach((l) => console.log('  ' + l));
+    }
+    const replay = process.env.SHAPEFALL_BENCH_REPLAY;
+    if (replay) {
+      const bytes = Array.from(fs.readFileSync(replay));
+      const timed = async (frames) => {
+        const game = await throttled(browser, 1);
+        await game.page.evaluateOnNewDocument((b) => {
+          window.Module = {preRun: [() => FS.writeFile('/strong.replay', new Uint8Array(b))]};
+        }, bytes);
+        const t0 = Date.now();
+        const out = await h.runToExit(game, server.url,
+                                      ['--headless', '--replay', '/strong.replay', ...frames], 600000);
+        const seconds = (Date.now() - t0) / 1000;
+        await game.page.close();
+        return {seconds, out};
+      };
+      const load = await timed(['--frames', '1']);
+      const whole = await timed([]);
+      const summary = whole.out.find((l) => l.startsWith('summary:')) || '';
+      const frames = Number((summary.match(/frames=(\d+)/) || [0, 0])[1]);
+      const play = whole.seconds - load.seconds;
+      console.log(`## --replay in the page, CPU 1x: ${play.toFixed(2)} s for ${frames} frames` +
+                  ` (${(frames / 60 / play).toFixed(0)}x real time; the load, ${load.seconds.toFixed(2)} s, taken off)`);
+      console.log('  ' + summary);
     }
     console.log('## load to the first frame (127.0.0.1, best of 3)');
     for (const rate of rates) {
