@@ -136,8 +136,7 @@ void GameObject::resolveAlong() const {
   rotationAlong_ = false;
 }
 
-Vec3 GameObject::position() const {
-  if (!parent_) return localPosition_;
+Vec3 GameObject::positionUnderParent() const {
   const Vec3 pp = parent_->position();
   const Vec3 ps = parent_->lossyScale();
   const Vec2 local =

@@ -72,7 +72,7 @@ class GameObject {
   void setLocalRotation(float degrees);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) { localScale_ = s; }
-  Vec3 position() const;
+  Vec3 position() const { return parent_ ? positionUnderParent() : localPosition_; }
   void setPosition(Vec3 world);
   float rotation() const;
   void setRotation(float worldDegrees);
@@ -180,6 +180,7 @@ class GameObject {
   // no scene.
   void renewFrom(const GameObject& original);
   void attach(std::unique_ptr<Component> c);
+  Vec3 positionUnderParent() const;
   void markTransformChanged();
 
   std::string name_;

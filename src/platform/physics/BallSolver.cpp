@@ -128,16 +128,6 @@ void BallSolver::remove(BallId id) {
 
 bool BallSolver::contains(BallId id) const { return id < balls_.size() && balls_[id].alive; }
 
-BallSolver::Ball& BallSolver::at(BallId id) {
-  assert(contains(id) && "BallSolver: unknown or removed ball id");
-  return balls_[id];
-}
-
-const BallSolver::Ball& BallSolver::at(BallId id) const {
-  assert(contains(id) && "BallSolver: unknown or removed ball id");
-  return balls_[id];
-}
-
 void BallSolver::setPosition(BallId id, b2Vec2 p) {
   Ball& b = at(id);
   b.position = p;

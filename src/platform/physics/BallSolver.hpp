@@ -4,6 +4,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_math.h>
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -187,8 +188,15 @@ class BallSolver {
     b2Vec2 normal;  // from the surface towards the ball centre, unit
   };
 
-  Ball& at(BallId id);
-  const Ball& at(BallId id) const;
+  // Inline: every frame reads and writes each ball's velocity through these.
+  Ball& at(BallId id) {
+    assert(contains(id) && "BallSolver: unknown or removed ball id");
+    return balls_[id];
+  }
+  const Ball& at(BallId id) const {
+    assert(contains(id) && "BallSolver: unknown or removed ball id");
+    return balls_[id];
+  }
 
   void stepBall(BallId id, Ball& ball, float dt);
   void gatherCandidates(const b2Filter& filter, const b2AABB& box);
