@@ -96,12 +96,17 @@ class Component {
   // neither on a class that keeps the empty default. Fixed by the class.
   bool hasUpdate() const { return hasUpdate_; }
   bool hasFixedUpdate() const { return hasFixedUpdate_; }
+  // Whether the class's update() only feeds the picture (a class declares
+  // `static constexpr bool kUpdateOnlyDraws = true`): the engine skips it
+  // while nothing draws (Engine::drawing).
+  bool updateOnlyDraws() const { return updateOnlyDraws_; }
 
  protected:
   Component(const Component& o)
       : enabled_(o.enabled_),
         hasUpdate_(o.hasUpdate_),
         hasFixedUpdate_(o.hasFixedUpdate_),
+        updateOnlyDraws_(o.updateOnlyDraws_),
         kinds_(o.kinds_) {}
   Component& operator=(const Component&) = delete;
 
@@ -117,6 +122,7 @@ class Component {
   bool startQueued_ = false;
   bool hasUpdate_ = false;
   bool hasFixedUpdate_ = false;
+  bool updateOnlyDraws_ = false;
   // The class and its bases, by depth below Component (unused slots null).
   std::array<ComponentType, kMaxDepth> kinds_{};
 };
@@ -143,6 +149,8 @@ class ComponentKind : public Base {
     // Component's empty default here.
     self.hasUpdate_ = !std::is_same_v<decltype(&Derived::update), void (Component::*)()>;
     self.hasFixedUpdate_ = !std::is_same_v<decltype(&Derived::fixedUpdate), void (Component::*)()>;
+    if constexpr (requires { Derived::kUpdateOnlyDraws; })
+      self.updateOnlyDraws_ = Derived::kUpdateOnlyDraws;
   }
 };
 

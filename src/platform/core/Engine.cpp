@@ -154,7 +154,8 @@ void Engine::fixedUpdateTree(GameObject& o) {
 
 void Engine::updateTree(GameObject& o) {
   if (!o.active_) return;
-  for (std::uint64_t left = o.updateMask_; left != 0; left &= left - 1) {
+  const std::uint64_t calls = drawing_ ? o.updateMask_ : o.updateMask_ & ~o.drawOnlyMask_;
+  for (std::uint64_t left = calls; left != 0; left &= left - 1) {
     Component& c = *o.components_[static_cast<std::size_t>(std::countr_zero(left))];
     if (!c.enabled_ || !c.started_) continue;
     c.update();

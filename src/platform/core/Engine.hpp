@@ -110,8 +110,9 @@ class Engine {
   // fixedUpdate), so a front end can split its frame time for statistics.
   double lastFixedStepSeconds() const { return lastFixedStepSeconds_; }
   // Whether anything draws this engine's scene (on by default). A headless
-  // run switches it off; components that only feed the picture (trails) then
-  // skip their work. Nothing the game records may depend on it.
+  // run switches it off; the updates of components that only feed the
+  // picture (Component::updateOnlyDraws: trails) are then skipped. Nothing
+  // the game records may depend on it.
   bool drawing() const { return drawing_; }
   void setDrawing(bool on) { drawing_ = on; }
 

@@ -254,6 +254,7 @@ void GameObject::noteCalls(const Component& c, std::size_t i) {
   assert(i < kMaxComponents && "GameObject: too many components on one object");
   updateMask_ |= std::uint64_t{c.hasUpdate()} << i;
   fixedUpdateMask_ |= std::uint64_t{c.hasFixedUpdate()} << i;
+  drawOnlyMask_ |= std::uint64_t{c.hasUpdate() && c.updateOnlyDraws()} << i;
 }
 
 std::string objectName(const GameObject* object) { return object ? object->name() : "none"; }

@@ -217,6 +217,7 @@ class GameObject {
   static constexpr std::size_t kMaxComponents = 64;
   std::uint64_t updateMask_ = 0;
   std::uint64_t fixedUpdateMask_ = 0;
+  std::uint64_t drawOnlyMask_ = 0;  // of updateMask_: Component::updateOnlyDraws
   // Call as component c joins components_, at index i.
   void noteCalls(const Component& c, std::size_t i);
 

@@ -43,8 +43,7 @@ void Trail::pushNewest(Sample s) {
 }
 
 void Trail::update() {
-  // Only the picture reads the trail.
-  if (!line_ || !engine().drawing()) return;
+  if (!line_) return;
   fitRing();  // maxPoints may have been changed since the start
   const float now = engine().time().time();
   // Drawn with its object, between the object's last two physics poses.

@@ -21,6 +21,9 @@ class Trail : public ComponentBase<Trail> {
   float seconds = 0.1f;  // game time covered by the trail
   int maxPoints = 8;     // points kept, newest included
 
+  // The engine skips update() while nothing draws.
+  static constexpr bool kUpdateOnlyDraws = true;
+
   void start() override;
   void update() override;
   // Assigns: the ring keeps its buffer.

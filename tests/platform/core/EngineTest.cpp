@@ -208,6 +208,11 @@ class Ticking : public platform::ComponentKind<Ticking> {
   int ticks = 0;
 };
 class QuietTicking : public platform::ComponentBase<QuietTicking, Ticking> {};
+// Only feeds the picture.
+class Painting : public platform::ComponentBase<Painting, Ticking> {
+ public:
+  static constexpr bool kUpdateOnlyDraws = true;
+};
 
 }  // namespace
 
@@ -248,4 +253,25 @@ TEST(EngineLifecycle, AComponentAddedToAnObjectWithNothingToDoIsUpdated) {
   engine.instantiate(a);
   engine.frame(0.02f);
   EXPECT_EQ(countOf(j, "late.update"), 4);
+}
+
+TEST(EngineLifecycle, UpdatesThatOnlyDrawWaitWhileNothingDraws) {
+  Engine engine;
+  engine.scenes().registerScene(0, [&](Engine& e) {
+    auto& o = e.createObject("a");
+    o.addComponent<Painting>();
+    o.addComponent<QuietTicking>();
+  });
+  engine.loadSceneNow(0);
+  auto& o = *engine.find("a");
+  auto* painting = o.getComponent<Painting>();
+  auto* ticking = o.getComponent<QuietTicking>();
+  engine.setDrawing(false);
+  engine.frame(0.02f);
+  EXPECT_EQ(painting->ticks, 0);
+  EXPECT_EQ(ticking->ticks, 1);
+  engine.setDrawing(true);
+  engine.frame(0.02f);
+  EXPECT_EQ(painting->ticks, 1);
+  EXPECT_EQ(ticking->ticks, 2);
 }
