@@ -35,7 +35,7 @@ std::unique_ptr<GameObject> GameObject::clone() const {
   copy->layer_ = layer_;
   copy->active_ = active_;
   copy->localPosition_ = localPosition_;
-  copy->localRotation_ = localRotation();
+  copy->localRotation_ = ownRotation();
   copy->localScale_ = localScale_;
   for (const auto& c : components_) {
     auto cc = c->clone();
@@ -73,7 +73,7 @@ void GameObject::renewFrom(const GameObject& original) {
   drawFrom_ = {};
   drawTracked_ = false;
   localPosition_ = original.localPosition_;
-  localRotation_ = original.localRotation();
+  localRotation_ = original.ownRotation();
   rotationAlong_ = false;
   localScale_ = original.localScale_;
   for (std::size_t i = 0; i < components_.size(); ++i) {
@@ -157,7 +157,7 @@ void GameObject::setPosition(Vec3 world) {
 }
 
 float GameObject::rotation() const {
-  return parent_ ? parent_->rotation() + localRotation() : localRotation();
+  return parent_ ? parent_->rotation() + ownRotation() : ownRotation();
 }
 
 void GameObject::setRotation(float worldDegrees) {

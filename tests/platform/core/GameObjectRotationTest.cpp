@@ -45,7 +45,7 @@ TEST(GameObjectRotation, AlongADirectionReadsAsTheArcTangentInDegrees) {
     along.setRotationAlong(r.direction);
     EXPECT_TRUE(along.transformChanged()) << r.what;
     EXPECT_EQ(along.rotation(), byAngle.rotation()) << r.what;
-    EXPECT_EQ(along.clone()->localRotation(), byAngle.localRotation()) << r.what << " (copy)";
+    EXPECT_EQ(along.clone()->rotation(), byAngle.clone()->rotation()) << r.what << " (copy)";
   }
 }
 
