@@ -107,7 +107,9 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
   std::unique_ptr<GameObject> copy = takeParked(original);
   if (!copy) copy = original.clone();
-  copy->origin_ = &original;
+  // Only a template outlives its copies: a copy of an object in the scene
+  // keeps no pointer to it (the original may be destroyed first).
+  copy->origin_ = original.engine_ ? nullptr : &original;
   if (parent) return parent->addChild(std::move(copy));
   GameObject& ref = *copy;
   roots_.push_back(std::move(copy));

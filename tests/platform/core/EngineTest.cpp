@@ -275,3 +275,16 @@ TEST(EngineLifecycle, UpdatesThatOnlyDrawWaitWhileNothingDraws) {
   EXPECT_EQ(painting->ticks, 1);
   EXPECT_EQ(ticking->ticks, 2);
 }
+
+TEST(EngineLifecycle, ACopyOfASceneObjectOutlivesItsOriginal) {
+  Engine engine;
+  engine.scenes().registerScene(0, [&](Engine& e) { e.createObject("a").addComponent<Inert>(); });
+  engine.loadSceneNow(0);
+  GameObject& copy = engine.instantiate(*engine.find("a"));
+  EXPECT_EQ(copy.origin(), nullptr);  // no template to recycle into
+  engine.destroy(*engine.find("a"));
+  engine.frame(0.02f);
+  engine.destroy(copy);  // read its origin when it was the dead original
+  engine.frame(0.02f);
+  EXPECT_EQ(engine.roots().size(), 0u);
+}
