@@ -1,7 +1,8 @@
 // Cost of a whole game frame: the game scene with a strong profile (fire
 // speed 18, 200 + 50 + 50 balls) played by the autoplay bot, measured once
 // 300 balls are in flight (the bench launches extra balls to hold 300, see
-// StrongRun). "Headless" times Engine::frame alone;
+// StrongRun). "Headless" times Engine::frame alone, nothing drawing (as with
+// --headless, where trails sample nothing);
 // "DrawListNoPresent" adds the window's scene renderer building its draw
 // list (SdlRenderer::build: geometry, glyph quads, clip changes; no SDL
 // drawing call, nothing presented), and counts text rasterisations.
@@ -57,6 +58,7 @@ void report(benchmark::State& state, const std::string& prefix, std::vector<doub
 void Headless(benchmark::State& state) {
   for (auto _ : state) {
     bench_support::StrongRun run;
+    run.engine.setDrawing(false);  // as --headless and --replay run
     run.holdInFlight(kHeld);
     run.warmUp(kHeld - 5);
     std::vector<double> frame, busy;

@@ -12,7 +12,8 @@
 //
 // The shapes are moved by their transforms, as the game moves them: each
 // step pushes every shape's new pose into its still, sleeping kinematic body
-// through ShapeMover (timed, as the game's world does it in its step). OurLayer swings the
+// through ShapeMover (timed, as the game's world does it in its step);
+// OurLayerSetTransform is OurLayer with plain b2Body::SetTransform instead. OurLayer swings the
 // field up and down; OntoBalls lets it descend and puts each row that leaves
 // the bottom back at the top, with a big shape reaching past the ceiling in
 // some rows, right onto the balls there.
@@ -53,7 +54,12 @@ class Field {
 
   b2World world{b2Vec2(0.0f, 0.0f)};
 
-  explicit Field(Motion motion = Motion::Swing) : motion_(motion) {
+  // How a shape's new pose reaches Box2D: the game's ShapeMover, or plain
+  // b2Body::SetTransform (the row that shows whether the mover pays).
+  enum class Mover { ShapeMover, SetTransform };
+
+  explicit Field(Motion motion = Motion::Swing, Mover mover = Mover::ShapeMover)
+      : motion_(motion), mover_(mover) {
     wall({-kWallX - 0.5f, 0.0f}, {0.5f, 6.0f});
     wall({kWallX + 0.5f, 0.0f}, {0.5f, 6.0f});
     wall({0.0f, kCeilingY + 0.25f}, {3.5f, 0.25f});  // as thin as the game's
@@ -88,7 +94,10 @@ class Field {
       // A row that passes below the field's rows comes back at the top,
       // like a newly spawned line.
       if (motion_ == Motion::OntoBalls && p.y < 4.25f - 0.45f * 16.0f + 0.2f) p.y += 7.2f;
-      platform::ShapeMover::moveTo(*b, p, b->GetAngle());
+      if (mover_ == Mover::ShapeMover)
+        platform::ShapeMover::moveTo(*b, p, b->GetAngle());
+      else
+        b->SetTransform(p, b->GetAngle());
     }
   }
 
@@ -176,6 +185,7 @@ class Field {
   }
 
   Motion motion_;
+  Mover mover_;
   std::vector<b2Body*> shapes_;
   int steps_ = 0;
   bool descending_ = false;
@@ -237,10 +247,11 @@ class StepTimer {
 };
 
 // Args: ball count, speed in tenths of a unit per second.
-void runOurLayer(benchmark::State& state, Field::Motion motion) {
+void runOurLayer(benchmark::State& state, Field::Motion motion,
+                 Field::Mover mover = Field::Mover::ShapeMover) {
   const int count = static_cast<int>(state.range(0));
   const float speed = static_cast<float>(state.range(1)) / 10.0f;
-  Field field(motion);
+  Field field(motion, mover);
   platform::BallSolver solver(field.world);
   spawnBalls(count, speed, [&](b2Vec2 p, b2Vec2 v) { solver.add(p, v, kBallRadius); });
   StepTimer timer(state);
@@ -262,6 +273,9 @@ void runOurLayer(benchmark::State& state, Field::Motion motion) {
 
 void OurLayer(benchmark::State& state) { runOurLayer(state, Field::Motion::Swing); }
 void OntoBalls(benchmark::State& state) { runOurLayer(state, Field::Motion::OntoBalls); }
+void OurLayerSetTransform(benchmark::State& state) {
+  runOurLayer(state, Field::Motion::Swing, Field::Mover::SetTransform);
+}
 
 void BareBox2D(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -314,6 +328,7 @@ void fieldArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(OurLayer)->Apply(fieldArgs);
 BENCHMARK(OntoBalls)->Apply(fieldArgs);
+BENCHMARK(OurLayerSetTransform)->Apply(fieldArgs);
 BENCHMARK(BareBox2D)->Apply(fieldArgs);
 
 }  // namespace

@@ -39,26 +39,13 @@ class StrongRun {
   static constexpr int kSideBalls = 100;
 
   explicit StrongRun(unsigned long long seed = 7) {
-    const char* base = std::getenv("SHAPEFALL_BENCH_DIR");
-    std::string pattern =
-        ((base && *base) ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
-        "shapefall-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    dir_ = pattern;
+    dir_ = makeFolder();
     platform::Storage::setDirectory(dir_);
     platform::Log::setSink([](platform::Log::Level, std::string_view) {});
     // The desktop game's writer: saves leave the frame (see GameSetup).
     platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
     game::gameState().reset();
-    {
-      game::Player p;
-      p.fireRate = 18;
-      p.power = 10;
-      p.numberBalls = kMainBalls;
-      p.leftFireBall = kSideBalls;
-      p.rightFireBall = kSideBalls;
-      game::SaveSystem::SavePlayer(p);
-    }
+    saveProfile();
     platform::Random::seed(seed);
     scenes::SceneRegistry::registerAll(engine);
     engine.loadSceneNow(1);
@@ -75,6 +62,26 @@ class StrongRun {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
+  // A fresh folder under $SHAPEFALL_BENCH_DIR, else the temporary directory.
+  static std::filesystem::path makeFolder() {
+    const char* base = std::getenv("SHAPEFALL_BENCH_DIR");
+    std::string pattern =
+        ((base && *base) ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
+        "shapefall-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    return pattern;
+  }
+  // Writes the strong profile as the save file of the current storage folder.
+  static void saveProfile() {
+    game::Player p;
+    p.fireRate = 18;
+    p.power = 10;
+    p.numberBalls = kMainBalls;
+    p.leftFireBall = kSideBalls;
+    p.rightFireBall = kSideBalls;
+    game::SaveSystem::SavePlayer(p);
+  }
+
   StrongRun(const StrongRun&) = delete;
   StrongRun& operator=(const StrongRun&) = delete;
 

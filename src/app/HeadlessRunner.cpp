@@ -47,6 +47,7 @@ void printPhysics(platform::Engine& engine, std::ostream& out) {
 
 int HeadlessRunner::run(std::ostream& out) {
   platform::Engine engine;
+  engine.setDrawing(false);
   std::unique_ptr<RunSession> session;
   if (!GameSetup::prepare(options_, engine, &session)) return 2;
   if (!options_.replay.empty()) return replay(engine, *session, out);

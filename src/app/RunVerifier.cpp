@@ -151,6 +151,7 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
     options.seed = 0;
     options.dataDir = scratch.path().string();
     platform::Engine engine;
+    engine.setDrawing(false);  // nothing draws: trails and the aim guide rest
     std::unique_ptr<RunSession> session;
     if (!GameSetup::prepare(options, engine, &session) ||
         !session->startPlayback(std::move(*replay), error)) {

@@ -33,6 +33,9 @@ void AimGuide::plain() {
 }
 
 void AimGuide::update() {
+  // The guide is only a picture: a headless run or a replay's check skips
+  // its cast.
+  if (!engine().drawing()) return;
   const auto* target = gameObject().getComponent<Target>();
   if (!line || !muzzle || !target || !target->enabled()) return;
   const platform::GameObject* ball = gameState().Target.bullet;

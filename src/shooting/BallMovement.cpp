@@ -1,7 +1,7 @@
 #include "shooting/BallMovement.hpp"
 
-#include <cmath>
-#include <numbers>
+#include <bit>
+#include <cstdint>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -12,6 +12,17 @@
 #include "state/GameState.hpp"
 
 namespace game {
+
+namespace {
+
+bool sameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool sameBits(platform::Vec2 a, platform::Vec2 b) {
+  return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+}
+
+}  // namespace
 
 void BallMovement::start() {
   // Balls pass through each other; a global switch that every ball sets again.
@@ -26,14 +37,22 @@ void BallMovement::fixedUpdate() {
 
 void BallMovement::update() {
   const platform::Vec3 p = gameObject().position();
-  const float a =
-      std::atan2(p.y - currDir_.y, p.x - currDir_.x) * (180.0f / std::numbers::pi_v<float>);
-  gameObject().setRotation(a);
+  // Along the displacement of the last physics step; the angle itself is
+  // worked out only if something reads it (the picture, when drawn).
+  gameObject().setRotationAlong({p.x - currDir_.x, p.y - currDir_.y});
   rigidBody_ = gameObject().getComponent<platform::Rigidbody2D>();
   if (!rigidBody_) return;
-  const platform::Vec2 v =
-      rigidBody_->velocity().normalized() * kBaseSpeed * gameState().BallMovement.multiplier;
+  const platform::Vec2 now = rigidBody_->velocity();
+  const float multiplier = gameState().BallMovement.multiplier;
+  if (sameBits(now, rescaledFrom_) && sameBits(multiplier, rescaledMultiplier_)) {
+    if (!sameBits(now, rescaledTo_)) rigidBody_->setVelocity(rescaledTo_);
+    return;
+  }
+  const platform::Vec2 v = now.normalized() * kBaseSpeed * multiplier;
   rigidBody_->setVelocity(v);
+  rescaledFrom_ = now;
+  rescaledTo_ = v;
+  rescaledMultiplier_ = multiplier;
 }
 
 void BallMovement::onCollisionEnter(const platform::Collision& other) {

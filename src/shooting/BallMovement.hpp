@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Vec2.hpp"
 #include "platform/core/Vec3.hpp"
 
 namespace platform {
@@ -38,6 +39,12 @@ class BallMovement : public platform::ComponentBase<BallMovement> {
   std::int32_t health_ = 1;                     // kept for parity; unused
   // Position at the last physics step, z = 0.
   platform::Vec3 currDir_{};
+  // The last speed rescale, remembered: between bounces the ball's velocity
+  // is the one written last frame, and rescaling it again gives, bit for
+  // bit, the result already known. Bits, not ==: a zero's sign is kept.
+  platform::Vec2 rescaledFrom_{};
+  platform::Vec2 rescaledTo_{};
+  float rescaledMultiplier_ = -1.0f;  // none yet
 };
 
 }  // namespace game

@@ -92,9 +92,22 @@ class Component {
 
   bool started() const { return started_; }
   bool awoken() const { return awoken_; }
+  // Whether the class overrides update() / fixedUpdate(): the engine calls
+  // neither on a class that keeps the empty default. Fixed by the class.
+  bool hasUpdate() const { return hasUpdate_; }
+  bool hasFixedUpdate() const { return hasFixedUpdate_; }
+  // Whether the class's update() only feeds the picture (a class declares
+  // `static constexpr bool kUpdateOnlyDraws = true`): the engine skips it
+  // while nothing draws (Engine::drawing).
+  bool updateOnlyDraws() const { return updateOnlyDraws_; }
 
  protected:
-  Component(const Component& o) : enabled_(o.enabled_), kinds_(o.kinds_) {}
+  Component(const Component& o)
+      : enabled_(o.enabled_),
+        hasUpdate_(o.hasUpdate_),
+        hasFixedUpdate_(o.hasFixedUpdate_),
+        updateOnlyDraws_(o.updateOnlyDraws_),
+        kinds_(o.kinds_) {}
   Component& operator=(const Component&) = delete;
 
  private:
@@ -107,6 +120,9 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;
+  bool hasUpdate_ = false;
+  bool hasFixedUpdate_ = false;
+  bool updateOnlyDraws_ = false;
   // The class and its bases, by depth below Component (unused slots null).
   std::array<ComponentType, kMaxDepth> kinds_{};
 };
@@ -126,7 +142,16 @@ class ComponentKind : public Base {
   ComponentKind(const ComponentKind& o) : Base(o) { mark(); }
 
  private:
-  void mark() { static_cast<Component&>(*this).kinds_[kDepth] = componentType<Derived>(); }
+  void mark() {
+    Component& self = static_cast<Component&>(*this);
+    self.kinds_[kDepth] = componentType<Derived>();
+    // A class that declares neither call (nor inherits one) still names
+    // Component's empty default here.
+    self.hasUpdate_ = !std::is_same_v<decltype(&Derived::update), void (Component::*)()>;
+    self.hasFixedUpdate_ = !std::is_same_v<decltype(&Derived::fixedUpdate), void (Component::*)()>;
+    if constexpr (requires { Derived::kUpdateOnlyDraws; })
+      self.updateOnlyDraws_ = Derived::kUpdateOnlyDraws;
+  }
 };
 
 // CRTP helper: a named component class whose copy constructor makes its

@@ -1,5 +1,6 @@
 #include "platform/core/Engine.hpp"
 
+#include <bit>
 #include <cassert>
 #include <chrono>
 
@@ -108,7 +109,9 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
   std::unique_ptr<GameObject> copy = takeParked(original);
   if (!copy) copy = original.clone();
-  copy->origin_ = &original;
+  // Only a template outlives its copies: a copy of an object in the scene
+  // keeps no pointer to it (the original may be destroyed first).
+  copy->origin_ = original.engine_ ? nullptr : &original;
   if (parent) return parent->addChild(std::move(copy));
   GameObject& ref = *copy;
   roots_.push_back(std::move(copy));
@@ -138,17 +141,32 @@ void Engine::forEachObject(const std::function<void(const GameObject&)>& visit) 
     walkDepthFirst<const GameObject>(*roots_[i], visit);
 }
 
+void Engine::fixedUpdateTree(GameObject& o) {
+  if (!o.active_) return;
+  // A component added during the walk has not started, so a copy of the
+  // mask misses nothing that would be called.
+  for (std::uint64_t left = o.fixedUpdateMask_; left != 0; left &= left - 1) {
+    Component& c = *o.components_[static_cast<std::size_t>(std::countr_zero(left))];
+    if (c.enabled_ && c.started_) c.fixedUpdate();
+  }
+  for (std::size_t i = 0; i < o.children_.size(); ++i) fixedUpdateTree(*o.children_[i]);
+}
+
+void Engine::updateTree(GameObject& o) {
+  if (!o.active_) return;
+  const std::uint64_t calls = drawing_ ? o.updateMask_ : o.updateMask_ & ~o.drawOnlyMask_;
+  for (std::uint64_t left = calls; left != 0; left &= left - 1) {
+    Component& c = *o.components_[static_cast<std::size_t>(std::countr_zero(left))];
+    if (!c.enabled_ || !c.started_) continue;
+    c.update();
+    if (!o.active_) return;  // the component switched its own object off
+  }
+  for (std::size_t i = 0; i < o.children_.size(); ++i) updateTree(*o.children_[i]);
+}
+
 void Engine::runFixedStep() {
   time_.setInFixedStep(true);
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.active_) return;
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (c.enabled_ && c.started_) c.fixedUpdate();
-    }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-  };
-  for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+  for (std::size_t i = 0; i < roots_.size(); ++i) fixedUpdateTree(*roots_[i]);
   physics_->step(Time::kFixedDeltaTime);
   time_.setInFixedStep(false);
   physics_->dispatchContacts();
@@ -174,17 +192,8 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::runUpdates() {
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.active_) return;
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (c.enabled_ && c.started_) c.update();
-      if (!o.active_) return;  // the component switched its own object off
-    }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-  };
   const std::size_t count = roots_.size();  // objects spawned now act next frame
-  for (std::size_t i = 0; i < count; ++i) walk(*roots_[i]);
+  for (std::size_t i = 0; i < count; ++i) updateTree(*roots_[i]);
 }
 
 namespace {

@@ -115,6 +115,12 @@ class Engine {
   // Wall-clock seconds the last frame spent in its fixed steps (physics and
   // fixedUpdate), so a front end can split its frame time for statistics.
   double lastFixedStepSeconds() const { return lastFixedStepSeconds_; }
+  // Whether anything draws this engine's scene (on by default). A headless
+  // run switches it off; the updates of components that only feed the
+  // picture (Component::updateOnlyDraws: trails) are then skipped. Nothing
+  // the game records may depend on it.
+  bool drawing() const { return drawing_; }
+  void setDrawing(bool on) { drawing_ = on; }
 
   // Called by GameObject and Component.
   void awaken(Component& component);
@@ -127,6 +133,9 @@ class Engine {
   void runFixedStep();
   void runPendingStarts();
   void runUpdates();
+  // Depth first, parents before children, components in order.
+  void fixedUpdateTree(GameObject& object);
+  void updateTree(GameObject& object);
   void endOfFrame();
   void destroyNow(std::unique_ptr<GameObject> object);
   // A destroyed instance of a recycling template, kept switched off and out
@@ -151,6 +160,7 @@ class Engine {
   bool screenGiven_ = false;
   DestroyObserver destroyObserver_;
   double lastFixedStepSeconds_ = 0.0;
+  bool drawing_ = true;
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   // Components waiting for their start step, with their object's handle.

@@ -35,11 +35,12 @@ std::unique_ptr<GameObject> GameObject::clone() const {
   copy->layer_ = layer_;
   copy->active_ = active_;
   copy->localPosition_ = localPosition_;
-  copy->localRotation_ = localRotation_;
+  copy->localRotation_ = ownRotation();
   copy->localScale_ = localScale_;
   for (const auto& c : components_) {
     auto cc = c->clone();
     cc->owner_ = copy.get();
+    copy->noteCalls(*cc, copy->components_.size());
     copy->components_.push_back(std::move(cc));
   }
   for (const auto& child : children_) {
@@ -72,7 +73,8 @@ void GameObject::renewFrom(const GameObject& original) {
   drawFrom_ = {};
   drawTracked_ = false;
   localPosition_ = original.localPosition_;
-  localRotation_ = original.localRotation_;
+  localRotation_ = original.ownRotation();
+  rotationAlong_ = false;
   localScale_ = original.localScale_;
   for (std::size_t i = 0; i < components_.size(); ++i) {
     const Component& from = *original.components_[i];
@@ -114,11 +116,27 @@ void GameObject::setLocalPosition(Vec3 p) {
 
 void GameObject::setLocalRotation(float degrees) {
   localRotation_ = degrees;
+  rotationAlong_ = false;
   markTransformChanged();
 }
 
-Vec3 GameObject::position() const {
-  if (!parent_) return localPosition_;
+void GameObject::setRotationAlong(Vec2 direction) {
+  // Under a parent the local angle depends on the parent's at this moment.
+  if (parent_) {
+    setRotation(std::atan2(direction.y, direction.x) * (180.0f / std::numbers::pi_v<float>));
+    return;
+  }
+  along_ = direction;
+  rotationAlong_ = true;
+  markTransformChanged();
+}
+
+void GameObject::resolveAlong() const {
+  localRotation_ = std::atan2(along_.y, along_.x) * (180.0f / std::numbers::pi_v<float>);
+  rotationAlong_ = false;
+}
+
+Vec3 GameObject::positionUnderParent() const {
   const Vec3 pp = parent_->position();
   const Vec3 ps = parent_->lossyScale();
   const Vec2 local =
@@ -139,7 +157,7 @@ void GameObject::setPosition(Vec3 world) {
 }
 
 float GameObject::rotation() const {
-  return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+  return parent_ ? parent_->rotation() + ownRotation() : ownRotation();
 }
 
 void GameObject::setRotation(float worldDegrees) {
@@ -153,11 +171,17 @@ Vec3 GameObject::lossyScale() const {
 }
 
 void GameObject::setPoseFromPhysics(Vec3 world, float worldDegrees) {
+  setPositionFromPhysics(world);
+  const bool was = transformChanged_;
+  setRotation(worldDegrees);
+  transformChanged_ = was;
+}
+
+void GameObject::setPositionFromPhysics(Vec3 world) {
   const bool was = transformChanged_;
   // The pose before this one, if it too came from physics.
   const Vec3 from = drawTracked_ ? position() : world;
   setPosition(world);
-  setRotation(worldDegrees);
   transformChanged_ = was;
   drawFrom_ = from;
   drawTracked_ = true;
@@ -221,8 +245,16 @@ template const GameObject* GameObject::walk(const GameObject&, std::string_view)
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;
+  noteCalls(ref, components_.size());
   components_.push_back(std::move(c));
   if (engine_ && activeInHierarchy()) engine_->awaken(ref);
+}
+
+void GameObject::noteCalls(const Component& c, std::size_t i) {
+  assert(i < kMaxComponents && "GameObject: too many components on one object");
+  updateMask_ |= std::uint64_t{c.hasUpdate()} << i;
+  fixedUpdateMask_ |= std::uint64_t{c.hasFixedUpdate()} << i;
+  drawOnlyMask_ |= std::uint64_t{c.hasUpdate() && c.updateOnlyDraws()} << i;
 }
 
 std::string objectName(const GameObject* object) { return object ? object->name() : "none"; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Handle.hpp"
+#include "platform/core/Vec2.hpp"
 #include "platform/core/Vec3.hpp"
 
 namespace platform {
@@ -63,10 +66,15 @@ class GameObject {
   void setLocalRotation(float degrees);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) { localScale_ = s; }
-  Vec3 position() const;
+  Vec3 position() const { return parent_ ? positionUnderParent() : localPosition_; }
   void setPosition(Vec3 world);
   float rotation() const;
   void setRotation(float worldDegrees);
+  // As setRotation(atan2(direction.y, direction.x) in degrees), a world
+  // direction of any length (zero reads as 0 degrees), but the angle is
+  // worked out only when the rotation is read: a ball turned along its
+  // travel every frame costs no arc tangent in a frame that draws nothing.
+  void setRotationAlong(Vec2 direction);
   // Scale of the object in the world (product of the local scales).
   Vec3 lossyScale() const;
   // Set when the transform is written; physics pushes such objects into their
@@ -75,6 +83,8 @@ class GameObject {
   void clearTransformChanged() { transformChanged_ = false; }
   // Physics writes poses back without raising transformChanged.
   void setPoseFromPhysics(Vec3 world, float worldDegrees);
+  // The same for a body that does not turn (a ball): the rotation stays.
+  void setPositionFromPhysics(Vec3 world);
   // Where to draw the object, alpha (Time::stepAlpha) of the way from its
   // physics pose one step ago to its current one, and children with their
   // parent. The same as position() for objects that physics does not move,
@@ -163,6 +173,7 @@ class GameObject {
   // no scene.
   void renewFrom(const GameObject& original);
   void attach(std::unique_ptr<Component> c);
+  Vec3 positionUnderParent() const;
   void markTransformChanged();
 
   std::string name_;
@@ -180,12 +191,29 @@ class GameObject {
   Vec3 drawOffset(float alpha) const;
 
   Vec3 localPosition_{};
-  float localRotation_ = 0.0f;
+  // Degrees; while rotationAlong_ the angle of along_, not yet worked out.
+  mutable float localRotation_ = 0.0f;
+  mutable bool rotationAlong_ = false;
+  Vec2 along_{};
+  float ownRotation() const {
+    if (rotationAlong_) resolveAlong();
+    return localRotation_;
+  }
+  void resolveAlong() const;
   Vec3 localScale_{1.0f, 1.0f, 1.0f};
 
   GameObject* parent_ = nullptr;  // not owned
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // Bit i set: components_[i]'s class has an update() / fixedUpdate(). The
+  // engine's walks read these, not the components, so a component with
+  // neither is never touched in a frame.
+  static constexpr std::size_t kMaxComponents = 64;
+  std::uint64_t updateMask_ = 0;
+  std::uint64_t fixedUpdateMask_ = 0;
+  std::uint64_t drawOnlyMask_ = 0;  // of updateMask_: Component::updateOnlyDraws
+  // Call as component c joins components_, at index i.
+  void noteCalls(const Component& c, std::size_t i);
 
   Engine* engine_ = nullptr;  // not owned
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();

@@ -128,16 +128,6 @@ void BallSolver::remove(BallId id) {
 
 bool BallSolver::contains(BallId id) const { return id < balls_.size() && balls_[id].alive; }
 
-BallSolver::Ball& BallSolver::at(BallId id) {
-  assert(contains(id) && "BallSolver: unknown or removed ball id");
-  return balls_[id];
-}
-
-const BallSolver::Ball& BallSolver::at(BallId id) const {
-  assert(contains(id) && "BallSolver: unknown or removed ball id");
-  return balls_[id];
-}
-
 void BallSolver::setPosition(BallId id, b2Vec2 p) {
   Ball& b = at(id);
   b.position = p;
@@ -168,6 +158,7 @@ void BallSolver::forgetFixture(const b2Fixture* fixture) {
   std::erase_if(contacts_, [fixture](const Contact& c) { return c.fixture == fixture; });
   if (std::erase(loops_, fixture) > 0) proxyCount_ = -1;
   if (home_ == fixture) home_ = nullptr;
+  gridFresh_ = false;
 }
 
 void BallSolver::findLoops() {
@@ -192,6 +183,7 @@ void BallSolver::step(float dt) {
       box.Combine(f->GetAABB(child));
     loopBoxes_.push_back(box);
   }
+  gridFresh_ = false;  // built by the first ball that looks
   for (BallId id = 0; id < balls_.size(); ++id) {
     Ball& b = balls_[id];
     if (b.alive && b.enabled && !b.stranded) stepBall(id, b, dt);
@@ -274,25 +266,14 @@ void BallSolver::trackLevel(Ball& ball, float dt) {
 }
 
 void BallSolver::gatherCandidates(const b2Filter& filter, const b2AABB& box) {
-  struct Query {
-    const b2BroadPhase* broadPhase;
-    const b2Filter* filter;
-    const b2AABB* box;
-    std::vector<Candidate>* out;
-    bool QueryCallback(int32 proxyId) {
-      auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-      // The tree's boxes are fattened (and widened ahead of moving shapes):
-      // only the fixture's own box counts.
-      if (b2TestOverlap(proxy->aabb, *box) &&
-          shouldCollide(*filter, proxy->fixture->GetFilterData()))
-        out->push_back({proxy->fixture, proxy->childIndex});
-      return true;
-    }
-  };
+  if (!gridFresh_) {
+    grid_.rebuild(world_);
+    gridFresh_ = true;
+  }
   candidates_.clear();
-  const b2BroadPhase& bp = world_.GetContactManager().m_broadPhase;
-  Query q{&bp, &filter, &box, &candidates_};
-  bp.Query(&q, box);
+  grid_.query(
+      box, [&filter](const b2Fixture& f) { return shouldCollide(filter, f.GetFilterData()); },
+      candidates_);
   // A closed outline around the box but with no link near it still counts.
   for (std::size_t i = 0; i < loops_.size(); ++i) {
     b2Fixture* f = loops_[i];
@@ -453,6 +434,8 @@ bool BallSolver::castCircle(b2Vec2 from, b2Vec2 translation, float radius, b2Fil
   const float margin = radius + 2.0f * kContactGap;
   path.lowerBound -= b2Vec2(margin, margin);
   path.upperBound += b2Vec2(margin, margin);
+  // Fixtures may have come, gone or moved since the last step.
+  gridFresh_ = false;
   gatherCandidates(filter, path);
   float first = 1.0f;
   bool any = false;

@@ -4,8 +4,11 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_math.h>
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
+
+#include "platform/physics/FixtureGrid.hpp"
 
 class b2World;
 
@@ -177,10 +180,7 @@ class BallSolver {
     const b2Fixture* touching[kMaxTouching] = {};
   };
 
-  struct Candidate {
-    b2Fixture* fixture;
-    int child;
-  };
+  using Candidate = FixtureGrid::Entry;
 
   // Closest approach of a ball centre to a fixture's surface.
   struct Gap {
@@ -188,8 +188,15 @@ class BallSolver {
     b2Vec2 normal;  // from the surface towards the ball centre, unit
   };
 
-  Ball& at(BallId id);
-  const Ball& at(BallId id) const;
+  // Inline: every frame reads and writes each ball's velocity through these.
+  Ball& at(BallId id) {
+    assert(contains(id) && "BallSolver: unknown or removed ball id");
+    return balls_[id];
+  }
+  const Ball& at(BallId id) const {
+    assert(contains(id) && "BallSolver: unknown or removed ball id");
+    return balls_[id];
+  }
 
   void stepBall(BallId id, Ball& ball, float dt);
   void gatherCandidates(const b2Filter& filter, const b2AABB& box);
@@ -231,6 +238,11 @@ class BallSolver {
   std::vector<b2Fixture*> loops_;
   std::vector<b2AABB> loopBoxes_;  // each loop's box this step
   int proxyCount_ = -1;            // of the world when loops_ was made
+
+  // The broad phase, built from the fixtures' boxes at each step (and each
+  // cast) after Box2D has put the shapes where they are.
+  FixtureGrid grid_;
+  bool gridFresh_ = false;  // built since fixtures last moved, came or went
 
   // Scratch, reused by every ball to avoid allocating in a step.
   std::vector<Candidate> candidates_;

@@ -300,7 +300,7 @@ void PhysicsWorld::step(float dt) {
     GameObject& o = rb->gameObject();
     if (rb->ball_ != BallSolver::kNoBall) {
       const b2Vec2 p = balls_->position(rb->ball_);
-      o.setPoseFromPhysics({p.x, p.y, o.position().z}, o.rotation());
+      o.setPositionFromPhysics({p.x, p.y, o.position().z});
     } else if (rb->body_ && rb->body_->GetType() == b2_dynamicBody &&
                rb->bodyType == Rigidbody2D::BodyType::Dynamic) {
       const b2Vec2 p = rb->body_->GetPosition();

@@ -2,6 +2,7 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_broad_phase.h>
+#include <box2d/b2_common.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
@@ -21,13 +22,27 @@ int proxyId(const b2Fixture& f, int child) {
   return reinterpret_cast<const b2FixtureProxy*>(&f.GetAABB(child))->proxyId;
 }
 
-// The widening ahead, before Box2D's factor of b2_aabbMultiplier: at most
-// 0.1 m, beyond which Box2D would find the box too big and shrink it again.
-// The share comes from the proxy's id, never from an address, so that a
-// seeded run builds the same tree every time.
+// Box2D 2.4.1's b2DynamicTree::MoveProxy keeps a tree box only while it
+// lies within the fixture's box grown by kHugeFactor * b2_aabbExtension past
+// the fattened box; a bigger one is shrunk, re-inserted, at once. The tree
+// box reaches b2_aabbExtension + b2_aabbMultiplier * lead ahead of the
+// fixture's box, so a lead above kMaxLead would be undone by the next
+// SetTransform. (The build takes Box2D 2.4.1 EXACT for this rule.)
+constexpr float kHugeFactor = 4.0f;
+constexpr float kMaxLead = kHugeFactor * b2_aabbExtension / b2_aabbMultiplier;
+static_assert(b2_aabbExtension == 0.1f && b2_aabbMultiplier == 4.0f,
+              "ShapeMover: Box2D's box margins changed; check kHugeFactor and the leads");
+static_assert(kMaxLead == 0.1f);
+
+// The widening ahead, before Box2D's factor of b2_aabbMultiplier: 40 to 90 %
+// of kMaxLead, a share that differs from proxy to proxy so that boxes leave
+// at scattered steps. The share comes from the proxy's id, never from an
+// address, so that a seeded run builds the same tree every time.
+constexpr float kLeastLead = 0.4f * kMaxLead;
+constexpr float kLeadSpread = 0.5f * kMaxLead;
 float leadFor(int proxy) {
   const float share = static_cast<float>((static_cast<unsigned>(proxy) * 37u) % 64u) / 63.0f;
-  return 0.04f + 0.05f * share;
+  return kLeastLead + kLeadSpread * share;
 }
 
 }  // namespace

@@ -14,11 +14,15 @@ class LineRenderer;
 // last `seconds` of game time, newest point first, in world space, so the
 // line draws as a short trail fading behind a moving object. Needs a
 // LineRenderer on the same object; does nothing without one. Allocates at
-// its start only: the samples live in a ring sized for maxPoints.
+// its start only: the samples live in a ring sized for maxPoints. Samples
+// nothing while the engine does not draw (Engine::drawing).
 class Trail : public ComponentBase<Trail> {
  public:
   float seconds = 0.1f;  // game time covered by the trail
   int maxPoints = 8;     // points kept, newest included
+
+  // The engine skips update() while nothing draws.
+  static constexpr bool kUpdateOnlyDraws = true;
 
   void start() override;
   void update() override;

@@ -212,3 +212,96 @@ TEST(EngineScreen, ASizeUnderOnePixelKeepsTheLastOne) {
   engine.setScreenSize({1.0f, 1.0f});
   EXPECT_EQ(engine.screenSize().x, 1.0f);
 }
+
+namespace {
+
+// Neither call: the engine passes it over.
+class Inert : public platform::ComponentBase<Inert> {};
+
+// A base with an update, and a class below it that adds nothing.
+class Ticking : public platform::ComponentKind<Ticking> {
+ public:
+  void update() override { ++ticks; }
+  int ticks = 0;
+};
+class QuietTicking : public platform::ComponentBase<QuietTicking, Ticking> {};
+// Only feeds the picture.
+class Painting : public platform::ComponentBase<Painting, Ticking> {
+ public:
+  static constexpr bool kUpdateOnlyDraws = true;
+};
+
+}  // namespace
+
+TEST(EngineLifecycle, ClassesKnowWhetherTheyHaveAnUpdateOrAFixedUpdate) {
+  struct Row {
+    const char* what;
+    std::unique_ptr<platform::Component> c;
+    bool update, fixed;
+  };
+  std::vector<std::string> j;
+  Row rows[] = {
+      {"neither", std::make_unique<Inert>(), false, false},
+      {"both, its own", std::make_unique<Recorder>(&j, "r"), true, true},
+      {"an update inherited from its base", std::make_unique<QuietTicking>(), true, false},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.c->hasUpdate(), r.update) << r.what;
+    EXPECT_EQ(r.c->hasFixedUpdate(), r.fixed) << r.what;
+    EXPECT_EQ(r.c->clone()->hasUpdate(), r.update) << r.what << " (copy)";
+  }
+}
+
+TEST(EngineLifecycle, AComponentAddedToAnObjectWithNothingToDoIsUpdated) {
+  std::vector<std::string> j;
+  Engine engine;
+  engine.scenes().registerScene(0, [&](Engine& e) { e.createObject("a").addComponent<Inert>(); });
+  engine.loadSceneNow(0);
+  engine.frame(0.02f);
+  GameObject& a = *engine.find("a");
+  a.addComponent<Recorder>(&j, "late");
+  auto& q = a.addComponent<QuietTicking>();
+  engine.frame(0.02f);
+  engine.frame(0.02f);
+  EXPECT_EQ(countOf(j, "late.update"), 2);
+  EXPECT_GE(countOf(j, "late.fixed"), 1);
+  EXPECT_EQ(q.ticks, 2);
+  // An instance of the object updates as the object does.
+  engine.instantiate(a);
+  engine.frame(0.02f);
+  EXPECT_EQ(countOf(j, "late.update"), 4);
+}
+
+TEST(EngineLifecycle, UpdatesThatOnlyDrawWaitWhileNothingDraws) {
+  Engine engine;
+  engine.scenes().registerScene(0, [&](Engine& e) {
+    auto& o = e.createObject("a");
+    o.addComponent<Painting>();
+    o.addComponent<QuietTicking>();
+  });
+  engine.loadSceneNow(0);
+  auto& o = *engine.find("a");
+  auto* painting = o.getComponent<Painting>();
+  auto* ticking = o.getComponent<QuietTicking>();
+  engine.setDrawing(false);
+  engine.frame(0.02f);
+  EXPECT_EQ(painting->ticks, 0);
+  EXPECT_EQ(ticking->ticks, 1);
+  engine.setDrawing(true);
+  engine.frame(0.02f);
+  EXPECT_EQ(painting->ticks, 1);
+  EXPECT_EQ(ticking->ticks, 2);
+}
+
+TEST(EngineLifecycle, ACopyOfASceneObjectOutlivesItsOriginal) {
+  Engine engine;
+  engine.scenes().registerScene(0, [&](Engine& e) { e.createObject("a").addComponent<Inert>(); });
+  engine.loadSceneNow(0);
+  GameObject& copy = engine.instantiate(*engine.find("a"));
+  EXPECT_EQ(copy.origin(), nullptr);  // no template to recycle into
+  engine.destroy(*engine.find("a"));
+  engine.frame(0.02f);
+  engine.destroy(copy);  // read its origin when it was the dead original
+  engine.frame(0.02f);
+  EXPECT_EQ(engine.roots().size(), 0u);
+}

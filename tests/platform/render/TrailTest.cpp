@@ -64,3 +64,12 @@ TEST_F(TrailScene, AFrozenClockMovesTheNewestPointOnly) {
   EXPECT_EQ(line->points[0].x, 30.0f);
   EXPECT_EQ(line->points[1].x, 2.0f);
 }
+
+TEST_F(TrailScene, SamplesNothingWhileNothingDraws) {
+  engine.setDrawing(false);
+  for (int i = 1; i <= 3; ++i) frameAt(static_cast<float>(i));
+  EXPECT_TRUE(line->points.empty());
+  engine.setDrawing(true);
+  frameAt(4.0f);
+  EXPECT_EQ(line->points.size(), 1u);
+}
