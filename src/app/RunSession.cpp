@@ -12,7 +12,7 @@
 #include "platform/storage/FileWriter.hpp"
 #include "platform/storage/Storage.hpp"
 #include "profile/SaveSystem.hpp"
-#include "profile/Settings.hpp"
+#include "profile/SettingsFile.hpp"
 
 namespace app {
 namespace {
@@ -80,7 +80,8 @@ Replay RunSession::snapshot(std::uint64_t seed) const {
   r.time = engine_.time().state();
   r.state = ReplayCodec::encodeState(game::gameState());
   r.save = readFile(game::SaveSystem::path());
-  r.settings = readFile(game::Settings::path());
+  // The settings the game plays by: a read-only copy's may differ from the file.
+  r.settings = game::SettingsFile::encode(game::SaveSystem::settings());
   return r;
 }
 
@@ -173,7 +174,7 @@ bool RunSession::startPlayback(Replay replay, std::string& error) {
   }
   const std::filesystem::path dir = p->storage.path();
   if ((replay.save && !writeFile(dir / game::SaveSystem::kFileName, *replay.save)) ||
-      (replay.settings && !writeFile(dir / game::Settings::kFileName, *replay.settings))) {
+      (replay.settings && !writeFile(dir / game::SettingsFile::kFileName, *replay.settings))) {
     error = "cannot write the replay's save into " + dir.string();
     return false;
   }

@@ -88,20 +88,16 @@ void SettingsScene::build(Engine& e) {
   auto& page = root.addComponent<game::SettingsPage>();
   const Volume sound =
       volumeRow(e, root, "sound", 760.0f, "SOUND", [&page](float d) { page.changeSound(d); });
-  const Volume music =
-      volumeRow(e, root, "music", 652.0f, "MUSIC", [&page](float d) { page.changeMusic(d); });
   page.soundGauge = sound.gauge;
   page.soundValue = sound.value;
-  page.musicGauge = music.gauge;
-  page.musicValue = music.value;
   page.reduceMotionValue =
-      switchRow(e, root, "reduceMotion", 544.0f, "REDUCE MOTION", "No shake, soft flashes",
+      switchRow(e, root, "reduceMotion", 652.0f, "REDUCE MOTION", "No shake, soft flashes",
                 [&page] { page.toggleReduceMotion(); });
-  page.aimGuideValue = switchRow(e, root, "aimGuide", 436.0f, "AIM GUIDE", "Shows the bounce",
+  page.aimGuideValue = switchRow(e, root, "aimGuide", 544.0f, "AIM GUIDE", "Shows the bounce",
                                  [&page] { page.toggleAimGuide(); });
-  page.leftHandedValue = switchRow(e, root, "leftHanded", 328.0f, "LEFT-HANDED",
+  page.leftHandedValue = switchRow(e, root, "leftHanded", 436.0f, "LEFT-HANDED",
                                    "Buttons on the left", [&page] { page.toggleLeftHanded(); });
-  P::label(e, "hint", &root, {270.0f, 236.0f}, {460.0f, 20.0f},
+  P::label(e, "hint", &root, {270.0f, 344.0f}, {460.0f, 20.0f},
            "Arrows or a game pad move the focus; Enter presses", 11.0f, Palette::kMuted,
            Align::Center, 2);
   page.fadecanvas = &P::fadeCanvas(e, true);

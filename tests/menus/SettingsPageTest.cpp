@@ -14,7 +14,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Widget.hpp"
 #include "profile/SaveSystem.hpp"
-#include "profile/Settings.hpp"
+#include "profile/SettingsFile.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "support/GameHarness.hpp"
 
@@ -54,7 +54,6 @@ TEST(SettingsPage, ChangesAreShownAndStoredBesideTheSave) {
 
   click(h, "Settings/sound/up");  // already at the top
   for (int i = 0; i < 3; ++i) click(h, "Settings/sound/down");
-  click(h, "Settings/music/down");
   click(h, "Settings/reduceMotion/switch");
   click(h, "Settings/aimGuide/switch");
   click(h, "Settings/leftHanded/switch");
@@ -63,16 +62,15 @@ TEST(SettingsPage, ChangesAreShownAndStoredBesideTheSave) {
   EXPECT_EQ(label(h, "Settings/leftHanded/switch/value"), "ON");
   EXPECT_FLOAT_EQ(h.engine.audio().volume(), 0.7f);
 
-  const game::Settings stored = game::Settings::Load();
+  const game::Settings stored = game::SettingsFile::read();
   EXPECT_FLOAT_EQ(stored.soundVolume, 0.7f);
-  EXPECT_FLOAT_EQ(stored.musicVolume, 0.9f);
   EXPECT_TRUE(stored.reduceMotion);
   EXPECT_FALSE(stored.aimGuide);
   EXPECT_TRUE(stored.leftHanded);
   EXPECT_EQ(bytesOf(game::SaveSystem::path()), save);
 
   for (int i = 0; i < 12; ++i) click(h, "Settings/sound/down");
-  EXPECT_FLOAT_EQ(game::Settings::Load().soundVolume, 0.0f);
+  EXPECT_FLOAT_EQ(game::SettingsFile::read().soundVolume, 0.0f);
   EXPECT_EQ(label(h, "Settings/sound/value"), "0%");
 }
 
@@ -84,7 +82,8 @@ TEST(SettingsPage, GameSceneFollowsLeftHandedAndReduceMotion) {
   game::Settings s;
   s.leftHanded = true;
   s.reduceMotion = true;
-  ASSERT_TRUE(game::Settings::Save(s));
+  game::SaveSystem::settings() = s;
+  game::SaveSystem::SaveSettings();
   h.load(game::menus::kGame);
   auto x = [&](const char* path) {
     return h.engine.find(path)->getComponent<platform::Widget>()->center.x;
@@ -99,7 +98,8 @@ TEST(SettingsPage, GameSceneFollowsLeftHandedAndReduceMotion) {
   };
   EXPECT_EQ(burst(), 0);
 
-  ASSERT_TRUE(game::Settings::Save(game::Settings{}));
+  game::SaveSystem::settings() = {};
+  game::SaveSystem::SaveSettings();
   h.load(game::menus::kGame);
   EXPECT_GT(x("Canvas/Game/pauseButton"), 270.0f);
   EXPECT_GT(burst(), 0);

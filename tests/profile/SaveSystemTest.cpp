@@ -177,20 +177,24 @@ TEST_F(SaveSystemFixture, UnchangedSaveWritesNothingAndAChangedOneReplaces) {
   EXPECT_FALSE(std::filesystem::exists(storage.dir / "save33.fun.tmp"));
 }
 
+// While saves fail, the profile in memory is what the next page starts from.
 TEST_F(SaveSystemFixture, SaveIntoAMissingDirectoryLogsOnceAndGoesOn) {
   // A regular file where the directory's parent should be: fails for root too.
   writeFile(storage.dir / "plain", {1});
   platform::Storage::setDirectory(storage.dir / "plain" / "shapefall");
   LogCapture log;
   Player p;
+  p.money = 5;
   SaveSystem::SavePlayer(p);
   ASSERT_EQ(log.errors.size(), 1u);
   EXPECT_NE(log.errors[0].find("save failed"), std::string::npos) << log.errors[0];
   SaveSystem::SavePlayer(p, platform::Durability::Fast);  // the same failure, next frame
   EXPECT_EQ(log.errors.size(), 1u);
   EXPECT_EQ(gameState().SaveSystem.problem, "Not a directory");
-  EXPECT_FALSE(SaveSystem::LoadPlayer());
-  EXPECT_EQ(log.errors.back(), "no file found");
+  const std::optional<PlayerData> d = SaveSystem::LoadPlayer();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->money, 5);
+  EXPECT_FALSE(log.contains("no file found"));
 }
 
 TEST_F(SaveSystemFixture, AFolderRemovedWhileTheGameRunsIsMadeAgain) {

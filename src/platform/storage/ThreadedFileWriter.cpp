@@ -35,11 +35,11 @@ void ThreadedFileWriter::submit(const std::filesystem::path& path, Durability du
     } else {
       // The game saves every frame and mostly nothing has changed: no work,
       // no wake-up for the thread.
-      if (!fastPending_ && path == lastFastPath_ && buffer_ == lastFast_) return;
-      if (fast_.path != path) fast_.path = path;
+      if (!fastPending_ && path == fast_.path && buffer_ == lastFast_) return;
+      // A path assigned over an equal one keeps its storage: no allocation.
+      fast_.path = path;
       std::swap(fast_.bytes, buffer_);
       lastFast_.assign(fast_.bytes.begin(), fast_.bytes.end());
-      if (lastFastPath_ != path) lastFastPath_ = path;
       fastPending_ = true;
       // A thread waiting out the interval takes the newest slot when it ends.
       notify = !waitingForDeadline_;
@@ -94,7 +94,7 @@ void ThreadedFileWriter::run() {
       continue;
     }
     std::swap(work.bytes, fast_.bytes);
-    if (work.path != fast_.path) work.path = fast_.path;
+    work.path = fast_.path;
     fastPending_ = false;
     writing_ = true;
     lock.unlock();

@@ -50,11 +50,10 @@ class ThreadedFileWriter : public FileWriter {
   std::condition_variable done_;  // drainers: the thread went idle
   std::deque<Job> durable_;
   std::vector<Job> spare_;  // finished durable jobs, their buffers kept for reuse
-  Job fast_;                // the latest-wins slot
+  Job fast_;                // the latest-wins slot; its path stays when its bytes go
   bool fastPending_ = false;
   std::vector<std::uint8_t> lastFast_;  // what the slot last held, to skip repeats
-  std::filesystem::path lastFastPath_;
-  Clock::time_point nextFastAt_{};  // no Fast write before this
+  Clock::time_point nextFastAt_{};      // no Fast write before this
   bool waitingForDeadline_ = false;
   bool writing_ = false;
   int draining_ = 0;

@@ -10,7 +10,7 @@ namespace platform {
 // process asking for the same lock file learns that another one holds it and
 // is expected to leave the folder's files alone. The lock goes with the
 // process however it ends, so a crash never leaves the folder locked.
-// Not thread-safe: main thread only.
+// Thread-safe: the main thread claims, the save writer's thread retakes.
 class WriterLock {
  public:
   enum class Status { Held, HeldElsewhere, Failed };
@@ -23,6 +23,12 @@ class WriterLock {
   static Result acquire(const std::filesystem::path& lockFile);
   // Whether this process holds the lock on lockFile.
   static bool holds(const std::filesystem::path& lockFile);
+  // Takes the held lock again on a fresh lock file when dir is the folder of
+  // the lock file this process holds and that file went with its folder (the
+  // data cleared while the game runs). FileStore calls it the moment it
+  // makes such a folder again, before writing into it, so no second copy can
+  // become the folder's writer in between. Held when there is nothing to do.
+  static Result retakeIn(const std::filesystem::path& dir);
   // Lets the held lock go (tests; a process never needs to).
   static void release();
 };
