@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "menus/SceneIndex.hpp"
@@ -10,6 +12,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TemplateStore.hpp"
 #include "platform/render/ParticleBurst.hpp"
+#include "platform/storage/ThreadedFileWriter.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Widget.hpp"
@@ -17,6 +20,7 @@
 #include "profile/SettingsFile.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "support/GameHarness.hpp"
+#include "support/Unprivileged.hpp"
 
 using testing_support::GameHarness;
 
@@ -103,4 +107,25 @@ TEST(SettingsPage, GameSceneFollowsLeftHandedAndReduceMotion) {
   h.load(game::menus::kGame);
   EXPECT_GT(x("Canvas/Game/pauseButton"), 270.0f);
   EXPECT_GT(burst(), 0);
+}
+
+// A settings change the folder refuses shows the same strip as a failed save.
+TEST(SettingsPage, AFailedSaveShowsTheStrip) {
+  testing_support::TempStorage base;
+  const int status = testing_support::runUnprivileged(base.dir, [](const std::filesystem::path&) {
+    GameHarness h;
+    platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
+    h.load(game::menus::kSettings);
+    h.frames(40);
+    ::chmod(h.storage.dir.c_str(), 0555);
+    click(h, "Settings/aimGuide/switch");
+    platform::FileWriter::current().drain();
+    h.frames(1);
+    EXPECT_TRUE(h.shown("saveMarker/marker"));
+    EXPECT_EQ(label(h, "saveMarker/marker/text"), "Progress is not being saved: Permission denied");
+    EXPECT_FALSE(game::SaveSystem::settings().aimGuide);  // kept in memory
+    ::chmod(h.storage.dir.c_str(), 0755);
+  });
+  if (status == 77) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(status, 0);
 }
