@@ -22,6 +22,10 @@ using platform::FileWriter;
 using platform::WriterLock;
 
 constexpr const char* kAnotherCopy = "another copy of Shapefall is running";
+constexpr const char* kAnotherTab = "Shapefall is open in another tab";
+constexpr const char* kChangesNotKept =
+    "Shapefall was closed elsewhere and this copy saves again. What you did here while progress "
+    "was not saved was not kept.";
 
 // "damaged-20261223T214233Z": the tag of a kept file, by the UTC second.
 std::string damagedTag() {
@@ -41,9 +45,12 @@ std::string shortReason(const std::string& error) {
 
 void setProblem(std::string problem) { gameState().SaveSystem.problem = std::move(problem); }
 
-constexpr const char* kChangesNotKept =
-    "The other copy of Shapefall has closed, so this one saves now. What you changed here while "
-    "it ran was not kept.";
+// Saves that work for now but will not outlast the process (the browser's
+// storage off or full) are a problem the player is told of too.
+void setProblemOrPersistence(std::string problem) {
+  if (problem.empty()) problem = platform::Storage::persistenceProblem();
+  setProblem(std::move(problem));
+}
 
 // A file that is there but is not a profile: keep its bytes and tell the player.
 void keepDamaged(const std::filesystem::path& file, const std::string& what) {
@@ -92,9 +99,10 @@ void report(FileWriter& writer) {
     s.failing = true;
   } else {
     s.failing = false;
-    if (!s.problem.empty() && !s.readOnly) {
-      platform::Log::info("saving again");
-      setProblem({});
+    if (!s.readOnly) {
+      const bool was = !s.problem.empty();
+      setProblemOrPersistence({});
+      if (was && s.problem.empty()) platform::Log::info("saving again");
     }
   }
 }
@@ -210,23 +218,26 @@ void SaveSystem::ApplyWriterLock(const WriterLock::Result& lock) {
   s.readOnly = lock.status == WriterLock::Status::HeldElsewhere;
   if (s.readOnly) {
     if (!wasReadOnly) platform::Log::error("profile is read-only: " + lock.error);
-    setProblem(kAnotherCopy);
+    setProblem(lock.inAnotherTab ? kAnotherTab : kAnotherCopy);
     return;
   }
   if (wasReadOnly) {
     // The files are the truth again: what this copy held is dropped, and
-    // the next page and setting come from them.
+    // the next page and setting come from them. The player is told when
+    // that drops something they did.
     setProblem({});
     s.profile.clear();
     s.failing = false;
     s.settingsLoaded = false;
-    platform::Log::info("profile is writable: the other copy has ended");
     if (s.unsaved) {
-      platform::Log::info("changes made while read-only were not kept");
+      platform::Log::info("profile writable again; changes made while read-only were not kept");
       s.notice = kChangesNotKept;
       s.unsaved = false;
+    } else {
+      platform::Log::info("profile writable again");
     }
   }
+  if (s.problem.empty()) setProblemOrPersistence({});
   if (lock.status == WriterLock::Status::Failed)
     platform::Log::error("save folder not locked: " + lock.error);
 }
