@@ -126,9 +126,11 @@ void SaveSystem::SavePlayer(const Player& player, platform::Durability durabilit
       s.profile.assign(bytes.begin(), bytes.end());
       s.unsaved = true;
     }
+    s.profileFolder = platform::Storage::currentDirectory();
     return;
   }
   s.profile.assign(bytes.begin(), bytes.end());
+  s.profileFolder = platform::Storage::currentDirectory();
   writer.submit(platform::Storage::file(kFileName), durability);
   report(writer);  // an immediate writer is done already
 }
@@ -140,12 +142,18 @@ std::optional<PlayerData> SaveSystem::LoadPlayer() {
   report(writer);
   ClaimWriter();
   SaveSystemFields& s = gameState().SaveSystem;
-  if ((s.readOnly || s.failing) && !s.profile.empty()) {
+  ++s.loads;
+  s.loaded.reset();
+  const std::filesystem::path& dir = platform::Storage::currentDirectory();
+  if ((s.readOnly || s.failing) && !s.profile.empty() && s.profileFolder == dir) {
     // The file is older than what this copy holds, or another copy's.
     PlayerDataCodec::Decoded d = PlayerDataCodec::decode(s.profile);
-    if (d.data) return std::move(d.data);
+    if (d.data) {
+      s.loaded = s.profile;  // what a run recorded from here starts from
+      return std::move(d.data);
+    }
   }
-  const std::filesystem::path file = platform::Storage::directory() / std::string(kFileName);
+  const std::filesystem::path file = dir / std::string(kFileName);
   FileStore::ReadResult r = FileStore::read(file, kMaxFileBytes);
   switch (r.status) {
     case FileStore::ReadStatus::Missing:
@@ -162,9 +170,11 @@ std::optional<PlayerData> SaveSystem::LoadPlayer() {
     keepDamaged(file, "save file damaged: " + d.error);
     return {};
   }
+  s.loaded = std::move(r.bytes);
   const std::string clamped = PlayerRanges::clamp(*d.data);
   if (!clamped.empty()) platform::Log::error("save file values out of range, clamped: " + clamped);
   PlayerDataCodec::encode(*d.data, s.profile);
+  s.profileFolder = dir;
   return std::move(d.data);
 }
 

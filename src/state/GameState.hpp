@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,11 +134,17 @@ struct SaveSystemFields {
   std::string notice;     // once, on the next start menu: a file that could not be read; else empty
   std::string problem;    // why progress is not being saved right now; empty while saves work
   bool readOnly = false;  // another copy of the game writes the data folder: never save
+  // The save file's bytes as the last load read them, when they decoded to a
+  // profile; else none. The run recorder takes them, so the file has one
+  // reader (SaveSystem) and a run records exactly the profile it loaded.
+  std::optional<std::vector<std::uint8_t>> loaded;
+  std::uint64_t loads = 0;  // loads so far (each one sets or clears `loaded`)
   // The profile as last loaded or saved (its file form): what a page loads
   // while the file is not the truth, i.e. while readOnly or failing. Empty
   // until the first load or save.
   std::vector<std::uint8_t> profile;
-  bool failing = false;  // the newest save failed: the file is older than profile
+  std::filesystem::path profileFolder;  // the data folder profile belongs to
+  bool failing = false;                 // the newest save failed: the file is older than profile
   // Made while readOnly and so never written: lost when this copy becomes the
   // writer and reads the files again.
   bool unsaved = false;
