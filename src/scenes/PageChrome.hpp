@@ -75,6 +75,7 @@ class PageChrome {
     platform::Color color;
     platform::Label::Align align = platform::Label::Align::Center;
     int order = 0;
+    bool fit = false;  // shrink a text wider than rect to fit it (counts)
   };
   static platform::GameObject& label(platform::Engine& e, const LabelDef& def);
 

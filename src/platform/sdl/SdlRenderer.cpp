@@ -576,7 +576,7 @@ void SdlRenderer::drawLabel(const Widget& w, const Label& label, Vec2 screen) {
                   : align == kRight ? r.centre.x + r.half.x
                                     : r.centre.x;
   drawText(label.text, label.size * CanvasScaler::scale(screen), {x, r.centre.y}, 0.0f, align,
-           label.color);
+           label.color, label.fit ? r.half.x * 2.0f : 0.0f);
 }
 
 }  // namespace platform::sdl
