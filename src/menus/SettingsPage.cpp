@@ -48,6 +48,14 @@ void SettingsPage::changeSound(float delta) {
   changed();
 }
 
+void SettingsPage::setSound(float value) {
+  Settings& settings = SaveSystem::settings();
+  const float v = stepped(value, 0.0f);
+  if (v == settings.soundVolume) return;
+  settings.soundVolume = v;
+  changed();
+}
+
 void SettingsPage::toggleReduceMotion() {
   Settings& settings = SaveSystem::settings();
   settings.reduceMotion = !settings.reduceMotion;

@@ -33,6 +33,9 @@ class SettingsPage : public platform::ComponentBase<SettingsPage> {
 
   // The page's handlers.
   void changeSound(float delta);
+  // The gauge pressed or dragged: the value to the nearest tenth, saved
+  // only when that changes it.
+  void setSound(float value);
   void toggleReduceMotion();
   void toggleAimGuide();
   void toggleLeftHanded();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/Breathe.hpp"
+#include "display/CoinAmount.hpp"
 #include "menus/SceneIndex.hpp"
 #include "menus/SceneTransition.hpp"
 #include "menus/ShooterBadge.hpp"
@@ -13,6 +14,7 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
@@ -386,7 +388,8 @@ void StartMenuScene::build(Engine& e) {
                         .text = "0",
                         .capHeight = 28.0f,
                         .color = Palette::kText,
-                        .order = 2});
+                        .order = 2,
+                        .fit = true});
   PageChrome::card(e, {.name = "coinCard",
                        .rect = {{380.0f, y}, {204.0f, 92.0f}},
                        .color = Palette::kCard,
@@ -397,18 +400,23 @@ void StartMenuScene::build(Engine& e) {
                         .capHeight = 12.0f,
                         .color = Palette::kMuted,
                         .order = 2});
-  PageChrome::picture(e, {.name = "coin",
-                          .rect = {{338.0f, y - 12.0f}, {26.0f, 26.0f}},
-                          .sprite = Sprite::circle("coin", 1.0f, 0.16f),
-                          .color = Palette::kGold,
-                          .order = 2});
-  PageChrome::worldText(e, {.name = "moneyScore",
-                            .parent = &game,
-                            .center = {392.0f, y - 12.0f},
-                            .text = "0",
-                            .capHeight = 28.0f,
-                            .color = Palette::kGold,
-                            .sortingOrder = 2});
+  GameObject& coin = PageChrome::picture(e, {.name = "coin",
+                                             .rect = {{338.0f, y - 12.0f}, {26.0f, 26.0f}},
+                                             .sprite = Sprite::circle("coin", 1.0f, 0.16f),
+                                             .color = Palette::kGold,
+                                             .order = 2});
+  GameObject& money = PageChrome::worldText(e, {.name = "moneyScore",
+                                                .parent = &game,
+                                                .center = {392.0f, y - 12.0f},
+                                                .text = "0",
+                                                .capHeight = 28.0f,
+                                                .color = Palette::kGold,
+                                                .sortingOrder = 2});
+  // The coin and the count side by side within the card, the count in full.
+  auto& amount = money.addComponent<game::CoinAmount>();
+  amount.coin = coin.getComponent<platform::Widget>();
+  amount.slotCenter = 380.0f;
+  amount.slotWidth = 172.0f;
   menu.game = &game;
 
   playDisc(e);

@@ -11,6 +11,7 @@
 #include "menus/SettingsPage.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/TemplateStore.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/render/ParticleBurst.hpp"
 #include "platform/storage/ThreadedFileWriter.hpp"
 #include "platform/ui/Button.hpp"
@@ -128,4 +129,36 @@ TEST(SettingsPage, AFailedSaveShowsTheStrip) {
   });
   if (status == 77) GTEST_SKIP() << "cannot drop root's rights here";
   EXPECT_EQ(status, 0);
+}
+
+// The volume gauge takes a press and a drag (past its ends too), in tenths,
+// and saves what it ends on; its - and + are drawn one size.
+TEST(SettingsPage, TheVolumeGaugeFollowsAPressAndADrag) {
+  GameHarness h;
+  h.load(game::menus::kSettings);
+  h.frames(40);
+  const float y = 760.0f;  // the row's centre line
+  platform::Input& in = h.engine.input();
+  in.fingerDown(0, {288.0f, y});
+  h.frames(1);
+  EXPECT_EQ(label(h, "Settings/sound/value"), "0%");
+  struct Step {
+    float x;
+    const char* shown;
+  };
+  for (Step s : {Step{334.0f, "50%"}, Step{520.0f, "100%"}, Step{315.0f, "30%"}}) {
+    in.fingerMove(0, {s.x, y});
+    h.frames(1);
+    EXPECT_EQ(label(h, "Settings/sound/value"), s.shown) << s.x;
+  }
+  in.fingerUp(0, {315.0f, y});
+  h.frames(1);
+  EXPECT_FLOAT_EQ(h.engine.audio().volume(), 0.3f);
+  EXPECT_FLOAT_EQ(game::SettingsFile::read().soundVolume, 0.3f);
+
+  auto size = [&](const char* path) {
+    return h.engine.find(path)->getComponent<platform::Widget>()->size;
+  };
+  EXPECT_EQ(size("Settings/sound/down/bar").x, size("Settings/sound/up/bar").x);
+  EXPECT_EQ(size("Settings/sound/up/upright").y, size("Settings/sound/up/bar").x);
 }

@@ -543,7 +543,9 @@ void SdlRenderer::drawImage(const Widget& w, const Image& image, Vec2 screen) {
 }
 
 void SdlRenderer::drawSlider(const Widget& w, const Slider& slider, Vec2 screen) {
-  const PixelRect r = canvasRect(w, screen);
+  PixelRect r = canvasRect(w, screen);
+  if (slider.barHeight > 0.0f)
+    r.half.y = std::min(r.half.y, slider.barHeight * 0.5f * CanvasScaler::scale(screen));
   const float radius = std::min(r.half.x, r.half.y);
   roundedRect(r, radius, outline_);
   shapes().polygon(outline_, SdlVertexBatch::toSdl(slider.background));
