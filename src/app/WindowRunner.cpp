@@ -40,6 +40,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   SdlWindow::Config config;
   config.title = "Shapefall";
   config.vsync = !screenshot;  // a screenshot run is not paced by the display
+  // A window to play in fits the screen; a screenshot keeps the reference size.
+  config.fitDisplay = !screenshot;
   if (!options_.font.empty()) config.fontPath = options_.font;
   SdlWindow::Failure failure = SdlWindow::Failure::None;
   std::string error;
