@@ -28,7 +28,7 @@ void drag(Widget& w, Vec2 canvasPoint) {
 }  // namespace
 
 Widget* EventSystem::widgetAt(Vec2 windowPixels) const {
-  const Vec2 p = CanvasScaler::windowToCanvas(windowPixels, engine_.screenSize());
+  const Vec2 p = engine_.canvas().windowToCanvas(windowPixels);
   Widget* best = nullptr;
   engine_.forEachObject([&](GameObject& o) {
     if (o.destroyPending() || !o.activeInHierarchy()) return;
@@ -59,14 +59,14 @@ void EventSystem::process() {
       pressed_ = selected_;
       // A press on a widget is the widget's: it does not move the pointer.
       in.claimTouch(t.fingerId);
-      drag(*w, CanvasScaler::windowToCanvas(t.position, engine_.screenSize()));
+      drag(*w, engine_.canvas().windowToCanvas(t.position));
     } else {
       selected_.reset();
       pressed_.reset();
     }
   } else if (t.phase == TouchPhase::Moved) {
     if (Widget* down = pressed_.get())
-      drag(*down, CanvasScaler::windowToCanvas(t.position, engine_.screenSize()));
+      drag(*down, engine_.canvas().windowToCanvas(t.position));
   } else if (t.phase == TouchPhase::Ended) {
     Widget* down = pressed_.get();
     pressed_.reset();
