@@ -221,6 +221,10 @@ bool RunSession::startPlayback(Replay replay, std::string& error) {
   p->liveState = game::gameState();
   p->liveTime = engine_.time().state();
   platform::Storage::setDirectory(dir);
+  // The replay plays by the settings it was recorded with (the left-handed
+  // layout moves the buttons its taps meet), read from its folder; the
+  // player's come back with the live record.
+  game::gameState().SaveSystem.settingsLoaded = false;
   if (ads_) ads_->setMode(ReplayAds::Mode::Play);
   playback_ = std::move(p);
   engine_.loadSceneNow(game::menus::kGame);
