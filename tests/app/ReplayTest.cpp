@@ -295,7 +295,7 @@ TEST(Replay, PlaysByItsOwnSettingsAndGivesThePlayersBack) {
   game::gameState().reset();
   app::CommandLine options;
   options.seed = 3;
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
   engine.loadSceneNow(game::menus::kGame);
