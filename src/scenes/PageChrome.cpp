@@ -217,12 +217,16 @@ GameObject* PageChrome::header(Engine& e, game::SceneTransition& nav, const std:
                                     .capHeight = 18.0f,
                                     .color = Palette::kGold,
                                     .sortingOrder = 2});
-  // The coin and the count side by side within the pill, the count in full.
-  auto& amount = money.addComponent<game::CoinAmount>();
-  amount.coin = coin.getComponent<platform::Widget>();
-  amount.slotCenter = chipX;
-  amount.slotWidth = chipWidth - 24.0f;
+  coinBeside(money, coin, chipX, chipWidth - 24.0f);
   return &chip;
+}
+
+void PageChrome::coinBeside(GameObject& amount, GameObject& coin, float slotCenter,
+                            float slotWidth) {
+  auto& c = amount.addComponent<game::CoinAmount>();
+  c.coin = coin.getComponent<platform::Widget>();
+  c.slotCenter = slotCenter;
+  c.slotWidth = slotWidth;
 }
 
 GameObject& PageChrome::fadeCanvas(Engine& e, bool coverAtLoad) {

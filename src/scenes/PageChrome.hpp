@@ -126,6 +126,12 @@ class PageChrome {
   };
   static platform::GameObject& worldText(platform::Engine& e, const WorldTextDef& def);
 
+  // Keeps the coin picture and the amount (world text) side by side and
+  // apart within a slot of the given centre and width (canvas pixels), the
+  // amount in full however long (see game::CoinAmount).
+  static void coinBeside(platform::GameObject& amount, platform::GameObject& coin, float slotCenter,
+                         float slotWidth);
+
   // The top bar: a back button (to the start menu through nav's loader; the
   // back key does the same), the title, and, when
   // moneyHolder is given, a coin chip whose child "moneyScore" (world text)

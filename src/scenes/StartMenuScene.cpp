@@ -4,7 +4,6 @@
 #include <string>
 
 #include "display/Breathe.hpp"
-#include "display/CoinAmount.hpp"
 #include "menus/SceneIndex.hpp"
 #include "menus/SceneTransition.hpp"
 #include "menus/ShooterBadge.hpp"
@@ -14,7 +13,6 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
-#include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
@@ -412,11 +410,7 @@ void StartMenuScene::build(Engine& e) {
                                                 .capHeight = 28.0f,
                                                 .color = Palette::kGold,
                                                 .sortingOrder = 2});
-  // The coin and the count side by side within the card, the count in full.
-  auto& amount = money.addComponent<game::CoinAmount>();
-  amount.coin = coin.getComponent<platform::Widget>();
-  amount.slotCenter = 380.0f;
-  amount.slotWidth = 172.0f;
+  PageChrome::coinBeside(money, coin, 380.0f, 172.0f);  // within the card
   menu.game = &game;
 
   playDisc(e);
