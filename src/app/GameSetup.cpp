@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/RunSession.hpp"
+#include "app/TempDirectory.hpp"
 #include "platform/ads/DemoAdsClient.hpp"
 #include "platform/ads/NoAdsClient.hpp"
 #include "platform/core/Engine.hpp"
@@ -46,6 +47,8 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
   // Saves off the frame; without threads (the browser) the default writer
   // writes at once.
   platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
+  // A replay's folder outlives a copy that was killed while playing one.
+  TempDirectory::removeStale();
 #endif
   std::unique_ptr<platform::AdsClient> ads;
   if (options.ads == "demo")

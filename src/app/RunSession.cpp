@@ -8,25 +8,18 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
-#include "platform/storage/FileStore.hpp"
 #include "platform/storage/FileWriter.hpp"
 #include "platform/storage/Storage.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "profile/SaveSystem.hpp"
-#include "profile/Settings.hpp"
+#include "profile/SettingsFile.hpp"
 
 namespace app {
 namespace {
 
-// The settings file as a run starts from it: read like every file of the
-// data folder (regular files only, never blocking, size-capped); none when
-// it is missing or not readable, as the game then plays with the defaults.
-std::optional<std::string> readSettings() {
-  platform::FileStore::ReadResult r =
-      platform::FileStore::read(game::Settings::path(), game::Settings::kMaxFileBytes);
-  if (r.status != platform::FileStore::ReadStatus::Ok) return std::nullopt;
-  return std::string(r.bytes.begin(), r.bytes.end());
-}
+// The settings as a run starts from them: the ones the game plays by, kept
+// in memory (a read-only copy's may be newer than its file).
+std::string currentSettings() { return game::SettingsFile::encode(game::SaveSystem::settings()); }
 
 std::string saveBytes(const game::PlayerData& profile) {
   const std::vector<std::uint8_t> bytes = game::PlayerDataCodec::encode(profile);
@@ -115,7 +108,7 @@ Replay RunSession::snapshot(std::uint64_t seed) const {
   r.time = engine_.time().state();
   r.state = ReplayCodec::encodeState(game::gameState());
   // The save is filled in once the scene's Player has loaded it (beforeFrame).
-  r.settings = readSettings();
+  r.settings = currentSettings();
   return r;
 }
 
@@ -218,7 +211,7 @@ bool RunSession::startPlayback(Replay replay, std::string& error) {
   const std::filesystem::path dir = p->storage.path();
   const Replay& r = p->replay;
   if ((r.save && !writeFile(dir / game::SaveSystem::kFileName, *r.save)) ||
-      (r.settings && !writeFile(dir / game::Settings::kFileName, *r.settings))) {
+      (r.settings && !writeFile(dir / game::SettingsFile::kFileName, *r.settings))) {
     error = "cannot write the replay's save into " + dir.string();
     return false;
   }
@@ -231,6 +224,10 @@ bool RunSession::startPlayback(Replay replay, std::string& error) {
   p->liveState = game::gameState();
   p->liveTime = engine_.time().state();
   platform::Storage::setDirectory(dir);
+  // The replay plays by the settings it was recorded with (the left-handed
+  // layout moves the buttons its taps meet), read from its folder; the
+  // player's come back with the live record.
+  game::gameState().SaveSystem.settingsLoaded = false;
   if (ads_) ads_->setMode(ReplayAds::Mode::Play);
   playback_ = std::move(p);
   engine_.loadSceneNow(game::menus::kGame);
@@ -283,7 +280,7 @@ bool RunSession::startDaily(const game::DailyChallenge& day, std::string& error,
   pending_.reset();
   engine_.unloadScene();
   platform::FileWriter::current().drain();
-  d->settings = readSettings();
+  d->settings = currentSettings();
   d->liveStorage = platform::Storage::directory();
   d->liveState = game::gameState();
   d->liveTime = engine_.time().state();
@@ -302,7 +299,7 @@ void RunSession::onDailyRunStart() {
   platform::FileWriter& writer = platform::FileWriter::current();
   writer.drain();
   for (const auto& [name, bytes] : {std::pair{game::SaveSystem::kFileName, start.save},
-                                    std::pair{game::Settings::kFileName, start.settings}}) {
+                                    std::pair{game::SettingsFile::kFileName, start.settings}}) {
     if (!bytes) continue;
     writer.buffer().assign(bytes->begin(), bytes->end());
     writer.submit(d.storage.path() / std::string(name), platform::Durability::Fast);

@@ -4,8 +4,9 @@
 
 namespace app {
 
-// A fresh, empty directory under the system's temporary folder, removed with
-// everything in it when this goes. Its path is empty when none could be made.
+// A fresh, empty directory under the system's temporary folder,
+// "shapefall-replay-<pid>-XXXXXX", removed with everything in it when this
+// goes. Its path is empty when none could be made.
 class TempDirectory {
  public:
   TempDirectory();
@@ -14,6 +15,11 @@ class TempDirectory {
   TempDirectory& operator=(const TempDirectory&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+
+  // Removes the directories left by copies of the game that were killed
+  // while one was in use: ours (same user) whose process is gone. Run once
+  // at start-up; answers how many went.
+  static int removeStale();
 
  private:
   std::filesystem::path path_;

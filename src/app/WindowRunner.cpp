@@ -43,6 +43,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   config.width = static_cast<int>(game::ReferenceCanvas::kSize.x);
   config.height = static_cast<int>(game::ReferenceCanvas::kSize.y);
   config.vsync = !screenshot;  // a screenshot run is not paced by the display
+  // A window to play in fits the screen; a screenshot keeps the reference size.
+  config.fitDisplay = !screenshot;
   if (!options_.font.empty()) config.fontPath = options_.font;
   SdlWindow::Failure failure = SdlWindow::Failure::None;
   std::string error;

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
+#include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"
 
 namespace game {
@@ -9,6 +10,9 @@ namespace game {
 void SaveMarker::start() { show(); }
 
 void SaveMarker::update() {
+  // A save that failed on the writer's thread shows from this frame, not
+  // from the next save.
+  SaveSystem::Poll();
   if (gameState().SaveSystem.problem != shown_) show();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Slider.hpp"
+#include "profile/SaveSystem.hpp"
 
 namespace game {
 namespace {
@@ -35,8 +36,6 @@ std::string percent(float v) {
 
 }  // namespace
 
-void SettingsPage::awake() { settings_ = Settings::Load(); }
-
 void SettingsPage::start() {
   show();
   if (fadecanvas && (child = fadecanvas->find("panelFadeTransition"))) child->setActive(true);
@@ -44,44 +43,50 @@ void SettingsPage::start() {
 }
 
 void SettingsPage::changeSound(float delta) {
-  settings_.soundVolume = stepped(settings_.soundVolume, delta);
+  Settings& settings = SaveSystem::settings();
+  settings.soundVolume = stepped(settings.soundVolume, delta);
   changed();
 }
 
-void SettingsPage::changeMusic(float delta) {
-  settings_.musicVolume = stepped(settings_.musicVolume, delta);
+void SettingsPage::setSound(float value) {
+  Settings& settings = SaveSystem::settings();
+  const float v = stepped(value, 0.0f);
+  if (v == settings.soundVolume) return;
+  settings.soundVolume = v;
   changed();
 }
 
 void SettingsPage::toggleReduceMotion() {
-  settings_.reduceMotion = !settings_.reduceMotion;
+  Settings& settings = SaveSystem::settings();
+  settings.reduceMotion = !settings.reduceMotion;
   changed();
 }
 
 void SettingsPage::toggleAimGuide() {
-  settings_.aimGuide = !settings_.aimGuide;
+  Settings& settings = SaveSystem::settings();
+  settings.aimGuide = !settings.aimGuide;
   changed();
 }
 
 void SettingsPage::toggleLeftHanded() {
-  settings_.leftHanded = !settings_.leftHanded;
+  Settings& settings = SaveSystem::settings();
+  settings.leftHanded = !settings.leftHanded;
   changed();
 }
 
 void SettingsPage::changed() {
-  Settings::Save(settings_);
-  engine().audio().setVolume(settings_.soundVolume);
+  SaveSystem::SaveSettings();
+  engine().audio().setVolume(SaveSystem::settings().soundVolume);
   show();
 }
 
 void SettingsPage::show() {
-  if (soundGauge) soundGauge->value = settings_.soundVolume;
-  if (musicGauge) musicGauge->value = settings_.musicVolume;
-  setText(soundValue, percent(settings_.soundVolume));
-  setText(musicValue, percent(settings_.musicVolume));
-  setSwitch(reduceMotionValue, settings_.reduceMotion);
-  setSwitch(aimGuideValue, settings_.aimGuide);
-  setSwitch(leftHandedValue, settings_.leftHanded);
+  const Settings& settings = SaveSystem::settings();
+  if (soundGauge) soundGauge->value = settings.soundVolume;
+  setText(soundValue, percent(settings.soundVolume));
+  setSwitch(reduceMotionValue, settings.reduceMotion);
+  setSwitch(aimGuideValue, settings.aimGuide);
+  setSwitch(leftHandedValue, settings.leftHanded);
 }
 
 platform::Routine SettingsPage::turnOffCanvas(float seconds) {

@@ -2,7 +2,6 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Routine.hpp"
-#include "profile/Settings.hpp"
 
 namespace platform {
 class GameObject;
@@ -12,9 +11,9 @@ class Slider;
 
 namespace game {
 
-// The settings page: sound and music volume in steps of a tenth, reduce
-// motion, the aim guide and the left-handed head-up layout. Reads the
-// settings file when the page is made and writes it after every change;
+// The settings page: the sound volume in steps of a tenth, reduce motion,
+// the aim guide and the left-handed head-up layout. Changes the settings the
+// game plays by (SaveSystem::settings()) and saves them after every change;
 // nothing here touches the save file. Takes the page's cover away 0.5 s
 // after it starts, like every page.
 class SettingsPage : public platform::ComponentBase<SettingsPage> {
@@ -25,31 +24,27 @@ class SettingsPage : public platform::ComponentBase<SettingsPage> {
   // Scene content, not owned.
   platform::GameObject* fadecanvas = nullptr;  // child "panelFadeTransition"
   platform::Slider* soundGauge = nullptr;
-  platform::Slider* musicGauge = nullptr;
-  platform::Label* soundValue = nullptr;  // "80%"
-  platform::Label* musicValue = nullptr;
+  platform::Label* soundValue = nullptr;         // "80%"
   platform::Label* reduceMotionValue = nullptr;  // "ON" / "OFF"
   platform::Label* aimGuideValue = nullptr;
   platform::Label* leftHandedValue = nullptr;
 
-  void awake() override;
   void start() override;
 
   // The page's handlers.
   void changeSound(float delta);
-  void changeMusic(float delta);
+  // The gauge pressed or dragged: the value to the nearest tenth, saved
+  // only when that changes it.
+  void setSound(float value);
   void toggleReduceMotion();
   void toggleAimGuide();
   void toggleLeftHanded();
-
-  const Settings& settings() const { return settings_; }
 
  private:
   void changed();
   void show();
   platform::Routine turnOffCanvas(float seconds);
 
-  Settings settings_;
   platform::GameObject* child = nullptr;  // the last child looked up
 };
 

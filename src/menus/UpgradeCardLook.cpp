@@ -37,10 +37,11 @@ void UpgradeCardLook::update() {
   const bool can = affordable();
   if (pill) pill->color = can ? ready : greyed;
   if (price) price->color = can ? readyText : greyedText;
+  // A capped upgrade has no caption: its price pill says "Max" already.
   const std::int32_t missing =
-      capped ? 0 : std::max<std::int32_t>(0, *cost - gameState().SceneTransition.money);
-  if (caption && (missing != shownMissing_ || caption->text.empty())) {
-    caption->text = capped ? "MAX" : missing > 0 ? "NEED " + std::to_string(missing) : "UPGRADE";
+      capped ? kCapped : std::max<std::int32_t>(0, *cost - gameState().SceneTransition.money);
+  if (caption && missing != shownMissing_) {
+    caption->text = capped ? "" : missing > 0 ? "NEED " + std::to_string(missing) : "UPGRADE";
     shownMissing_ = missing;
   }
   if (caption) caption->color = can ? ready : greyedText;

@@ -29,7 +29,7 @@ class UpgradeCardLook : public platform::ComponentBase<UpgradeCardLook> {
   // Scene content, not owned.
   platform::SpriteRenderer* pill = nullptr;  // the price pill (world)
   platform::TextMesh* price = nullptr;       // the price on it (world)
-  platform::Label* caption = nullptr;        // "UPGRADE" / "NEED n" / "MAX"
+  platform::Label* caption = nullptr;        // "UPGRADE" / "NEED n"; none at the cap
   platform::Image* levelChip = nullptr;
   platform::Color ready{1, 1, 1, 1}, readyText{0, 0, 0, 1};
   platform::Color greyed{0.5f, 0.5f, 0.5f, 1}, greyedText{0.8f, 0.8f, 0.8f, 1};
@@ -43,8 +43,9 @@ class UpgradeCardLook : public platform::ComponentBase<UpgradeCardLook> {
 
  private:
   std::int32_t lastLevel_ = 0;
-  float flashLeft_ = 0.0f;  // seconds of the level flash still to show
-  std::int32_t shownMissing_ = -1;
+  float flashLeft_ = 0.0f;                     // seconds of the level flash still to show
+  static constexpr std::int32_t kCapped = -1;  // shownMissing_ of a capped upgrade
+  std::int32_t shownMissing_ = -2;             // the caption's coins missing; none shown yet
 };
 
 }  // namespace game

@@ -10,10 +10,11 @@
 namespace game {
 
 // The player's profile on a page (start menu, game, upgrade page, theme page).
-// It loads the save file in its creation step and pushes the loaded values
+// It loads the profile in its creation step and pushes the loaded values
 // into the game-wide record; the page's other components change its fields
 // and then save. Lives as long as its scene; a new scene makes a fresh one
-// that loads the file again, so the file carries the profile across scenes.
+// that loads again: from the file, which carries the profile across scenes,
+// or from memory while the file cannot (see SaveSystem).
 //
 // The fields are public so a scene may give starting values; the values
 // below are the component's own defaults and agree with the game-wide
@@ -43,9 +44,9 @@ class Player : public platform::ComponentBase<Player> {
   // leaving the scene ends its Player.
   ~Player() override;
 
-  // Loads the file, pushes the profile into the game-wide record (high score,
-  // money, skins when present, the five levels and prices) and logs the
-  // balls line.
+  // Loads the profile (SaveSystem::LoadPlayer), pushes it into the game-wide
+  // record (high score, money, skins when present, the five levels and
+  // prices) and logs the balls line.
   void awake() override;
 
   // Replaces the fields with the saved profile; without one (no file, a

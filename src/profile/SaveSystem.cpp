@@ -11,6 +11,7 @@
 #include "profile/Player.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "profile/PlayerRanges.hpp"
+#include "profile/SettingsFile.hpp"
 #include "state/GameState.hpp"
 
 namespace game {
@@ -21,6 +22,10 @@ using platform::FileWriter;
 using platform::WriterLock;
 
 constexpr const char* kAnotherCopy = "another copy of Shapefall is running";
+constexpr const char* kAnotherTab = "Shapefall is open in another tab";
+constexpr const char* kChangesNotKept =
+    "Shapefall was closed elsewhere and this copy saves again. What you did here while progress "
+    "was not saved was not kept.";
 
 // "damaged-20261223T214233Z": the tag of a kept file, by the UTC second.
 std::string damagedTag() {
@@ -40,27 +45,11 @@ std::string shortReason(const std::string& error) {
 
 void setProblem(std::string problem) { gameState().SaveSystem.problem = std::move(problem); }
 
-// Makes this process the writer of the data folder, or read-only when
-// another copy of the game already is. A lock that cannot be taken for any
-// other reason (no lock support, a folder we cannot write) leaves saving on:
-// the saves then say for themselves whether they work.
-void claimWriter(const std::filesystem::path& dir) {
-  SaveSystemFields& s = gameState().SaveSystem;
-  const std::filesystem::path lockFile = dir / std::string(SaveSystem::kLockFileName);
-  const bool had = WriterLock::holds(lockFile);
-  const WriterLock::Result r = WriterLock::acquire(lockFile);
-  const bool wasReadOnly = s.readOnly;
-  s.readOnly = r.status == WriterLock::Status::HeldElsewhere;
-  if (s.readOnly) {
-    if (!wasReadOnly) platform::Log::error("profile is read-only: " + r.error);
-    setProblem(kAnotherCopy);
-    return;
-  }
-  if (wasReadOnly) setProblem({});
-  if (r.status == WriterLock::Status::Failed)
-    platform::Log::error("save folder not locked: " + r.error);
-  else if (!had)
-    FileStore::removeStaleTemporaries(dir / std::string(SaveSystem::kFileName));
+// Saves that work for now but will not outlast the process (the browser's
+// storage off or full) are a problem the player is told of too.
+void setProblemOrPersistence(std::string problem) {
+  if (problem.empty()) problem = platform::Storage::persistenceProblem();
+  setProblem(std::move(problem));
 }
 
 // A file that is there but is not a profile: keep its bytes and tell the player.
@@ -80,6 +69,9 @@ void keepDamaged(const std::filesystem::path& file, const std::string& what) {
         "Your save could not be read and could not be put aside. It is left as it is; you start "
         "fresh.";
     setProblem("the unreadable save cannot be put aside (" + shortReason(k.error) + ")");
+    // Saves are refused until it moves: what the player does from now on
+    // lives in memory.
+    s.failing = true;
     return;
   }
   const std::string name = k.where.filename().string();
@@ -99,11 +91,19 @@ void report(FileWriter& writer) {
     s.notice = "Your save could not be read. It was kept as " + name + "; you start fresh.";
   }
   if (!o.newFailure.empty()) platform::Log::error("save failed: " + o.newFailure);
-  if (o.last.status == FileStore::WriteStatus::Failed) {
-    setProblem(shortReason(o.last.error));
-  } else if (!s.problem.empty() && !s.readOnly) {
-    platform::Log::info("saving again");
-    setProblem({});
+  // Both files count: the profile's and the settings'. A failure stays
+  // until that file has been written again.
+  const std::string failure = FileStore::failureIn(platform::Storage::currentDirectory());
+  if (!failure.empty()) {
+    setProblem(shortReason(failure));
+    s.failing = true;
+  } else {
+    s.failing = false;
+    if (!s.readOnly) {
+      const bool was = !s.problem.empty();
+      setProblemOrPersistence({});
+      if (was && s.problem.empty()) platform::Log::info("saving again");
+    }
   }
 }
 
@@ -114,25 +114,46 @@ std::filesystem::path SaveSystem::path() { return platform::Storage::file(kFileN
 void SaveSystem::SavePlayer(const Player& player, platform::Durability durability) {
   FileWriter& writer = FileWriter::current();
   report(writer);
-  if (gameState().SaveSystem.readOnly) return;  // said once, when the lock was refused
+  SaveSystemFields& s = gameState().SaveSystem;
   // Straight from the player into the writer's reused buffer, to the kept
   // path: a steady per-frame save allocates nothing.
-  PlayerDataCodec::encode(player, writer.buffer());
+  std::vector<std::uint8_t>& bytes = writer.buffer();
+  PlayerDataCodec::encode(player, bytes);
+  if (s.readOnly) {
+    // Nothing is written (said once, when the lock was refused); the copy
+    // in memory is what the next page starts from.
+    if (bytes != s.profile) {
+      s.profile.assign(bytes.begin(), bytes.end());
+      s.unsaved = true;
+    }
+    s.profileFolder = platform::Storage::currentDirectory();
+    return;
+  }
+  s.profile.assign(bytes.begin(), bytes.end());
+  s.profileFolder = platform::Storage::currentDirectory();
   writer.submit(platform::Storage::file(kFileName), durability);
   report(writer);  // an immediate writer is done already
 }
 
 std::optional<PlayerData> SaveSystem::LoadPlayer() {
-  const std::filesystem::path dir = platform::Storage::directory();
-  const std::filesystem::path file = dir / std::string(kFileName);
   // What this process saved is on disk before anything reads or moves it.
   FileWriter& writer = FileWriter::current();
   writer.drain();
   report(writer);
-  claimWriter(dir);
-  SaveSystemFields& fields = gameState().SaveSystem;
-  ++fields.loads;
-  fields.loaded.reset();
+  ClaimWriter();
+  SaveSystemFields& s = gameState().SaveSystem;
+  ++s.loads;
+  s.loaded.reset();
+  const std::filesystem::path& dir = platform::Storage::currentDirectory();
+  if ((s.readOnly || s.failing) && !s.profile.empty() && s.profileFolder == dir) {
+    // The file is older than what this copy holds, or another copy's.
+    PlayerDataCodec::Decoded d = PlayerDataCodec::decode(s.profile);
+    if (d.data) {
+      s.loaded = s.profile;  // what a run recorded from here starts from
+      return std::move(d.data);
+    }
+  }
+  const std::filesystem::path file = dir / std::string(kFileName);
   FileStore::ReadResult r = FileStore::read(file, kMaxFileBytes);
   switch (r.status) {
     case FileStore::ReadStatus::Missing:
@@ -149,9 +170,11 @@ std::optional<PlayerData> SaveSystem::LoadPlayer() {
     keepDamaged(file, "save file damaged: " + d.error);
     return {};
   }
-  fields.loaded = std::move(r.bytes);
+  s.loaded = std::move(r.bytes);
   const std::string clamped = PlayerRanges::clamp(*d.data);
   if (!clamped.empty()) platform::Log::error("save file values out of range, clamped: " + clamped);
+  PlayerDataCodec::encode(*d.data, s.profile);
+  s.profileFolder = dir;
   return std::move(d.data);
 }
 
@@ -162,5 +185,73 @@ void SaveSystem::Flush() {
   const std::string error = FileStore::flush();
   if (!error.empty()) platform::Log::error("save not synced: " + error);
 }
+
+Settings& SaveSystem::settings() {
+  GameState& g = gameState();
+  if (!g.SaveSystem.settingsLoaded) {
+    g.Settings = SettingsFile::read();
+    g.SaveSystem.settingsLoaded = true;
+  }
+  return g.Settings;
+}
+
+void SaveSystem::SaveSettings() {
+  FileWriter& writer = FileWriter::current();
+  report(writer);
+  SaveSystemFields& s = gameState().SaveSystem;
+  if (s.readOnly) {
+    s.unsaved = true;
+    return;
+  }
+  const std::string text = SettingsFile::encode(settings());
+  writer.buffer().assign(text.begin(), text.end());
+  writer.submit(SettingsFile::path(), platform::Durability::Durable);
+  report(writer);
+}
+
+void SaveSystem::ClaimWriter() {
+  const std::filesystem::path dir = platform::Storage::directory();
+  const std::filesystem::path lockFile = dir / std::string(kLockFileName);
+  const bool had = WriterLock::holds(lockFile);
+  const WriterLock::Result r = WriterLock::acquire(lockFile);
+  ApplyWriterLock(r);
+  if (r.status == WriterLock::Status::Held && !had) {
+    FileStore::removeStaleTemporaries(dir / std::string(kFileName));
+    FileStore::removeStaleTemporaries(dir / std::string(SettingsFile::kFileName));
+  }
+}
+
+void SaveSystem::ApplyWriterLock(const WriterLock::Result& lock) {
+  GameState& g = gameState();
+  SaveSystemFields& s = g.SaveSystem;
+  const bool wasReadOnly = s.readOnly;
+  s.readOnly = lock.status == WriterLock::Status::HeldElsewhere;
+  if (s.readOnly) {
+    if (!wasReadOnly) platform::Log::error("profile is read-only: " + lock.error);
+    setProblem(lock.inAnotherTab ? kAnotherTab : kAnotherCopy);
+    return;
+  }
+  if (wasReadOnly) {
+    // The files are the truth again: what this copy held is dropped, and
+    // the next page and setting come from them. The player is told when
+    // that drops something they did.
+    setProblem({});
+    s.profile.clear();
+    s.failing = false;
+    s.settingsLoaded = false;
+    if (s.unsaved) {
+      platform::Log::info("profile writable again; changes made while read-only were not kept");
+      s.notice = kChangesNotKept;
+      s.unsaved = false;
+    } else {
+      platform::Log::info("profile writable again");
+    }
+  }
+  if (s.problem.empty()) setProblemOrPersistence({});
+  if (lock.status == WriterLock::Status::Failed)
+    platform::Log::error("save folder not locked: " + lock.error);
+}
+
+void SaveSystem::Poll() { report(FileWriter::current()); }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Widget.hpp"
-#include "profile/Settings.hpp"
+#include "profile/SaveSystem.hpp"
 
 namespace game {
 
@@ -30,7 +30,7 @@ void eachWidget(platform::GameObject& o, Visit visit) {
 }  // namespace
 
 void AimHint::start() {
-  if (Settings::Load().aimHintShown) {
+  if (SaveSystem::settings().aimHintShown) {
     gameObject().setActive(false);
     return;
   }
@@ -55,9 +55,8 @@ void AimHint::update() {
     const platform::Vec2 moved = p - startPointer_;
     if (std::hypot(moved.x, moved.y) >= kAimDistance || e.input().touchCount() > 0) {
       aimed_ = true;
-      Settings s = Settings::Load();
-      s.aimHintShown = true;
-      Settings::Save(s);
+      SaveSystem::settings().aimHintShown = true;
+      SaveSystem::SaveSettings();
     }
     // Resting: the hand sways sideways to show what to do.
     const float sway = std::sin(clock_ * 3.0f) * 36.0f;

@@ -12,6 +12,10 @@
 
 namespace game {
 
+void GameManager::awake() {
+  if (player) gameState().SceneTransition.muted = player->muted;
+}
+
 void GameManager::start() {
   GameState& g = gameState();
   g.GameManager.deactivateSpeed = false;

@@ -27,6 +27,10 @@ class GameManager : public platform::ComponentBase<GameManager> {
   platform::GameObject* canvas = nullptr;
   platform::GameObject* fadecanvas = nullptr;
 
+  // Takes the profile's mute switch into the record: a run reached without
+  // the start menu (straight from the command line) is muted too. Runs
+  // after the profile's creation step and before any start step.
+  void awake() override;
   void start() override;
   void update() override;
 

@@ -46,7 +46,8 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
                         .text = "0",
                         .capHeight = 34.0f,
                         .color = Palette::kText,
-                        .order = 22});
+                        .order = 22,
+                        .fit = true});
   PageChrome::label(e, {.name = "scoreCaption",
                         .parent = &canvas,
                         .rect = {{270.0f, kTopY - 30.0f}, {220.0f, 20.0f}},
@@ -70,14 +71,16 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
                         .color = Palette::kGold,
                         .radius = 11.0f,
                         .order = 23});
+  // Counts in full, shrunk to stay clear of the score (160..380).
   PageChrome::label(e, {.name = "moneyScore",
                         .parent = &canvas,
-                        .rect = {{side.x(112.0f), coinY}, {120.0f, 40.0f}},
+                        .rect = {{side.x(105.0f), coinY}, {106.0f, 40.0f}},
                         .text = "0",
                         .capHeight = 24.0f,
                         .color = Palette::kGold,
                         .align = outward,
-                        .order = 22});
+                        .order = 22,
+                        .fit = true});
   PageChrome::label(e, {.name = "bestCaption",
                         .parent = &canvas,
                         .rect = {{side.x(44.0f), bestY}, {60.0f, 20.0f}},
@@ -88,12 +91,13 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
                         .order = 22});
   PageChrome::label(e, {.name = "best",
                         .parent = &canvas,
-                        .rect = {{side.x(116.0f), bestY}, {110.0f, 26.0f}},
+                        .rect = {{side.x(112.0f), bestY}, {96.0f, 26.0f}},
                         .text = "",
                         .capHeight = 15.0f,
                         .color = Palette::kText,
                         .align = outward,
-                        .order = 22});
+                        .order = 22,
+                        .fit = true});
   // Balls owned, under the main shooter.
   PageChrome::label(e, {.name = "ballCount",
                         .parent = &canvas,

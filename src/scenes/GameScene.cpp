@@ -18,7 +18,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
-#include "profile/Settings.hpp"
+#include "profile/SaveSystem.hpp"
 #include "run/RunBest.hpp"
 #include "run/UnboughtShooter.hpp"
 #include "scenes/BallTemplates.hpp"
@@ -333,7 +333,7 @@ void GameScene::build(Engine& e) {
   ShapeTemplates::ensure(store);
   BallTemplates::ensure(store);
   game::Player& profile = GameFlow::profile(e);
-  const game::Settings settings = game::Settings::Load();
+  const game::Settings& settings = game::SaveSystem::settings();
   // Reduce motion: no particle bursts (the templates are shared by every
   // run, so set them either way).
   ExplosionTemplates::showBursts(store, !settings.reduceMotion);

@@ -1,5 +1,6 @@
 #include "scenes/PageChrome.hpp"
 
+#include "display/CoinAmount.hpp"
 #include "display/CoverFade.hpp"
 #include "display/ForceCameraRatio.hpp"
 #include "display/ReferenceCanvas.hpp"
@@ -114,6 +115,7 @@ GameObject& PageChrome::label(Engine& e, const LabelDef& def) {
   l.size = def.capHeight;
   l.color = def.color;
   l.align = def.align;
+  l.fit = def.fit;
   return o;
 }
 
@@ -196,25 +198,35 @@ GameObject* PageChrome::header(Engine& e, game::SceneTransition& nav, const std:
 
   if (!moneyHolder) return nullptr;
   // The coin chip: a world pill so that the world-space amount shows on it.
+  constexpr float chipX = 454.0f, chipWidth = 140.0f;
   GameObject& chip = card(e, {.name = moneyHolder,
                               .parent = &bar,
-                              .rect = {{456.0f, y}, {132.0f, 52.0f}},
+                              .rect = {{chipX, y}, {chipWidth, 52.0f}},
                               .color = Palette::kCardRaised,
                               .radius = 26.0f});
-  picture(e, {.name = "coin",
-              .parent = &chip,
-              .rect = {{414.0f, y}, {30.0f, 30.0f}},
-              .sprite = platform::Sprite::circle("coin", 1.0f, 0.16f),
-              .color = Palette::kGold,
-              .order = 21});
-  worldText(e, {.name = "moneyScore",
-                .parent = &chip,
-                .center = {472.0f, y},
-                .text = "0",
-                .capHeight = 18.0f,
-                .color = Palette::kGold,
-                .sortingOrder = 2});
+  GameObject& coin = picture(e, {.name = "coin",
+                                 .parent = &chip,
+                                 .rect = {{414.0f, y}, {26.0f, 26.0f}},
+                                 .sprite = platform::Sprite::circle("coin", 1.0f, 0.16f),
+                                 .color = Palette::kGold,
+                                 .order = 21});
+  GameObject& money = worldText(e, {.name = "moneyScore",
+                                    .parent = &chip,
+                                    .center = {472.0f, y},
+                                    .text = "0",
+                                    .capHeight = 18.0f,
+                                    .color = Palette::kGold,
+                                    .sortingOrder = 2});
+  coinBeside(money, coin, chipX, chipWidth - 24.0f);
   return &chip;
+}
+
+void PageChrome::coinBeside(GameObject& amount, GameObject& coin, float slotCenter,
+                            float slotWidth) {
+  auto& c = amount.addComponent<game::CoinAmount>();
+  c.coin = coin.getComponent<platform::Widget>();
+  c.slotCenter = slotCenter;
+  c.slotWidth = slotWidth;
 }
 
 GameObject& PageChrome::fadeCanvas(Engine& e, bool coverAtLoad) {

@@ -76,6 +76,7 @@ class PageChrome {
     platform::Color color;
     platform::Label::Align align = platform::Label::Align::Center;
     int order = 0;
+    bool fit = false;  // shrink a text wider than rect to fit it (counts)
   };
   static platform::GameObject& label(platform::Engine& e, const LabelDef& def);
 
@@ -124,6 +125,12 @@ class PageChrome {
     int sortingOrder = 0;
   };
   static platform::GameObject& worldText(platform::Engine& e, const WorldTextDef& def);
+
+  // Keeps the coin picture and the amount (world text) side by side and
+  // apart within a slot of the given centre and width (canvas pixels), the
+  // amount in full however long (see game::CoinAmount).
+  static void coinBeside(platform::GameObject& amount, platform::GameObject& coin, float slotCenter,
+                         float slotWidth);
 
   // The top bar: a back button (to the start menu through nav's loader; the
   // back key does the same), the title, and, when

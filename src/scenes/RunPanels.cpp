@@ -38,7 +38,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
                                            .order = 300});
   PageChrome::image(e, {.name = "card",
                         .parent = &over,
-                        .rect = {{270.0f, 490.0f}, {400.0f, 440.0f}},
+                        .rect = {{270.0f, 470.0f}, {400.0f, 480.0f}},
                         .color = Palette::kCard,
                         .radius = 28.0f,
                         .order = 301});
@@ -74,7 +74,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   // The panel leaves a press on its buttons to them.
   GameHud::button(e, {.name = "retryButton",
                       .parent = &over,
-                      .rect = {{270.0f, 408.0f}, {240.0f, 70.0f}},
+                      .rect = {{270.0f, 416.0f}, {240.0f, 70.0f}},
                       .caption = "RETRY",
                       .color = kGreen,
                       .onClick =
@@ -85,7 +85,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
                       .order = 303});
   PageChrome::label(e, {.name = "hint",
                         .parent = &over,
-                        .rect = {{270.0f, 330.0f}, {380.0f, 30.0f}},
+                        .rect = {{270.0f, 268.0f}, {380.0f, 30.0f}},
                         .text = "Tap anywhere else for the menu",
                         .capHeight = 15.0f,
                         .color = Palette::kMuted,
@@ -148,12 +148,13 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   return parts;
 }
 
+// On the panel's card, between RETRY and the hint, above the field's red line.
 void RunPanels::addWatchReplay(Engine& e, std::function<void()> onClick) {
   GameObject* over = e.find("gameOverCanvas/gameOverPanel");
   if (!over) return;
   GameHud::button(e, {.name = "watchReplayButton",
                       .parent = over,
-                      .rect = {{270.0f, 222.0f}, {280.0f, 64.0f}},
+                      .rect = {{270.0f, 338.0f}, {280.0f, 58.0f}},
                       .caption = "WATCH REPLAY",
                       .color = Palette::kWall,
                       .onClick = std::move(onClick),

@@ -3,7 +3,7 @@
 #include "display/ReferenceCanvas.hpp"
 #include "menus/MenuFocus.hpp"
 #include "platform/core/Engine.hpp"
-#include "profile/Settings.hpp"
+#include "profile/SaveSystem.hpp"
 #include "scenes/CreditsScene.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/SettingsScene.hpp"
@@ -19,8 +19,10 @@ namespace {
 // time stands, since in play the arrows aim.
 platform::SceneManager::Builder withFocus(void (*build)(platform::Engine&), bool game = false) {
   return [build, game](platform::Engine& e) {
-    // The player's sound volume holds on every page.
-    e.audio().setVolume(game::Settings::Load().soundVolume);
+    // Whether this copy writes the data folder is settled before the page
+    // reads anything; the player's sound volume holds on every page.
+    game::SaveSystem::ClaimWriter();
+    e.audio().setVolume(game::SaveSystem::settings().soundVolume);
     build(e);
     e.createObject("menuFocus").addComponent<game::MenuFocus>().onlyWhileTimeStands = game;
   };

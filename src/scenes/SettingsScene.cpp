@@ -50,9 +50,10 @@ GameObject& row(Engine& e, GameObject& page, const char* name, float y, const ch
   return card;
 }
 
-// A small rounded button with a one-glyph caption.
+// A small rounded button showing a minus, or a plus when plus is set: drawn
+// as bars of one size, not as glyphs, whose minus is far smaller than plus.
 GameObject& smallButton(Engine& e, const char* name, GameObject& parent, platform::Vec2 at,
-                        const char* glyph, std::function<void()> onClick) {
+                        bool plus, std::function<void()> onClick) {
   GameObject& b = PageChrome::button(e, {.name = name,
                                          .parent = &parent,
                                          .rect = {at, {52.0f, 52.0f}},
@@ -60,13 +61,20 @@ GameObject& smallButton(Engine& e, const char* name, GameObject& parent, platfor
                                          .radius = 16.0f,
                                          .onClick = onClick,
                                          .order = 3});
-  PageChrome::label(e, {.name = "caption",
+  constexpr float kLength = 20.0f, kThickness = 4.0f;
+  PageChrome::image(e, {.name = "bar",
                         .parent = &b,
-                        .rect = {at, {52.0f, 52.0f}},
-                        .text = glyph,
-                        .capHeight = 22.0f,
+                        .rect = {at, {kLength, kThickness}},
                         .color = Palette::kText,
+                        .radius = kThickness * 0.5f,
                         .order = 4});
+  if (plus)
+    PageChrome::image(e, {.name = "upright",
+                          .parent = &b,
+                          .rect = {at, {kThickness, kLength}},
+                          .color = Palette::kText,
+                          .radius = kThickness * 0.5f,
+                          .order = 4});
   return b;
 }
 
@@ -75,20 +83,24 @@ struct Volume {
   platform::Label* value;
 };
 
+// The gauge can be pressed or dragged to a value; - and + step it.
 Volume volumeRow(Engine& e, GameObject& page, const char* name, float y, const char* caption,
-                 std::function<void(float)> change) {
+                 std::function<void(float)> change, std::function<void(float)> set) {
   GameObject& card = row(e, page, name, y, caption, nullptr);
-  smallButton(e, "down", card, {252.0f, y}, "-",
+  smallButton(e, "down", card, {252.0f, y}, false,
               [change] { change(-game::SettingsPage::kVolumeStep); });
   GameObject& bar = e.createObject("gauge", &card);
   auto& w = bar.addComponent<platform::Widget>();
   w.center = {334.0f, y};
-  w.size = {96.0f, 10.0f};
+  w.size = {96.0f, 44.0f};  // the hit area; the bar drawn is thin
   w.order = 3;
+  w.interactable = true;
   auto& gauge = bar.addComponent<platform::Slider>();
+  gauge.barHeight = 10.0f;
+  gauge.onChange = std::move(set);
   gauge.fill = Palette::kGold;
   gauge.background = platform::Color{1.0f, 1.0f, 1.0f, 0.12f};
-  smallButton(e, "up", card, {416.0f, y}, "+",
+  smallButton(e, "up", card, {416.0f, y}, true,
               [change] { change(game::SettingsPage::kVolumeStep); });
   GameObject& value = PageChrome::label(e, {.name = "value",
                                             .parent = &card,
@@ -127,24 +139,21 @@ void SettingsScene::build(Engine& e) {
 
   GameObject& root = e.createObject("Settings");
   auto& page = root.addComponent<game::SettingsPage>();
-  const Volume sound =
-      volumeRow(e, root, "sound", 760.0f, "SOUND", [&page](float d) { page.changeSound(d); });
-  const Volume music =
-      volumeRow(e, root, "music", 652.0f, "MUSIC", [&page](float d) { page.changeMusic(d); });
+  const Volume sound = volumeRow(
+      e, root, "sound", 760.0f, "SOUND", [&page](float d) { page.changeSound(d); },
+      [&page](float v) { page.setSound(v); });
   page.soundGauge = sound.gauge;
   page.soundValue = sound.value;
-  page.musicGauge = music.gauge;
-  page.musicValue = music.value;
   page.reduceMotionValue =
-      switchRow(e, root, "reduceMotion", 544.0f, "REDUCE MOTION", "No shake, soft flashes",
+      switchRow(e, root, "reduceMotion", 652.0f, "REDUCE MOTION", "No shake, soft flashes",
                 [&page] { page.toggleReduceMotion(); });
-  page.aimGuideValue = switchRow(e, root, "aimGuide", 436.0f, "AIM GUIDE", "Shows the bounce",
+  page.aimGuideValue = switchRow(e, root, "aimGuide", 544.0f, "AIM GUIDE", "Shows the bounce",
                                  [&page] { page.toggleAimGuide(); });
-  page.leftHandedValue = switchRow(e, root, "leftHanded", 328.0f, "LEFT-HANDED",
+  page.leftHandedValue = switchRow(e, root, "leftHanded", 436.0f, "LEFT-HANDED",
                                    "Buttons on the left", [&page] { page.toggleLeftHanded(); });
   PageChrome::label(e, {.name = "hint",
                         .parent = &root,
-                        .rect = {{270.0f, 236.0f}, {460.0f, 20.0f}},
+                        .rect = {{270.0f, 344.0f}, {460.0f, 20.0f}},
                         .text = "Arrows or a game pad move the focus; Enter presses",
                         .capHeight = 11.0f,
                         .color = Palette::kMuted,

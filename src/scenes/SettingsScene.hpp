@@ -6,8 +6,8 @@ class Engine;
 
 namespace scenes {
 
-// The settings page (scene kSettings, reached from the start menu): the two
-// volumes with - and + and a gauge, and three switches, each row a card.
+// The settings page (scene kSettings, reached from the start menu): the
+// sound volume with - and + and a gauge, and three switches, each row a card.
 class SettingsScene {
  public:
   static void build(platform::Engine& engine);

@@ -386,7 +386,8 @@ void StartMenuScene::build(Engine& e) {
                         .text = "0",
                         .capHeight = 28.0f,
                         .color = Palette::kText,
-                        .order = 2});
+                        .order = 2,
+                        .fit = true});
   PageChrome::card(e, {.name = "coinCard",
                        .rect = {{380.0f, y}, {204.0f, 92.0f}},
                        .color = Palette::kCard,
@@ -397,18 +398,19 @@ void StartMenuScene::build(Engine& e) {
                         .capHeight = 12.0f,
                         .color = Palette::kMuted,
                         .order = 2});
-  PageChrome::picture(e, {.name = "coin",
-                          .rect = {{338.0f, y - 12.0f}, {26.0f, 26.0f}},
-                          .sprite = Sprite::circle("coin", 1.0f, 0.16f),
-                          .color = Palette::kGold,
-                          .order = 2});
-  PageChrome::worldText(e, {.name = "moneyScore",
-                            .parent = &game,
-                            .center = {392.0f, y - 12.0f},
-                            .text = "0",
-                            .capHeight = 28.0f,
-                            .color = Palette::kGold,
-                            .sortingOrder = 2});
+  GameObject& coin = PageChrome::picture(e, {.name = "coin",
+                                             .rect = {{338.0f, y - 12.0f}, {26.0f, 26.0f}},
+                                             .sprite = Sprite::circle("coin", 1.0f, 0.16f),
+                                             .color = Palette::kGold,
+                                             .order = 2});
+  GameObject& money = PageChrome::worldText(e, {.name = "moneyScore",
+                                                .parent = &game,
+                                                .center = {392.0f, y - 12.0f},
+                                                .text = "0",
+                                                .capHeight = 28.0f,
+                                                .color = Palette::kGold,
+                                                .sortingOrder = 2});
+  PageChrome::coinBeside(money, coin, 380.0f, 172.0f);  // within the card
   menu.game = &game;
 
   playDisc(e);

@@ -157,11 +157,12 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                         .align = Align::Left,
                         .order = 2});
 
-  // The level: a chip with its caption and the number ("level/levelText").
+  // The level: a chip with its caption and the number ("level/levelText"),
+  // room for a gap before the widest level, 999.
   GameObject& level =
       PageChrome::image(e, {.name = "level",
                             .parent = &item,
-                            .rect = {{kTextLeft + 56.0f, c.y - 31.0f}, {112.0f, 30.0f}},
+                            .rect = {{kTextLeft + 62.0f, c.y - 31.0f}, {124.0f, 30.0f}},
                             .color = Palette::kCardRaised,
                             .radius = 15.0f,
                             .order = 2});
@@ -175,7 +176,7 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                         .order = 3});
   PageChrome::label(e, {.name = "levelText",
                         .parent = &level,
-                        .rect = {{kTextLeft + 72.0f, c.y - 31.0f}, {68.0f, 30.0f}},
+                        .rect = {{kTextLeft + 83.0f, c.y - 31.0f}, {66.0f, 30.0f}},
                         .text = "",
                         .capHeight = 15.0f,
                         .color = Palette::kText,
@@ -183,7 +184,7 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                         .order = 3});
   PageChrome::label(e, {.name = "cap",
                         .parent = &item,
-                        .rect = {{kTextLeft + 166.0f, c.y - 31.0f}, {100.0f, 30.0f}},
+                        .rect = {{kTextLeft + 182.0f, c.y - 31.0f}, {100.0f, 30.0f}},
                         .text = "max " + std::to_string(c.cap),
                         .capHeight = 11.0f,
                         .color = Palette::kMuted,

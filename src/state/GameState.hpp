@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Handle.hpp"
+#include "state/Settings.hpp"
 
 namespace game {
 
@@ -125,8 +127,9 @@ struct BallMovementFields {
   float multiplier = 1.5f;  // factor on every ball's speed; 3 while sped up
 };
 
-// What the player is told about the save file; written by the profile's
-// SaveSystem, read by the start menu and the pages' save marker.
+// What the player is told about the save file, and the profile as this copy
+// knows it; written by the profile's SaveSystem, read by the start menu and
+// the pages' save marker.
 struct SaveSystemFields {
   std::string notice;     // once, on the next start menu: a file that could not be read; else empty
   std::string problem;    // why progress is not being saved right now; empty while saves work
@@ -136,6 +139,16 @@ struct SaveSystemFields {
   // reader (SaveSystem) and a run records exactly the profile it loaded.
   std::optional<std::vector<std::uint8_t>> loaded;
   std::uint64_t loads = 0;  // loads so far (each one sets or clears `loaded`)
+  // The profile as last loaded or saved (its file form): what a page loads
+  // while the file is not the truth, i.e. while readOnly or failing. Empty
+  // until the first load or save.
+  std::vector<std::uint8_t> profile;
+  std::filesystem::path profileFolder;  // the data folder profile belongs to
+  bool failing = false;                 // the newest save failed: the file is older than profile
+  // Made while readOnly and so never written: lost when this copy becomes the
+  // writer and reads the files again.
+  bool unsaved = false;
+  bool settingsLoaded = false;  // GameState.Settings holds the file's settings (or newer)
 };
 
 struct GameState {
@@ -150,6 +163,9 @@ struct GameState {
   TargetRightFields TargetRight;
   BallMovementFields BallMovement;
   SaveSystemFields SaveSystem;
+  // The settings the game plays by: read once, changed in memory, saved
+  // through SaveSystem::SaveSettings(). Not part of a run's record.
+  game::Settings Settings;
 
   // Back to the values the process starts with. For tests and the headless
   // harness; the game itself never resets the record.

@@ -20,6 +20,7 @@
 #include "platform/storage/FileWriter.hpp"
 #include "platform/storage/Storage.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Widget.hpp"
 #include "profile/SaveSystem.hpp"
 #include "scenes/RunPanels.hpp"
 #include "state/GameState.hpp"
@@ -369,6 +370,39 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   };
   EXPECT_EQ(withoutSound(printed()), withoutSound(atGameOver));
   EXPECT_EQ(bytesOf(save), saveBytes);
+  game::gameState().reset();
+}
+
+// A replay plays by the settings it was recorded with, not the viewer's (the
+// left-handed layout moves the buttons its taps meet); the viewer's come back
+// when it stops.
+TEST(Replay, PlaysByItsOwnSettingsAndGivesThePlayersBack) {
+  testing_support::TempStorage storage;
+  game::gameState().reset();
+  app::CommandLine options;
+  options.seed = 3;
+  platform::Engine engine;
+  std::unique_ptr<app::RunSession> session;
+  ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
+  engine.loadSceneNow(game::menus::kGame);
+  for (int f = 0; f < 10; ++f) {
+    float dt = 1.0f / 60.0f;
+    session->beforeFrame(dt);
+    engine.frame(dt);
+    session->afterFrame(dt);
+  }
+  app::Replay run = *session->lastRun();
+  run.settings = "leftHanded=1\n";
+  auto pauseX = [&engine] {
+    return engine.find("Canvas/Game/pauseButton")->getComponent<platform::Widget>()->center.x;
+  };
+  ASSERT_GT(pauseX(), 270.0f);
+  std::string error;
+  ASSERT_TRUE(session->startPlayback(run, error)) << error;
+  EXPECT_TRUE(game::SaveSystem::settings().leftHanded);
+  EXPECT_LT(pauseX(), 270.0f);
+  session->stopPlayback();
+  EXPECT_FALSE(game::SaveSystem::settings().leftHanded);
   game::gameState().reset();
 }
 

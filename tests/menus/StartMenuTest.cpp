@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,30 @@ TEST(StartMenu, ShowsTheSavedHighScoreAndMoneyInFull) {
   ASSERT_NE(money, nullptr);
   EXPECT_EQ(best->getComponent<platform::Label>()->text, "1234567");
   EXPECT_EQ(money->getComponent<platform::TextMesh>()->text, "89");
+}
+
+// The coin and the count beside it never overlap and stay on their card,
+// from one digit to the largest count; the best score shrinks to its card.
+TEST(StartMenu, TheCoinMakesRoomForEveryCount) {
+  for (int money : {0, 1234, 1234567, 2147483647}) {
+    SCOPED_TRACE(money);
+    Menu m;
+    saveProfile(false, 2147483647, money);
+    m.open(2);
+    const auto* coin = m.h.engine.find("coin")->getComponent<platform::Widget>();
+    platform::GameObject* amount = m.h.engine.find("game/moneyScore");
+    const auto* text = amount->getComponent<platform::TextMesh>();
+    ASSERT_EQ(text->text, std::to_string(money));
+    // The amount's width as drawn: its glyphs, or less when it is fitted.
+    const float natural = static_cast<float>(text->text.size()) * 0.95f * text->height;
+    const float drawn = text->maxWidth > 0.0f ? std::min(natural, text->maxWidth) : natural;
+    const float textLeft = amount->position().x - drawn * 0.5f;
+    const float coinRight = coin->center.x + coin->size.x * 0.5f;
+    EXPECT_GE(textLeft - coinRight, 4.0f) << "the coin covers the first digit";
+    EXPECT_GE(coin->center.x - coin->size.x * 0.5f, 380.0f - 102.0f);  // the card's edges
+    EXPECT_LE(amount->position().x + drawn * 0.5f, 380.0f + 102.0f);
+    EXPECT_TRUE(m.h.engine.find("game/highscore")->getComponent<platform::Label>()->fit);
+  }
 }
 
 // A run may end at time scale 0 with a power-up on: the menu restores what a

@@ -10,9 +10,12 @@
 #include "platform/audio/Audio.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TextMesh.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Widget.hpp"
+#include "profile/Player.hpp"
+#include "profile/SaveSystem.hpp"
 #include "scenes/Palette.hpp"
 #include "state/GameState.hpp"
 #include "support/GameHarness.hpp"
@@ -79,4 +82,20 @@ TEST(UpgradeCardLook, GreysWhatCannotBeBoughtAndAnswersEveryPress) {
   EXPECT_EQ(counter->shown(), 5);
   EXPECT_TRUE(balls.find("level")->getComponent<platform::Image>()->color == chipBefore);
   EXPECT_EQ(caption(balls), "NEED 15") << "the next level costs 20";
+}
+
+// A capped upgrade's pill says "Max"; nothing above it says so again.
+TEST(UpgradeCardLook, ACappedUpgradeShowsMaxOnceOnItsPill) {
+  GameHarness h;
+  game::Player capped;
+  capped.power = 999;
+  game::SaveSystem::SavePlayer(capped);
+  h.load(2);
+  h.frames(2);
+  platform::GameObject& power = card(h, "shooterStats/firePower");
+  EXPECT_EQ(power.find("costButton/moneyScore")->getComponent<platform::TextMesh>()->text, "Max");
+  EXPECT_EQ(power.find("buyCaption")->getComponent<platform::Label>()->text, "");
+  EXPECT_EQ(
+      card(h, "shooterStats/fireSpeed").find("buyCaption")->getComponent<platform::Label>()->text,
+      "NEED 20");
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "menus/UpgradeMenu.hpp"
 #include "platform/render/TextMesh.hpp"
+#include "platform/storage/ThreadedFileWriter.hpp"
 #include "platform/ui/CanvasScaler.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Widget.hpp"
@@ -12,6 +15,7 @@
 #include "profile/SaveSystem.hpp"
 #include "support/GameHarness.hpp"
 #include "support/LogCapture.hpp"
+#include "support/Unprivileged.hpp"
 
 using game::gameState;
 using game::UpgradeMenu;
@@ -271,4 +275,47 @@ TEST_F(UpgradePage, TheCoverWaitsInGameTime) {
   h.engine.time().setTimeScale(1.0f);
   h.frames(31);
   EXPECT_FALSE(h.engine.find("fadeCanvas/panelFadeTransition")->activeSelf());
+}
+
+// On a folder that refuses saves (a full disk does the same), a purchase is
+// shown as not saved from the next frame, though the writer's thread learns
+// it only after the click; leaving the page keeps it (the older file is not
+// read back); and the next save once the folder works writes it.
+TEST(UpgradePageFaults, AFailedPurchaseSaveShowsAtOnceAndIsNotUndone) {
+  testing_support::TempStorage base;
+  const int status = testing_support::runUnprivileged(base.dir, [](const std::filesystem::path&) {
+    GameHarness h;
+    platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
+    h.load(kUpgradePage);
+    h.frames(1);
+    UpgradeMenu& menu = *h.all<UpgradeMenu>().at(0);
+    gameState().SceneTransition.money = h.all<game::Player>().at(0)->money = 5000;
+    menu.upgradeFireSpeed();
+    h.frames(1);
+    ::chmod(h.storage.dir.c_str(), 0555);
+    menu.upgradeFireSpeed();
+    platform::FileWriter::current().drain();  // it has failed on the writer's thread
+    h.frames(1);
+    EXPECT_TRUE(h.shown("saveMarker/marker"));
+
+    h.load(0);
+    h.frames(1);
+    EXPECT_EQ(gameState().SceneTransition.money, 5000 - 20 - 30);
+    EXPECT_EQ(gameState().UpgradeMenu.fireSpeedLevel, 3);
+    EXPECT_TRUE(h.shown("saveMarker/marker"));
+
+    ::chmod(h.storage.dir.c_str(), 0755);
+    h.load(kUpgradePage);
+    h.frames(1);
+    h.all<UpgradeMenu>().at(0)->upgradeFireSpeed();
+    platform::FileWriter::current().drain();
+    h.frames(1);
+    EXPECT_FALSE(h.shown("saveMarker/marker"));
+    gameState().reset();  // only the file now
+    h.load(kUpgradePage);
+    EXPECT_EQ(gameState().SceneTransition.money, 5000 - 20 - 30 - 40);
+    EXPECT_EQ(gameState().UpgradeMenu.fireSpeedLevel, 4);
+  });
+  if (status == 77) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(status, 0);
 }

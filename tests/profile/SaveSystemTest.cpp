@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/storage/ImmediateFileWriter.hpp"
 #include "platform/storage/ThreadedFileWriter.hpp"
+#include "platform/storage/UniqueFd.hpp"
 #include "platform/storage/WriterLock.hpp"
 #include "profile/Player.hpp"
 #include "profile/PlayerDataCodec.hpp"
@@ -177,23 +180,30 @@ TEST_F(SaveSystemFixture, UnchangedSaveWritesNothingAndAChangedOneReplaces) {
   EXPECT_FALSE(std::filesystem::exists(storage.dir / "save33.fun.tmp"));
 }
 
+// While saves fail, the profile in memory is what the next page starts from.
 TEST_F(SaveSystemFixture, SaveIntoAMissingDirectoryLogsOnceAndGoesOn) {
   // A regular file where the directory's parent should be: fails for root too.
   writeFile(storage.dir / "plain", {1});
   platform::Storage::setDirectory(storage.dir / "plain" / "shapefall");
   LogCapture log;
   Player p;
+  p.money = 5;
   SaveSystem::SavePlayer(p);
   ASSERT_EQ(log.errors.size(), 1u);
   EXPECT_NE(log.errors[0].find("save failed"), std::string::npos) << log.errors[0];
   SaveSystem::SavePlayer(p, platform::Durability::Fast);  // the same failure, next frame
   EXPECT_EQ(log.errors.size(), 1u);
   EXPECT_EQ(gameState().SaveSystem.problem, "Not a directory");
-  EXPECT_FALSE(SaveSystem::LoadPlayer());
-  EXPECT_EQ(log.errors.back(), "no file found");
+  const std::optional<PlayerData> d = SaveSystem::LoadPlayer();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->money, 5);
+  EXPECT_FALSE(log.contains("no file found"));
 }
 
-TEST_F(SaveSystemFixture, AFolderRemovedWhileTheGameRunsIsMadeAgain) {
+// The folder comes back with its writer lock at once, not at the next load:
+// no second copy can become the writer in between.
+TEST_F(SaveSystemFixture, AFolderRemovedWhileTheGameRunsIsMadeAgainWithItsLock) {
+  SaveSystem::ClaimWriter();
   Player p;
   p.money = 3;
   SaveSystem::SavePlayer(p);
@@ -202,7 +212,13 @@ TEST_F(SaveSystemFixture, AFolderRemovedWhileTheGameRunsIsMadeAgain) {
   p.money = 4;
   SaveSystem::SavePlayer(p, platform::Durability::Fast);
   EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+  // Another open of the lock file is another copy to flock.
+  platform::UniqueFd other(::open((storage.dir / "save33.fun.lock").c_str(), O_RDWR));
+  ASSERT_TRUE(other.valid());
+  EXPECT_NE(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
   EXPECT_EQ(SaveSystem::LoadPlayer()->money, 4);
+  EXPECT_FALSE(gameState().SaveSystem.readOnly);
 }
 
 TEST_F(SaveSystemFixture, FailedSaveLeavesThePreviousFileIntactAndIsShownUntilOneWorks) {
@@ -496,13 +512,20 @@ TEST_F(SaveSystemFixture, ADamagedFileThatCannotMoveIsNeverReplaced) {
 }
 
 // A second running copy of the game on the same folder loads the profile
-// but never writes it, and says why.
-TEST_F(SaveSystemFixture, ASecondCopyOfTheGameIsReadOnly) {
+// but never writes it (nor the settings), says why, and plays on with what
+// the player changed there; once the first copy has ended it becomes the
+// writer: the files are read again and the player is told the changes made
+// meanwhile were not kept.
+TEST_F(SaveSystemFixture, ASecondCopyOfTheGameIsReadOnlyUntilTheFirstEnds) {
   Player saved;
   saved.money = 42;
   SaveSystem::SavePlayer(saved);
+  SaveSystem::settings().soundVolume = 0.5f;
+  SaveSystem::SaveSettings();
   const Bytes before = readFile(file());
+  const Bytes settingsBefore = readFile(storage.dir / "settings.txt");
   platform::WriterLock::release();  // the child must take it for itself
+  gameState().reset();
   int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(done), 0);
@@ -522,29 +545,55 @@ TEST_F(SaveSystemFixture, ASecondCopyOfTheGameIsReadOnly) {
   struct Reap {
     int fd;
     pid_t pid;
-    ~Reap() {
+    void now() {
+      if (fd < 0) return;
       ::close(fd);
       int status = 0;
       ::waitpid(pid, &status, 0);
+      fd = -1;
     }
+    ~Reap() { now(); }
   } reap{done[1], first};
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ::close(ready[0]);
 
   LogCapture log;
-  const std::optional<PlayerData> d = SaveSystem::LoadPlayer();
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->money, 42);
+  Player& page = pagePlayer();
+  EXPECT_EQ(page.money, 42);
   ASSERT_EQ(log.errors.size(), 1u);
   EXPECT_NE(log.errors[0].find("read-only"), std::string::npos) << log.errors[0];
   EXPECT_TRUE(gameState().SaveSystem.readOnly);
   EXPECT_EQ(gameState().SaveSystem.problem, "another copy of Shapefall is running");
+  EXPECT_FLOAT_EQ(SaveSystem::settings().soundVolume, 0.5f);
+
+  // A purchase, a frame's save and a setting: nothing reaches the files...
+  page.money = 17;
+  SaveSystem::SavePlayer(page);
+  SaveSystem::SavePlayer(page, platform::Durability::Fast);
+  SaveSystem::settings().soundVolume = 0.2f;
+  SaveSystem::SaveSettings();
+  EXPECT_EQ(readFile(file()), before);
+  EXPECT_EQ(readFile(storage.dir / "settings.txt"), settingsBefore);
+  EXPECT_EQ(log.errors.size(), 1u);
+  // ...but the next page starts from them, not from the file.
+  SaveSystem::ClaimWriter();
+  EXPECT_EQ(pagePlayer().money, 17);
+  EXPECT_FLOAT_EQ(SaveSystem::settings().soundVolume, 0.2f);
+  EXPECT_TRUE(gameState().SaveSystem.notice.empty());
+
+  reap.now();  // the first copy ends
+  SaveSystem::ClaimWriter();
+  EXPECT_FALSE(gameState().SaveSystem.readOnly);
+  EXPECT_EQ(gameState().SaveSystem.problem, "");
+  EXPECT_NE(gameState().SaveSystem.notice.find("was not kept"), std::string::npos)
+      << gameState().SaveSystem.notice;
+  EXPECT_EQ(pagePlayer().money, 42);
+  EXPECT_FLOAT_EQ(SaveSystem::settings().soundVolume, 0.5f);
+  // The writer now: its saves land.
   saved.money = 43;
   SaveSystem::SavePlayer(saved);
-  SaveSystem::SavePlayer(saved, platform::Durability::Fast);
-  EXPECT_EQ(readFile(file()), before);
-  EXPECT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(SaveSystem::LoadPlayer()->money, 43);
 }
 
 TEST_F(SaveSystemFixture, ValuesFromTheFileAreClampedIntoTheirRanges) {

@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Image.hpp"
-#include "profile/Settings.hpp"
+#include "profile/SettingsFile.hpp"
 #include "support/GameHarness.hpp"
 
 using testing_support::GameHarness;
@@ -27,11 +27,11 @@ TEST(AimHint, ShownOnAFreshProfileUntilTheFirstAimThenNeverAgain) {
   h.engine.input().mouseMove({280.0f, 485.0f});
   h.frames(30);
   EXPECT_TRUE(shown(h)) << "a jitter is not an aim";
-  EXPECT_FALSE(game::Settings::Load().aimHintShown);
+  EXPECT_FALSE(game::SettingsFile::read().aimHintShown);
 
   h.engine.input().mouseMove({380.0f, 500.0f});
   h.frames(2);
-  EXPECT_TRUE(game::Settings::Load().aimHintShown);
+  EXPECT_TRUE(game::SettingsFile::read().aimHintShown);
   h.frames(40);  // faded out
   EXPECT_FALSE(shown(h));
 

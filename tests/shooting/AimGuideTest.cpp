@@ -8,7 +8,7 @@
 #include "platform/physics/BallSolver.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/LineRenderer.hpp"
-#include "profile/Settings.hpp"
+#include "profile/SaveSystem.hpp"
 #include "shooting/AimGuide.hpp"
 #include "support/GameHarness.hpp"
 
@@ -63,9 +63,7 @@ TEST(AimGuide, EndsAtTheFirstContactAndFollowsTheClamp) {
 // With the setting off the line keeps its plain length and shows no ghost.
 TEST(AimGuide, SettingTurnsItOff) {
   GameHarness h;
-  game::Settings s;
-  s.aimGuide = false;
-  ASSERT_TRUE(game::Settings::Save(s));
+  game::SaveSystem::settings().aimGuide = false;
   h.load(1);
   h.frames(40);
   auto* line = h.engine.find("aimLine")->getComponent<platform::LineRenderer>();

@@ -61,6 +61,19 @@ TEST(RunSounds, ARunSoundsItsEventsAndTheMuteSwitchSilencesThem) {
   EXPECT_EQ(l.heard.size(), before) << "muted, yet something played";
 }
 
+// A muted profile is silent however its run starts: through the start menu,
+// or straight into the game scene (the command line's --scene 1).
+TEST(RunSounds, AMutedProfileIsSilentWithoutTheStartMenu) {
+  Listening l;
+  game::Player muted;
+  muted.muted = true;
+  game::SaveSystem::SavePlayer(muted);
+  l.h.load(1);
+  l.h.frames(240);
+  EXPECT_TRUE(gameState().SceneTransition.muted);
+  EXPECT_TRUE(l.heard.empty()) << l.heard.size() << " sounds, the first " << l.heard.front();
+}
+
 // The end of a run: the panel tells a new best from the best the run began
 // with, sounds it, and RETRY starts the next run while a press elsewhere
 // still goes to the menu.

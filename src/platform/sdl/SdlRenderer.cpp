@@ -543,7 +543,9 @@ void SdlRenderer::drawImage(const Widget& w, const Image& image, const CanvasSca
 }
 
 void SdlRenderer::drawSlider(const Widget& w, const Slider& slider, const CanvasScaler& canvas) {
-  const PixelRect r = canvasRect(w, canvas);
+  PixelRect r = canvasRect(w, canvas);
+  if (slider.barHeight > 0.0f)
+    r.half.y = std::min(r.half.y, slider.barHeight * 0.5f * canvas.scale());
   const float radius = std::min(r.half.x, r.half.y);
   roundedRect(r, radius, outline_);
   shapes().polygon(outline_, SdlVertexBatch::toSdl(slider.background));
@@ -575,7 +577,8 @@ void SdlRenderer::drawLabel(const Widget& w, const Label& label, const CanvasSca
   const float x = align == kLeft    ? r.centre.x - r.half.x
                   : align == kRight ? r.centre.x + r.half.x
                                     : r.centre.x;
-  drawText(label.text, label.size * canvas.scale(), {x, r.centre.y}, 0.0f, align, label.color);
+  drawText(label.text, label.size * canvas.scale(), {x, r.centre.y}, 0.0f, align, label.color,
+           label.fit ? r.half.x * 2.0f : 0.0f);
 }
 
 }  // namespace platform::sdl

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/input/Input.hpp"
 #include "platform/sdl/SdlAudioOutput.hpp"
 #include "platform/sdl/SdlContext.hpp"
@@ -30,8 +32,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, Failure& failur
   // Touches arrive as fingers; the mouse must not pose as one.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
-  w->window_.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, config.width, config.height,
+  WindowPlacement::Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                              config.height};
+  if (config.fitDisplay) place = fitted(config.width, config.height);
+  w->window_.reset(SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!w->window_) {
     failure = Failure::Error;
@@ -60,6 +64,17 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, Failure& failur
   w->pads_ = std::make_unique<SdlGamepads>();
   w->clock_ = std::make_unique<SdlFrameClock>();
   return w;
+}
+
+WindowPlacement::Rect SdlWindow::fitted(int width, int height) {
+  WindowPlacement::Rect r{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  // The display a centred window opens on.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return r;
+  // The window's frame is only known once a window manager has framed it:
+  // a usual title bar is kept free.
+  return WindowPlacement::fit(width, height, {usable.x, usable.y, usable.w, usable.h},
+                              {kTitleBarGuess, 0, 0, 0});
 }
 
 std::string SdlWindow::rendererName() const {

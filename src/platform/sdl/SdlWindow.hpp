@@ -7,6 +7,7 @@
 #include "platform/sdl/PixelImage.hpp"
 #include "platform/sdl/SdlPtr.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
+#include "platform/sdl/WindowPlacement.hpp"
 
 namespace platform {
 class Engine;
@@ -30,6 +31,9 @@ class SdlWindow {
     std::string title;          // the application names its window
     int width = 0, height = 0;  // window points; the application sizes its window
     bool vsync = true;
+    // Fit the window, title bar included, into the display's usable area
+    // (scaled down when it is too big). Off: exactly width x height.
+    bool fitDisplay = false;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   };
   enum class Failure { None, NoDisplay, Error };
@@ -70,7 +74,12 @@ class SdlWindow {
   static std::unique_ptr<AudioOutput> openAudio();
 
  private:
+  // A title bar's height in points, kept free until the real frame is known.
+  static constexpr int kTitleBarGuess = 32;
+
   SdlWindow();
+  // The window's place inside the first display's usable area.
+  static WindowPlacement::Rect fitted(int width, int height);
   // Declared in the order of creation; destroyed in reverse.
   std::unique_ptr<SdlContext> context_;
   SdlPtr<SDL_Window> window_;

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/storage/UniqueFd.hpp"
+#include "platform/storage/WriterLock.hpp"
 
 namespace platform {
 namespace {
@@ -97,6 +98,15 @@ std::string syncFileAndDirectory(const std::string& path) {
   return {};
 }
 
+bool syncsBeforeRename(Durability durability) {
+#ifdef __EMSCRIPTEN__
+  return durability == Durability::Durable;
+#else
+  (void)durability;
+  return true;
+#endif
+}
+
 // A name for a temporary file beside target that no other process and no
 // other call of this one uses.
 std::string temporaryName(const std::string& target) {
@@ -115,9 +125,14 @@ std::string writeAndRename(const std::string& target, Durability durability, str
   const std::string tmp = temporaryName(target);
   UniqueFd fd(createExclusive(tmp));
   if (!fd.valid() && errno == ENOENT) {
-    // The directory vanished (the player cleared the data): make it again.
+    // The directory vanished (the player cleared the data): make it again,
+    // and its writer lock with it, before anything is written there.
+    const std::filesystem::path dir = std::filesystem::path(target).parent_path();
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
+    std::filesystem::create_directories(dir, ec);
+    const WriterLock::Result lock = WriterLock::retakeIn(dir);
+    if (lock.status == WriterLock::Status::HeldElsewhere)
+      return "cannot write " + target + ": " + lock.error;
     fd = UniqueFd(createExclusive(tmp));
   }
   // Errors name the target, not the temporary file: a failure repeated with
@@ -126,7 +141,12 @@ std::string writeAndRename(const std::string& target, Durability durability, str
   std::string error;
   if (!writeAll(fd.get(), bytes.data(), bytes.size()))
     error = failure("cannot write the temporary file for", target);
-  if (error.empty() && durability == Durability::Durable && ::fsync(fd.get()) != 0)
+  // The data reaches the disk before the rename does, for Fast too: a file
+  // system without ext4's rename safeguard could otherwise leave an empty
+  // file after a power cut. Where the file system is memory written back as
+  // a whole (the browser's), that write-back is the sync; a sync per file
+  // would only start it early.
+  if (error.empty() && syncsBeforeRename(durability) && ::fsync(fd.get()) != 0)
     error = failure("cannot sync the temporary file for", target);
   if (error.empty() && ::fstat(fd.get(), &st) != 0)
     error = failure("cannot stat the temporary file for", target);
@@ -325,6 +345,22 @@ bool FileStore::keepPending(const std::filesystem::path& path, std::string* erro
   if (!w || !w->keepPending) return false;
   if (error) *error = w->keepError;
   return true;
+}
+
+std::string FileStore::failureIn(const std::filesystem::path& dir) {
+  const std::string& d = dir.native();
+  std::lock_guard<std::mutex> lock(memoMutex());
+  for (const Written& w : memo()) {
+    // Directly in dir: the path is "<dir>/<name>" with no further separator.
+    const bool inDir = w.path.size() > d.size() + 1 && w.path.compare(0, d.size(), d) == 0 &&
+                       w.path[d.size()] == '/' &&
+                       w.path.find('/', d.size() + 1) == std::string::npos;
+    if (!inDir) continue;
+    if (!w.lastError.empty()) return w.lastError;
+    if (w.keepPending && !w.keepError.empty())
+      return "kept unchanged until it can be moved aside: " + w.keepError;
+  }
+  return {};
 }
 
 void FileStore::removeStaleTemporaries(const std::filesystem::path& path) {

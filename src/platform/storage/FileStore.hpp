@@ -13,9 +13,12 @@
 namespace platform {
 
 // Whole-file reads and crash-safe whole-file replacement over POSIX calls.
-// Not thread-safe: one thread at a time (the main thread, or the one save
-// writer). Every call opens, reads or writes, and closes its files before it
-// returns; nothing is held open.
+// Thread-safe: the main thread and the save writer's thread both call it;
+// what it remembers of each path is behind one lock, held for a whole
+// replace, so two replaces of one path never interleave. Two processes may
+// replace one file at once (each has temporary files of its own). Every call
+// opens, reads or writes, and closes its files before it returns; nothing is
+// held open.
 class FileStore {
  public:
   enum class ReadStatus { Ok, Missing, Failed };
@@ -76,6 +79,11 @@ class FileStore {
   static KeepResult keep(const std::filesystem::path& path, std::string_view tag);
   // Whether a keep of path is still pending, and why its last attempt failed.
   static bool keepPending(const std::filesystem::path& path, std::string* error = nullptr);
+
+  // Why files in dir cannot be replaced now: the error of a file there
+  // whose last replace by this process failed, or whose keep cannot move it
+  // yet; empty while every replace there works. Allocates nothing then.
+  static std::string failureIn(const std::filesystem::path& dir);
 
   // Removes temporary files "<path>.tmp-*" left by a process that died while
   // writing. Only for the one writer of path.

@@ -22,14 +22,23 @@ namespace platform {
 // Outcomes (failures, kept files) are collected for the caller to report on
 // its own thread with takeOutcome().
 //
+// What a crash costs: a submit returns before its bytes are on disk, so a
+// crash (or a kill, or a power cut) in the few milliseconds before a Durable
+// replacement lands, e.g. right after a purchase, leaves the previous
+// consistent content: the profile from before it, the coins unspent. That is
+// by design, in exchange for a frame that never waits for the disk. Nothing
+// half-written is ever read: every replacement is a whole temporary file,
+// synced and then renamed over the target.
+//
 // The application installs one writer at start-up: ThreadedFileWriter on the
 // desktop, ImmediateFileWriter where there are no threads (the browser).
 // Until then current() is an ImmediateFileWriter. Submit, drain and take
 // from one thread (the main thread).
 class FileWriter {
  public:
-  // The least time between two Fast replacements: at most ten a second.
-  static constexpr double kFastInterval = 0.1;  // seconds
+  // The least time between two Fast replacements: at most two a second, as
+  // each is synced (about 120 syncs a minute of play, not 600).
+  static constexpr double kFastInterval = 0.5;  // seconds
 
   struct Outcome {
     bool any = false;  // a replacement finished since the last take

@@ -21,31 +21,45 @@ void ThreadedFileWriter::submit(const std::filesystem::path& path, Durability du
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (durability == Durability::Durable) {
-      Job job;
-      if (!spare_.empty()) {
-        job = std::move(spare_.back());
-        spare_.pop_back();
+      queue(path, buffer_, Durability::Durable);
+      if (fastPending_ && fast_.path == path) {
+        fastPending_ = false;  // older than this one
+        lastFast_.clear();
       }
-      job.path = path;
-      std::swap(job.bytes, buffer_);
-      durable_.push_back(std::move(job));
-      fastPending_ = false;  // older than this one
-      lastFast_.clear();
       notify = true;
     } else {
       // The game saves every frame and mostly nothing has changed: no work,
       // no wake-up for the thread.
-      if (!fastPending_ && path == lastFastPath_ && buffer_ == lastFast_) return;
-      if (fast_.path != path) fast_.path = path;
+      if (!fastPending_ && path == fast_.path && buffer_ == lastFast_) return;
+      if (fastPending_ && fast_.path != path) {
+        // Only replacements of one path coalesce: another path's pending
+        // one is written first, as it was given.
+        queue(fast_.path, fast_.bytes, Durability::Fast);
+        notify = true;
+      }
+      // A path assigned over an equal one keeps its storage: no allocation.
+      fast_.path = path;
       std::swap(fast_.bytes, buffer_);
       lastFast_.assign(fast_.bytes.begin(), fast_.bytes.end());
-      if (lastFastPath_ != path) lastFastPath_ = path;
       fastPending_ = true;
       // A thread waiting out the interval takes the newest slot when it ends.
-      notify = !waitingForDeadline_;
+      notify = notify || !waitingForDeadline_;
     }
   }
   if (notify) wake_.notify_one();
+}
+
+void ThreadedFileWriter::queue(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+                               Durability durability) {
+  Job job;
+  if (!spare_.empty()) {
+    job = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  job.path = path;
+  job.durability = durability;
+  std::swap(job.bytes, bytes);
+  queue_.push_back(std::move(job));
 }
 
 void ThreadedFileWriter::drain() {
@@ -72,12 +86,12 @@ void ThreadedFileWriter::run() {
       wake_.wait(lock, [this] { return stop_ || !idle(); });
       continue;
     }
-    if (!durable_.empty()) {
-      Job job = std::move(durable_.front());
-      durable_.pop_front();
+    if (!queue_.empty()) {
+      Job job = std::move(queue_.front());
+      queue_.pop_front();
       writing_ = true;
       lock.unlock();
-      FileStore::WriteResult r = FileStore::replace(job.path, job.bytes, Durability::Durable);
+      FileStore::WriteResult r = FileStore::replace(job.path, job.bytes, job.durability);
       lock.lock();
       writing_ = false;
       record(outcome_, std::move(r));
@@ -88,13 +102,13 @@ void ThreadedFileWriter::run() {
     if (Clock::now() < nextFastAt_ && draining_ == 0 && !stop_) {
       waitingForDeadline_ = true;
       wake_.wait_until(lock, nextFastAt_, [this] {
-        return stop_ || draining_ > 0 || !durable_.empty() || !fastPending_;
+        return stop_ || draining_ > 0 || !queue_.empty() || !fastPending_;
       });
       waitingForDeadline_ = false;
       continue;
     }
     std::swap(work.bytes, fast_.bytes);
-    if (work.path != fast_.path) work.path = fast_.path;
+    work.path = fast_.path;
     fastPending_ = false;
     writing_ = true;
     lock.unlock();

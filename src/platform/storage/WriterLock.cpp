@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "platform/storage/UniqueFd.hpp"
 
@@ -26,6 +27,11 @@ Held& held() {
   return *h;
 }
 
+std::mutex& heldMutex() {
+  static auto* m = new std::mutex();
+  return *m;
+}
+
 // Whether the lock file on disk is still the one we locked: a folder that
 // was removed and made again has a fresh lock file nobody holds.
 bool stillOurs(const Held& h) {
@@ -34,16 +40,9 @@ bool stillOurs(const Held& h) {
          st.st_ino == h.ino;
 }
 
-}  // namespace
-
-WriterLock::Result WriterLock::acquire(const std::filesystem::path& lockFile) {
-  Result r;
-  Held& h = held();
-  if (h.file == lockFile && stillOurs(h)) {
-    r.status = Status::Held;
-    return r;
-  }
-  release();
+// Locks lockFile into h (creating it), or says why not. Mutex held.
+WriterLock::Result lock(Held& h, const std::filesystem::path& lockFile) {
+  WriterLock::Result r;
   UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
   if (!fd.valid()) {
     r.error = "cannot open " + lockFile.string() + ": " + std::strerror(errno);
@@ -51,7 +50,7 @@ WriterLock::Result WriterLock::acquire(const std::filesystem::path& lockFile) {
   }
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
-      r.status = Status::HeldElsewhere;
+      r.status = WriterLock::Status::HeldElsewhere;
       r.error = "another copy of the game is using " + lockFile.parent_path().string();
     } else {
       r.error = "cannot lock " + lockFile.string() + ": " + std::strerror(errno);
@@ -64,19 +63,45 @@ WriterLock::Result WriterLock::acquire(const std::filesystem::path& lockFile) {
   h.fd = std::move(fd);
   h.dev = st.st_dev;
   h.ino = st.st_ino;
-  r.status = Status::Held;
+  r.status = WriterLock::Status::Held;
+  return r;
+}
+
+void releaseHeld(Held& h) {
+  h.fd.close();  // closing the descriptor drops the flock
+  h.file.clear();
+}
+
+}  // namespace
+
+WriterLock::Result WriterLock::acquire(const std::filesystem::path& lockFile) {
+  std::lock_guard<std::mutex> guard(heldMutex());
+  Held& h = held();
+  if (h.file == lockFile && stillOurs(h)) return Result{Status::Held, {}};
+  releaseHeld(h);
+  return lock(h, lockFile);
+}
+
+WriterLock::Result WriterLock::retakeIn(const std::filesystem::path& dir) {
+  std::lock_guard<std::mutex> guard(heldMutex());
+  Held& h = held();
+  if (!h.fd.valid() || h.file.parent_path() != dir || stillOurs(h)) return Result{Status::Held, {}};
+  const std::filesystem::path file = h.file;
+  h.fd.close();
+  Result r = lock(h, file);
+  if (r.status != Status::Held) h.file.clear();
   return r;
 }
 
 bool WriterLock::holds(const std::filesystem::path& lockFile) {
+  std::lock_guard<std::mutex> guard(heldMutex());
   const Held& h = held();
   return h.fd.valid() && h.file == lockFile;
 }
 
 void WriterLock::release() {
-  Held& h = held();
-  h.fd.close();  // closing the descriptor drops the flock
-  h.file.clear();
+  std::lock_guard<std::mutex> guard(heldMutex());
+  releaseHeld(held());
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasScaler.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Slider.hpp"
 #include "platform/ui/Widget.hpp"
 
 namespace platform {
@@ -15,6 +16,13 @@ namespace {
 bool hidden(const GameObject& o) {
   const auto* image = o.getComponent<Image>();
   return image && !image->enabled();
+}
+
+// A pressed slider follows the pointer, also beyond its ends.
+void drag(Widget& w, Vec2 canvasPoint) {
+  auto* s = w.gameObject().getComponent<Slider>();
+  if (!s || !s->enabled() || !s->onChange) return;
+  s->onChange(s->valueAt(canvasPoint.x, w.center.x - w.size.x * 0.5f, w.size.x));
 }
 
 }  // namespace
@@ -51,10 +59,14 @@ void EventSystem::process() {
       pressed_ = selected_;
       // A press on a widget is the widget's: it does not move the pointer.
       in.claimTouch(t.fingerId);
+      drag(*w, engine_.canvas().windowToCanvas(t.position));
     } else {
       selected_.reset();
       pressed_.reset();
     }
+  } else if (t.phase == TouchPhase::Moved) {
+    if (Widget* down = pressed_.get())
+      drag(*down, engine_.canvas().windowToCanvas(t.position));
   } else if (t.phase == TouchPhase::Ended) {
     Widget* down = pressed_.get();
     pressed_.reset();

@@ -17,6 +17,9 @@ class Label : public ComponentBase<Label> {
   float size = 28.0f;
   Align align = Align::Center;
   bool bold = true;
+  // A text wider than the widget is drawn smaller to fit it, so a long
+  // count never runs into its neighbours. Off: the text keeps its size.
+  bool fit = false;
 };
 
 }  // namespace platform

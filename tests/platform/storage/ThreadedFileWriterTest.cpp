@@ -32,17 +32,17 @@ void submit(FileWriter& w, const std::filesystem::path& p, const Bytes& b, Durab
   w.submit(p, d);
 }
 
-// A save every millisecond for half a second: the file is replaced at most
-// ten times a second (plus the first), and the newest save is on disk within
-// a tenth of a second without anyone waiting for it.
-TEST(ThreadedFileWriter, CoalescesFastSavesAndCatchesUpWithinATenth) {
+// A save every millisecond for a second: the file is replaced at most once
+// an interval (plus the first), and the newest save is on disk within the
+// interval without anyone waiting for it.
+TEST(ThreadedFileWriter, CoalescesFastSavesAndCatchesUpWithinTheInterval) {
   TempStorage storage;
   const std::filesystem::path file = storage.dir / "f";
   ThreadedFileWriter w;
   std::set<ino_t> files;
   const auto start = std::chrono::steady_clock::now();
   int i = 0;
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1000)) {
     submit(w, file, numbered(++i), Durability::Fast);
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0) files.insert(st.st_ino);
@@ -52,7 +52,9 @@ TEST(ThreadedFileWriter, CoalescesFastSavesAndCatchesUpWithinATenth) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GT(i, 100);
   EXPECT_LE(static_cast<double>(files.size()), 1 + seconds / FileWriter::kFastInterval + 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the interval, with room
+  // The interval, with room.
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(static_cast<int>(FileWriter::kFastInterval * 1000) + 250));
   EXPECT_EQ(readFile(file), numbered(i));
 }
 
@@ -87,6 +89,18 @@ TEST(ThreadedFileWriter, KeepsTheOrderOfDurableAndFastSaves) {
   w.drain();
   EXPECT_EQ(readFile(file), numbered(20));
   EXPECT_EQ(readFile(other), numbered(21));
+  // Fast saves coalesce per file only: one of another file, or a Durable one
+  // of another file, drops nothing.
+  submit(w, file, numbered(30), Durability::Fast);
+  submit(w, other, numbered(31), Durability::Fast);
+  w.drain();
+  EXPECT_EQ(readFile(file), numbered(30));
+  EXPECT_EQ(readFile(other), numbered(31));
+  submit(w, file, numbered(32), Durability::Fast);
+  submit(w, other, numbered(33), Durability::Durable);
+  w.drain();
+  EXPECT_EQ(readFile(file), numbered(32));
+  EXPECT_EQ(readFile(other), numbered(33));
   const FileWriter::Outcome o = w.takeOutcome();
   EXPECT_TRUE(o.any);
   EXPECT_EQ(o.last.status, FileStore::WriteStatus::Written);
