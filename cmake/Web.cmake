@@ -65,3 +65,11 @@ target_include_directories(shapefall_web_tests PRIVATE tests)
 target_link_libraries(shapefall_web_tests PRIVATE app GTest::gtest GTest::gtest_main)
 target_link_options(shapefall_web_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
                     -sEXIT_RUNTIME=1 -sNODERAWFS=1)
+
+# The browser build's game without its page, under node: the same simulation
+# as the page (this compiler, its C library, this Box2D), run headless, so a
+# run recorded here is checked against the desktop build's (scripts/web-test.sh).
+add_executable(shapefall_node src/app/main.cpp)
+target_link_libraries(shapefall_node PRIVATE app)
+target_link_options(shapefall_node PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+                    -sEXIT_RUNTIME=1 -sNODERAWFS=1)
