@@ -53,13 +53,15 @@ add_custom_command(TARGET shapefall POST_BUILD
   VERBATIM)
 
 # The standard-library parts filled in for this toolchain, and the random
-# draws every build must agree on, tested where they run: under node.
+# draws and the simulation's maths every build must agree on, tested where
+# they run: under node.
 find_package(GTest REQUIRED)
 add_executable(shapefall_web_tests
   tests/platform/web/FloatCharsTest.cpp
   tests/platform/web/CoroutineTest.cpp
   tests/platform/web/BitCastTest.cpp
   tests/platform/core/RandomTest.cpp
+  tests/platform/core/SimMathTest.cpp
   tests/platform/core/RoutineTest.cpp)
 target_include_directories(shapefall_web_tests PRIVATE tests)
 target_link_libraries(shapefall_web_tests PRIVATE app GTest::gtest GTest::gtest_main)

@@ -48,7 +48,8 @@ const char* CommandLine::usage() {
   return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S[,S...]]\n"
          "                 [--scene K] [--seed N] [--data-dir DIR] [--autoplay]\n"
          "                 [--tap X,Y@FRAME ...] [--print-state] [--log FILE] [--ads none|demo]\n"
-         "                 [--stats] [--font FILE] [--record FILE] [--replay FILE] [--speed 1|2|3]\n"
+         "                 [--stats] [--font FILE] [--record FILE] [--replay FILE] [--speed "
+         "1|2|3]\n"
          "       shapefall --help";
 }
 

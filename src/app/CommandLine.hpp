@@ -20,7 +20,7 @@ struct ScriptedTap {
 struct CommandLine {
   enum class Mode { Window, Headless, Screenshot };
   Mode mode = Mode::Window;
-  long frames = -1;  // -1: until the window closes
+  long frames = -1;         // -1: until the window closes
   float dt = 1.0f / 60.0f;  // seconds; the first of dtCycle when --dt gives a list
   // --dt S,S,...: headless frame times taken in turn, over and over (uneven
   // frames, as a browser's); empty for the one dt.

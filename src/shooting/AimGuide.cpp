@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/SimMath.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 #include "platform/render/LineRenderer.hpp"
@@ -44,7 +45,7 @@ void AimGuide::update() {
   const float radius = circle->radius * std::fmax(std::fabs(s.x), std::fabs(s.y));
 
   const float a = line->gameObject().rotation() * (3.14159265f / 180.0f);
-  const b2Vec2 dir(std::cos(a), std::sin(a));
+  const b2Vec2 dir(platform::SimMath::cos(a), platform::SimMath::sin(a));
   const platform::Vec3 m = muzzle->position();
   platform::BallSolver::Hit hit;
   if (!physics.balls().castCircle({m.x, m.y}, kMaxDistance * dir, radius, filter, hit))
@@ -55,7 +56,7 @@ void AimGuide::update() {
   contact_ = distance;
   // The stub in the line's own frame: the bounce direction turned back by
   // the line's rotation.
-  const float c = std::cos(-a), sn = std::sin(-a);
+  const float c = platform::SimMath::cos(-a), sn = platform::SimMath::sin(-a);
   const platform::Vec2 stub{after.x * c - after.y * sn, after.x * sn + after.y * c};
   if (marker) {
     marker->setActive(true);

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/SimMath.hpp"
 #include "platform/physics/Collision.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
 #include "state/CollisionLayers.hpp"
@@ -26,8 +27,8 @@ void BallMovement::fixedUpdate() {
 
 void BallMovement::update() {
   const platform::Vec3 p = gameObject().position();
-  const float a =
-      std::atan2(p.y - currDir_.y, p.x - currDir_.x) * (180.0f / std::numbers::pi_v<float>);
+  const float a = platform::SimMath::atan2(p.y - currDir_.y, p.x - currDir_.x) *
+                  (180.0f / std::numbers::pi_v<float>);
   gameObject().setRotation(a);
   rigidBody_ = gameObject().getComponent<platform::Rigidbody2D>();
   if (!rigidBody_) return;

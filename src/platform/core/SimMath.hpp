@@ -86,12 +86,17 @@ inline int SimMath::reduce(double x, double& r) {
 
 inline float SimMath::sin(float radians) {
   if (!(radians - radians == 0.0f)) return radians - radians;  // NaN or infinite
+  if (radians == 0.0f) return radians;                         // keeps the sign of zero
   double r = 0.0;
   switch (reduce(radians, r)) {
-    case 0: return static_cast<float>(sinKernel(r));
-    case 1: return static_cast<float>(cosKernel(r));
-    case 2: return static_cast<float>(-sinKernel(r));
-    default: return static_cast<float>(-cosKernel(r));
+    case 0:
+      return static_cast<float>(sinKernel(r));
+    case 1:
+      return static_cast<float>(cosKernel(r));
+    case 2:
+      return static_cast<float>(-sinKernel(r));
+    default:
+      return static_cast<float>(-cosKernel(r));
   }
 }
 
@@ -99,10 +104,14 @@ inline float SimMath::cos(float radians) {
   if (!(radians - radians == 0.0f)) return radians - radians;
   double r = 0.0;
   switch (reduce(radians, r)) {
-    case 0: return static_cast<float>(cosKernel(r));
-    case 1: return static_cast<float>(-sinKernel(r));
-    case 2: return static_cast<float>(-cosKernel(r));
-    default: return static_cast<float>(sinKernel(r));
+    case 0:
+      return static_cast<float>(cosKernel(r));
+    case 1:
+      return static_cast<float>(-sinKernel(r));
+    case 2:
+      return static_cast<float>(-cosKernel(r));
+    default:
+      return static_cast<float>(sinKernel(r));
   }
 }
 
