@@ -22,19 +22,23 @@ fast=0.0069,0.0071,0.0068,0.0075,0.0066
 stalls=0.0331,0.0412,0.0166,0.25,0.0287,0.0501,0.0098
 thirty=0.0333,0.0334,0.0332,0.0667,0.0333
 
-# name | flags of the live run. Taps are pixels of the 540 x 960 window; the
-# hand-made scripts aim left, right and high, tap the pause button and
-# resume, and start from the menu's play disc.
+# name | flags of the live run. Seed 17 at the fixed 1/60 s is a run the
+# builds once scored differently (404 and 492) over the C libraries' sines. Taps are pixels of the 540 x 960 window; the
+# hand-made scripts aim left, right and high, pause (the button at the top
+# right) and resume with a tap, and start from the menu's play disc. Each live
+# run ends inside its run (a tap on the game-over panel would leave it, and a
+# replay holds a run only until its scene is left).
 cases=(
   "bot-jitter|--scene 1 --seed 3 --autoplay --frames 9000 --dt $jitter"
   "bot-stalls|--scene 1 --seed 11 --autoplay --frames 6000 --dt $stalls"
   "bot-fast-2x|--scene 1 --seed 5 --autoplay --frames 9000 --dt $fast --speed 2"
-  "touch-menu|--scene 0 --seed 21 --frames 5000 --dt $jitter --tap 270,584@40 --tap 60,300@300
-    --tap 480,260@900 --tap 270,120@1500 --tap 20,700@2100 --tap 510,690@2700 --tap 300,400@3300"
-  "touch-stalls|--scene 1 --seed 22 --frames 3000 --dt $stalls --tap 100,200@5 --tap 440,210@200
-    --tap 270,100@400 --tap 505,40@700 --tap 270,480@760 --tap 40,650@1000 --tap 500,640@1400"
-  "touch-thirty|--scene 1 --seed 23 --frames 4000 --dt $thirty --tap 200,350@10 --tap 350,350@500
-    --tap 90,150@1100 --tap 450,150@1700 --tap 270,600@2300 --tap 10,10@2900"
+  "bot-seed-17|--scene 1 --seed 17 --autoplay --frames 10800"
+  "touch-menu|--scene 0 --seed 21 --frames 1650 --dt $jitter --tap 270,584@40 --tap 60,300@300
+    --tap 480,260@900 --tap 270,120@1500"
+  "touch-pause|--scene 1 --seed 22 --frames 1300 --dt $stalls --tap 100,200@5 --tap 440,210@200
+    --tap 270,100@400 --tap 500,48@700 --tap 270,260@760 --tap 40,650@1000"
+  "touch-thirty|--scene 1 --seed 23 --frames 950 --dt $thirty --tap 200,350@10 --tap 350,350@500
+    --tap 90,150@700 --tap 450,150@900"
 )
 
 # The record of a run (--print-state): without the bot's counts and the summary,
