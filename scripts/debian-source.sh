@@ -4,11 +4,11 @@
 # both compile Box2D from what this prints (CMake runs it when it configures),
 # so both run the same source.
 #   scripts/debian-source.sh PACKAGE=VERSION
-# The sources come through apt with a private sources list and state folder,
-# so the system's apt set-up is not touched; apt checks them against Debian's
-# signed source index (the .dsc's checksums) before they are unpacked.
+# apt checks the files against Debian's signed source index (the .dsc's
+# checksums) before they are unpacked (debian-apt.sh).
 # Environment: SHAPEFALL_SOURCE_CACHE (default ~/.cache/shapefall-src).
 set -euo pipefail
+source "$(dirname "$0")/debian-apt.sh"
 spec=${1:?usage: debian-source.sh PACKAGE=VERSION}
 name=${spec%%=*}
 version=${spec#*=}
@@ -25,25 +25,13 @@ flock 9
 
 work=$(mktemp -d "$cache/.work-$name.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/dl" "$work/src"
-cat >"$work/apt/sources.sources" <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-apt_private=(-o Dir::Etc::SourceList="$work/apt/sources.sources" -o Dir::Etc::SourceParts=/dev/null
-  -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache"
-  -o APT::Sandbox::User="$(id -un)")
 echo "source: fetching $name $version from Debian" >&2
-if ! apt-get "${apt_private[@]}" update -qq >"$work/log" 2>&1 ||
-  ! (cd "$work/dl" && apt-get "${apt_private[@]}" source --download-only -qq "$name=$version") \
-    >>"$work/log" 2>&1; then
+if ! debian_fetch_sources "$work" "$work/dl" "$name=$version" >"$work/log" 2>&1; then
   echo "source: could not fetch $name $version:" >&2
   tail -n 20 "$work/log" >&2
   exit 1
 fi
+mkdir -p "$work/src"
 tar -xf "$(ls "$work/dl/${name}_${upstream}".orig.tar.* | head -n1)" -C "$work/src" \
   --strip-components=1
 rm -rf "$dest"

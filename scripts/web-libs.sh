@@ -10,6 +10,7 @@
 # hash of this script, so a changed recipe builds a fresh prefix.
 set -euo pipefail
 source "$(dirname "$0")/web-env.sh"
+source "$(dirname "$0")/debian-apt.sh"
 web_toolchain
 
 recipe=$(sha256sum "$0" | cut -c1-12)
@@ -21,23 +22,12 @@ fi
 
 work=$web_cache/work-$recipe
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
+mkdir -p "$work"
 log=$work/build.log
 echo "web: building the libraries into $prefix (log: $log)" >&2
 
-cat >"$work/apt/sources.sources" <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-apt_private=(-o Dir::Etc::SourceList="$work/apt/sources.sources" -o Dir::Etc::SourceParts=/dev/null
-  -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache"
-  -o APT::Sandbox::User="$(id -un)")
-apt-get "${apt_private[@]}" update -qq >>"$log" 2>&1
-(cd "$work/src" && apt-get "${apt_private[@]}" source --download-only -qq \
-  libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype googletest >>"$log" 2>&1)
+debian_fetch_sources "$work" "$work/src" libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype \
+  googletest >>"$log" 2>&1
 
 # Unpacks the upstream tarball of a source package; prints the folder.
 unpack() {

@@ -39,33 +39,34 @@ struct SimMath {
   static double atanUnit(double t);
   // x reduced to r in about [-pi/4, pi/4]: x = r + n * pi/2; answers n mod 4.
   static int reduce(double x, double& r);
+  // The polynomial with coefficients c, highest power first, at x (Horner).
+  template <int N>
+  static double horner(double x, const double (&c)[N]);
 };
+
+template <int N>
+inline double SimMath::horner(double x, const double (&c)[N]) {
+  double p = c[0];
+  for (int i = 1; i < N; ++i) p = p * x + c[i];
+  return p;
+}
 
 inline double SimMath::sinKernel(double r) {
   // Taylor to r^15: the first term left out is below 1e-16 of the answer.
+  constexpr double kSeries[] = {
+      -1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0, 1.0 / 362880.0,
+      -1.0 / 5040.0,          1.0 / 120.0,        -1.0 / 6.0};
   const double r2 = r * r;
-  double p = -1.0 / 1307674368000.0;
-  p = p * r2 + 1.0 / 6227020800.0;
-  p = p * r2 - 1.0 / 39916800.0;
-  p = p * r2 + 1.0 / 362880.0;
-  p = p * r2 - 1.0 / 5040.0;
-  p = p * r2 + 1.0 / 120.0;
-  p = p * r2 - 1.0 / 6.0;
-  return r + r * r2 * p;
+  return r + r * r2 * horner(r2, kSeries);
 }
 
 inline double SimMath::cosKernel(double r) {
   // Taylor to r^16.
+  constexpr double kSeries[] = {
+      1.0 / 20922789888000.0, -1.0 / 87178291200.0, 1.0 / 479001600.0, -1.0 / 3628800.0,
+      1.0 / 40320.0,          -1.0 / 720.0,         1.0 / 24.0,        -0.5};
   const double r2 = r * r;
-  double p = 1.0 / 20922789888000.0;
-  p = p * r2 - 1.0 / 87178291200.0;
-  p = p * r2 + 1.0 / 479001600.0;
-  p = p * r2 - 1.0 / 3628800.0;
-  p = p * r2 + 1.0 / 40320.0;
-  p = p * r2 - 1.0 / 720.0;
-  p = p * r2 + 1.0 / 24.0;
-  p = p * r2 - 0.5;
-  return 1.0 + r2 * p;
+  return 1.0 + r2 * horner(r2, kSeries);
 }
 
 inline int SimMath::reduce(double x, double& r) {
@@ -124,16 +125,10 @@ inline double SimMath::atanUnit(double t) {
                                0x1.921fb54442d18p-1};
   const int k = t < 0.1317 ? 0 : t < 0.4142 ? 1 : t < 0.7673 ? 2 : 3;
   const double u = k == 0 ? t : (t - kTan[k]) / (1.0 + t * kTan[k]);
+  constexpr double kSeries[] = {1.0 / 17.0, -1.0 / 15.0, 1.0 / 13.0, -1.0 / 11.0,
+                                1.0 / 9.0,  -1.0 / 7.0,  1.0 / 5.0,  -1.0 / 3.0};
   const double u2 = u * u;
-  double p = 1.0 / 17.0;
-  p = p * u2 - 1.0 / 15.0;
-  p = p * u2 + 1.0 / 13.0;
-  p = p * u2 - 1.0 / 11.0;
-  p = p * u2 + 1.0 / 9.0;
-  p = p * u2 - 1.0 / 7.0;
-  p = p * u2 + 1.0 / 5.0;
-  p = p * u2 - 1.0 / 3.0;
-  return kAngle[k] + (u + u * u2 * p);
+  return kAngle[k] + (u + u * u2 * horner(u2, kSeries));
 }
 
 inline float SimMath::atan2(float y, float x) {
