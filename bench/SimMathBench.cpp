@@ -46,10 +46,18 @@ void binary(benchmark::State& state, F f) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(x.size()));
 }
 
-void LibrarySin(benchmark::State& s) { unary(s, [](float v) { return std::sin(v); }); }
-void SimSin(benchmark::State& s) { unary(s, [](float v) { return platform::SimMath::sin(v); }); }
-void LibraryCos(benchmark::State& s) { unary(s, [](float v) { return std::cos(v); }); }
-void SimCos(benchmark::State& s) { unary(s, [](float v) { return platform::SimMath::cos(v); }); }
+void LibrarySin(benchmark::State& s) {
+  unary(s, [](float v) { return std::sin(v); });
+}
+void SimSin(benchmark::State& s) {
+  unary(s, [](float v) { return platform::SimMath::sin(v); });
+}
+void LibraryCos(benchmark::State& s) {
+  unary(s, [](float v) { return std::cos(v); });
+}
+void SimCos(benchmark::State& s) {
+  unary(s, [](float v) { return platform::SimMath::cos(v); });
+}
 void LibraryAtan2(benchmark::State& s) {
   binary(s, [](float y, float x) { return std::atan2(y, x); });
 }
