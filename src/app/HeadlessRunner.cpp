@@ -12,7 +12,6 @@
 #include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
 #include "daily/DailyChallenge.hpp"
-#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -47,7 +46,7 @@ void printPhysics(platform::Engine& engine, std::ostream& out) {
 }  // namespace
 
 int HeadlessRunner::run(std::ostream& out) {
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<RunSession> session;
   if (!GameSetup::prepare(options_, engine, &session)) return 2;
   if (!options_.replay.empty()) return replay(engine, *session, out);
