@@ -46,15 +46,25 @@ add_custom_command(TARGET shapefall POST_BUILD
   VERBATIM)
 
 # The standard-library parts filled in for this toolchain, and the random
-# draws every build must agree on, tested where they run: under node.
+# draws and the simulation's maths every build must agree on, tested where
+# they run: under node.
 find_package(GTest REQUIRED)
 add_executable(shapefall_web_tests
   tests/platform/web/FloatCharsTest.cpp
   tests/platform/web/CoroutineTest.cpp
   tests/platform/web/BitCastTest.cpp
   tests/platform/core/RandomTest.cpp
+  tests/platform/core/SimMathTest.cpp
   tests/platform/core/RoutineTest.cpp)
 target_include_directories(shapefall_web_tests PRIVATE tests)
 target_link_libraries(shapefall_web_tests PRIVATE app GTest::gtest GTest::gtest_main)
 target_link_options(shapefall_web_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+                    -sEXIT_RUNTIME=1 -sNODERAWFS=1)
+
+# The browser build's game without its page, under node: the same simulation
+# as the page (this compiler, its C library, this Box2D), run headless, so a
+# run recorded here is checked against the desktop build's (scripts/web-test.sh).
+add_executable(shapefall_node src/app/main.cpp)
+target_link_libraries(shapefall_node PRIVATE app)
+target_link_options(shapefall_node PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
                     -sEXIT_RUNTIME=1 -sNODERAWFS=1)

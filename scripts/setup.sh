@@ -4,7 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libbox2d-dev
+  # Box2D's source comes from Debian's archive, checked with its keyring
+  # (scripts/debian-source.sh); the build compiles it with the game.
+  debian-archive-keyring util-linux
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool

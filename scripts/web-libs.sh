@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libraries of the browser build (Box2D, SDL2 and its ttf, image and
-# mixer libraries, FreeType, GoogleTest) from Debian's source packages with
-# emscripten into one prefix, once. Prints the prefix's path on stdout.
+# Builds the libraries of the browser build (SDL2 and its ttf, image and mixer
+# libraries, FreeType, GoogleTest) from Debian's source packages with
+# emscripten into one prefix, once. Prints the prefix's path on stdout. Box2D
+# is not here: both builds compile it with the game (cmake/Box2D.cmake).
 #
 # The sources come through apt with a private sources list and state folder,
 # so the system's apt set-up is not touched; apt checks them against Debian's
@@ -9,6 +10,7 @@
 # hash of this script, so a changed recipe builds a fresh prefix.
 set -euo pipefail
 source "$(dirname "$0")/web-env.sh"
+source "$(dirname "$0")/debian-apt.sh"
 web_toolchain
 
 recipe=$(sha256sum "$0" | cut -c1-12)
@@ -20,23 +22,12 @@ fi
 
 work=$web_cache/work-$recipe
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
+mkdir -p "$work"
 log=$work/build.log
 echo "web: building the libraries into $prefix (log: $log)" >&2
 
-cat >"$work/apt/sources.sources" <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-apt_private=(-o Dir::Etc::SourceList="$work/apt/sources.sources" -o Dir::Etc::SourceParts=/dev/null
-  -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache"
-  -o APT::Sandbox::User="$(id -un)")
-apt-get "${apt_private[@]}" update -qq >>"$log" 2>&1
-(cd "$work/src" && apt-get "${apt_private[@]}" source --download-only -qq \
-  box2d libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype googletest >>"$log" 2>&1)
+debian_fetch_sources "$work" "$work/src" libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype \
+  googletest >>"$log" 2>&1
 
 # Unpacks the upstream tarball of a source package; prints the folder.
 unpack() {
@@ -61,8 +52,6 @@ build() {
 
 trap 'echo "web: library build failed; see $log" >&2; tail -n 30 "$log" >&2' ERR
 
-build box2d "$(unpack box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
-  -DBOX2D_BUILD_DOCS=OFF
 # The tests throw and catch with wasm's exceptions, as the game does.
 build googletest "$(unpack googletest)" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON \
   -DCMAKE_CXX_FLAGS=-fwasm-exceptions

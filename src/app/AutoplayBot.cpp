@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/SimMath.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/ui/CanvasScaler.hpp"
 #include "shapes/Shape.hpp"
@@ -87,13 +88,13 @@ void AutoplayBot::beforeFrame() {
   if (!camera) return;
   // A slow sweep around the target spreads the balls over the field.
   const float t = static_cast<float>(frame_) / 60.0f;
-  platform::Vec3 aim{std::sin(t * 0.9f) * 2.0f, 1.5f, 0.0f};
+  platform::Vec3 aim{platform::SimMath::sin(t * 0.9f) * 2.0f, 1.5f, 0.0f};
   // Prizes (power-ups, ball holders) are worth chasing until a shape comes
   // close to the danger line; then the bot defends.
   const game::Shape* target = prize && lowestY > kDefendBelowY ? prize : lowest;
   if (target) {
     const platform::Vec3 p = target->gameObject().position();
-    aim = {p.x + std::sin(t * kSweepRate) * kSweep, p.y, 0.0f};
+    aim = {p.x + platform::SimMath::sin(t * kSweepRate) * kSweep, p.y, 0.0f};
   }
   engine_.input().mouseMove(camera->worldToScreen(aim));
   ++frame_;

@@ -29,13 +29,28 @@ bool parseTap(std::string_view text, ScriptedTap& tap) {
          std::isfinite(tap.y);
 }
 
+// "S" or "S,S,...": each a frame time in (0, 1] seconds.
+bool parseFrameTimes(std::string_view text, std::vector<float>& out) {
+  out.clear();
+  for (;;) {
+    const auto comma = text.find(',');
+    float dt = 0.0f;
+    if (!parseNumber(text.substr(0, comma), dt) || !std::isfinite(dt) || dt <= 0.0f || dt > 1.0f)
+      return false;
+    out.push_back(dt);
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
 
 const char* CommandLine::usage() {
-  return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S] [--scene K]\n"
-         "                 [--seed N] [--data-dir DIR] [--autoplay] [--tap X,Y@FRAME ...]\n"
-         "                 [--print-state] [--log FILE] [--ads none|demo] [--stats] [--font FILE]\n"
-         "                 [--record FILE] [--replay FILE] [--speed 1|2|3] [--daily [YYYY-MM-DD]]\n"
+  return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S[,S...]]\n"
+         "                 [--scene K] [--seed N] [--data-dir DIR] [--autoplay]\n"
+         "                 [--tap X,Y@FRAME ...] [--print-state] [--log FILE] [--ads none|demo]\n"
+         "                 [--stats] [--font FILE] [--record FILE] [--replay FILE]\n"
+         "                 [--speed 1|2|3] [--daily [YYYY-MM-DD]]\n"
          "       shapefall --help";
 }
 
@@ -76,8 +91,9 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       if (!parseNumber(v, cl.frames) || cl.frames < 0) return bad(v);
     } else if (flag == "--dt") {
       if (!value(v)) return std::nullopt;
-      if (!parseNumber(v, cl.dt) || !std::isfinite(cl.dt) || cl.dt <= 0.0f || cl.dt > 1.0f)
-        return bad(v);
+      if (!parseFrameTimes(v, cl.dtCycle)) return bad(v);
+      cl.dt = cl.dtCycle.front();
+      if (cl.dtCycle.size() == 1) cl.dtCycle.clear();
     } else if (flag == "--scene") {
       if (!value(v)) return std::nullopt;
       sceneGiven = true;

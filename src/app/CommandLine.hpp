@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@ struct ScriptedTap {
 struct CommandLine {
   enum class Mode { Window, Headless, Screenshot };
   Mode mode = Mode::Window;
-  long frames = -1;  // -1: until the window closes
-  float dt = 1.0f / 60.0f;
+  long frames = -1;         // -1: until the window closes
+  float dt = 1.0f / 60.0f;  // seconds; the first of dtCycle when --dt gives a list
+  // --dt S,S,...: headless frame times taken in turn, over and over (uneven
+  // frames, as a browser's); empty for the one dt.
+  std::vector<float> dtCycle;
   int scene = 0;
   std::optional<unsigned long long> seed;
   std::string dataDir;
@@ -45,6 +49,11 @@ struct CommandLine {
   int speed = 1;
   // --help or -h: print usage() and exit 0; nothing else is read.
   bool help = false;
+
+  // The frame time of headless frame `frame` (0 first), in seconds.
+  float frameTime(long frame) const {
+    return dtCycle.empty() ? dt : dtCycle[static_cast<std::size_t>(frame) % dtCycle.size()];
+  }
 
   // Parses argv; on a bad flag or value answers nullopt and sets error to one line.
   static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

@@ -81,7 +81,7 @@ int HeadlessRunner::run(std::ostream& out) {
     for (int i = 0; i < perDraw && f < options_.frames; ++i, ++f) {
       TapScript::apply(options_.taps, engine, f);
       if (bot) bot->beforeFrame();
-      float dt = options_.dt;
+      float dt = options_.frameTime(f);
       session->beforeFrame(dt);
       engine.frame(dt);
       session->afterFrame(dt);

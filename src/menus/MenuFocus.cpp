@@ -130,7 +130,7 @@ void MenuFocus::moveFocus(platform::Vec2 d) {
     const float across = std::fabs(o.x * d.y - o.y * d.x);
     // Within about 60 degrees of the direction pressed.
     if (from && (along <= 0.5f || across > 2.0f * along)) continue;
-    const float score = from ? along + 2.0f * across : std::hypot(o.x, o.y);
+    const float score = from ? along + 2.0f * across : o.length();
     if (score < bestScore) {
       bestScore = score;
       best = w;

@@ -53,7 +53,7 @@ void AimHint::update() {
   if (!aimed_) {
     clock_ += dt;
     const platform::Vec2 moved = p - startPointer_;
-    if (std::hypot(moved.x, moved.y) >= kAimDistance || e.input().touchCount() > 0) {
+    if (moved.length() >= kAimDistance || e.input().touchCount() > 0) {
       aimed_ = true;
       SaveSystem::settings().aimHintShown = true;
       SaveSystem::SaveSettings();

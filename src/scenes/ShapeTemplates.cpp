@@ -9,6 +9,7 @@
 
 #include "display/ShapeLabel.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/SimMath.hpp"
 #include "platform/core/TemplateStore.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/PolygonCollider2D.hpp"
@@ -40,7 +41,7 @@ std::vector<Vec2> circlePoints(float r, int n = 20) {
   std::vector<Vec2> pts;
   for (int i = 0; i < n; ++i) {
     const float a = 6.2831853f * i / n;
-    pts.push_back({r * std::cos(a), r * std::sin(a)});
+    pts.push_back({r * platform::SimMath::cos(a), r * platform::SimMath::sin(a)});
   }
   return pts;
 }

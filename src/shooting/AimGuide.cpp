@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/SimMath.hpp"
 #include "platform/physics/CircleCollider2D.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/render/LineRenderer.hpp"
@@ -46,7 +47,7 @@ void AimGuide::update() {
   const float radius = circle->radius * std::fmax(std::fabs(s.x), std::fabs(s.y));
 
   const float a = line->gameObject().rotation() * (std::numbers::pi_v<float> / 180.0f);
-  const platform::Vec2 dir{std::cos(a), std::sin(a)};
+  const platform::Vec2 dir{platform::SimMath::cos(a), platform::SimMath::sin(a)};
   const platform::Vec3 m = muzzle->position();
   const std::optional<platform::PhysicsWorld::BallHit> hit =
       engine().physics().castBall(ball->layer(), {m.x, m.y}, dir * kMaxDistance, radius);
@@ -57,7 +58,7 @@ void AimGuide::update() {
   contact_ = distance;
   // The stub in the line's own frame: the bounce direction turned back by
   // the line's rotation.
-  const float c = std::cos(-a), sn = std::sin(-a);
+  const float c = platform::SimMath::cos(-a), sn = platform::SimMath::sin(-a);
   const platform::Vec2 stub{after.x * c - after.y * sn, after.x * sn + after.y * c};
   if (marker) {
     marker->setActive(true);

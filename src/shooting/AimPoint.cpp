@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/SimMath.hpp"
 #include "platform/render/Camera.hpp"
 
 namespace game {
@@ -34,7 +35,8 @@ bool AimPoint::offsetFromMuzzle(const platform::Component& shooter,
 
 platform::Vec2 AimPoint::RotateVector(platform::Vec2 v, float angle) {
   const float a = angle * 0.017453292f;
-  return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+  const float c = platform::SimMath::cos(a), s = platform::SimMath::sin(a);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/SimMath.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "shooting/AimPoint.hpp"
@@ -36,7 +37,7 @@ void KeyAim::update() {
     // Start from where the shooter aims now.
     platform::Vec2 d;
     if (AimPoint::offsetFromMuzzle(*target, *muzzle, d))
-      angle_ = std::atan2(d.y, d.x) * (180.0f / std::numbers::pi_v<float>);
+      angle_ = platform::SimMath::atan2(d.y, d.x) * (180.0f / std::numbers::pi_v<float>);
     turning_ = true;
   }
   float rate = 0.0f;
@@ -49,7 +50,8 @@ void KeyAim::update() {
   angle_ = std::clamp(angle_ + rate * dt, kMinAngle, kMaxAngle);
   const float a = angle_ * (std::numbers::pi_v<float> / 180.0f);
   const platform::Vec3 m = muzzle->position();
-  const platform::Vec3 point{m.x + std::cos(a) * kReach, m.y + std::sin(a) * kReach, 0.0f};
+  const platform::Vec3 point{m.x + platform::SimMath::cos(a) * kReach,
+                             m.y + platform::SimMath::sin(a) * kReach, 0.0f};
   input.mouseMove(camera->worldToScreen(point));
 }
 

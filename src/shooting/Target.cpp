@@ -7,6 +7,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/SimMath.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/Image.hpp"
@@ -114,7 +115,7 @@ void Target::aimAndFire() {
   GameState& g = gameState();
   platform::Vec2 d;
   if (!player || !AimPoint::offsetFromMuzzle(*this, *player, d)) return;
-  const float rotationZ = std::atan2(d.y, d.x) * (180.0f / std::numbers::pi_v<float>);
+  const float rotationZ = platform::SimMath::atan2(d.y, d.x) * (180.0f / std::numbers::pi_v<float>);
   if (lineRenderer) lineRenderer->setRotation(rotationZ);
   const platform::Vec2 direction = d.normalized();
   if (!g.Target.firedFireBall) g.Target.firedFireBall = true;

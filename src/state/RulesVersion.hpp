@@ -10,6 +10,8 @@ namespace game {
 // constant, the order of a frame. A replay carries the rules it was played
 // under, and a build plays (and a server verifies) only replays of its own
 // rules, so a daily board's scores are all scores of one game.
-inline constexpr std::uint32_t kRulesVersion = 1;
+// 2: the simulation's sines, cosines and arc tangents are the game's own
+// (platform/core/SimMath.hpp) instead of the C library's.
+inline constexpr std::uint32_t kRulesVersion = 2;
 
 }  // namespace game

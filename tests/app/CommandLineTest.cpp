@@ -44,6 +44,20 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_EQ(replay->replay, "r.sfr");
 }
 
+TEST(CommandLine, DtListIsTakenInTurnOverAndOver) {
+  std::string error;
+  auto one = parse({"--headless", "--frames", "5", "--dt", "0.02"}, error);
+  ASSERT_TRUE(one) << error;
+  EXPECT_TRUE(one->dtCycle.empty());
+  EXPECT_EQ(one->frameTime(0), 0.02f);
+  EXPECT_EQ(one->frameTime(7), 0.02f);
+  auto list = parse({"--headless", "--frames", "5", "--dt", "0.01,0.05,0.03"}, error);
+  ASSERT_TRUE(list) << error;
+  EXPECT_EQ(list->dt, 0.01f);  // the screenshot's and the first frame's
+  const float expected[] = {0.01f, 0.05f, 0.03f, 0.01f, 0.05f, 0.03f, 0.01f};
+  for (long f = 0; f < 7; ++f) EXPECT_EQ(list->frameTime(f), expected[f]) << "frame " << f;
+}
+
 TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
   const std::vector<std::vector<const char*>> bad = {
       {"--bogus"},
@@ -53,6 +67,11 @@ TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
       {"--headless", "--frames", "ten"},
       {"--headless", "--frames", "1", "--dt", "0"},
       {"--headless", "--frames", "1", "--dt", "nan"},
+      {"--headless", "--frames", "1", "--dt", "0.02,"},
+      {"--headless", "--frames", "1", "--dt", ",0.02"},
+      {"--headless", "--frames", "1", "--dt", "0.02,,0.03"},
+      {"--headless", "--frames", "1", "--dt", "0.02,0"},
+      {"--headless", "--frames", "1", "--dt", "0.02,2"},
       {"--headless", "--frames", "1", "--scene", "6"},
       {"--headless", "--frames", "1", "--speed", "4"},
       {"--headless", "--frames", "1", "--speed", "0"},

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/SimMath.hpp"
 
 namespace platform {
 namespace {
@@ -14,7 +15,7 @@ constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 Vec2 rotate(Vec2 v, float degrees) {
   const float a = degrees * kDegToRad;
-  const float c = std::cos(a), s = std::sin(a);
+  const float c = SimMath::cos(a), s = SimMath::sin(a);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

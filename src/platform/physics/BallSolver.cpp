@@ -12,6 +12,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/core/SimMath.hpp"
+
 namespace platform {
 
 namespace {
@@ -335,7 +337,7 @@ bool BallSolver::pushOut(BallId id, Ball& ball) {
       const float c = rel.LengthSquared() - reach * reach;  // < 0: inside
       for (int i = 0; i < kCircleExits; ++i) {
         const float a = 2.0f * b2_pi * static_cast<float>(i) / kCircleExits;
-        const b2Vec2 u(std::cos(a), std::sin(a));
+        const b2Vec2 u(SimMath::cos(a), SimMath::sin(a));
         const float b = b2Dot(u, rel);
         exits[exitCount++] = {u, -b + std::sqrt(std::max(0.0f, b * b - c))};
       }
@@ -404,7 +406,7 @@ bool BallSolver::findFreePoint(const Ball& ball, b2Vec2& found) {
     const int n = std::clamp(static_cast<int>(std::ceil(2.0f * b2_pi * d / step)), 8, 96);
     for (int i = 0; i < n; ++i) {
       const float a = 2.0f * b2_pi * static_cast<float>(i) / static_cast<float>(n);
-      const b2Vec2 p = ball.position + d * b2Vec2(std::cos(a), std::sin(a));
+      const b2Vec2 p = ball.position + d * b2Vec2(SimMath::cos(a), SimMath::sin(a));
       if (clearAt(p, need) && !crossesStatic(ball.position, p)) {
         found = p;
         return true;

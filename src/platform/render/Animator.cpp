@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/SimMath.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
 
@@ -85,14 +86,14 @@ void Animator::apply(float t) {
       constexpr float kRadiansPerSecond = 2.0f * std::numbers::pi_v<float> * 24.0f;
       const float phase = elapsed_ * kRadiansPerSecond;
       const float reach = amplitude * (1.0f - t);
-      o.setLocalPosition({restPosition_.x + reach * std::sin(phase),
-                          restPosition_.y + reach * std::sin(phase * 1.37f + 1.7f),
+      o.setLocalPosition({restPosition_.x + reach * SimMath::sin(phase),
+                          restPosition_.y + reach * SimMath::sin(phase * 1.37f + 1.7f),
                           restPosition_.z});
       return;
     }
     case Clip::Pulse: {
       const float k = t - std::floor(t);
-      const float s = peakScale * std::sin(k * std::numbers::pi_v<float>);
+      const float s = peakScale * SimMath::sin(k * std::numbers::pi_v<float>);
       o.setLocalScale({s, s, 1.0f});
       return;
     }
