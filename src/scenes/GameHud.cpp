@@ -1,5 +1,7 @@
 #include "scenes/GameHud.hpp"
 
+#include <string>
+
 #include "menus/BackKey.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -129,13 +131,21 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, bool leftHanded,
   return {&root, &canvas, &fade, &pauseRoot};
 }
 
-void GameHud::addReplayBadge(Engine& e) {
+void GameHud::addReplayBadge(Engine& e, int speed) {
   GameObject* canvas = e.find("Canvas/Game");
   if (!canvas) return;
-  GameObject& badge = P::image(e, "replayBadge", canvas, {270.0f, 846.0f}, {120.0f, 30.0f},
+  GameObject& badge = P::image(e, "replayBadge", canvas, {270.0f, 846.0f}, {150.0f, 30.0f},
                                Palette::kDanger.withAlpha(0.85f), 15.0f, 22);
-  P::label(e, "caption", &badge, {270.0f, 846.0f}, {120.0f, 30.0f}, "REPLAY", 15.0f, Palette::kText,
+  P::label(e, "caption", &badge, {270.0f, 846.0f}, {150.0f, 30.0f}, "REPLAY", 15.0f, Palette::kText,
            Align::Center, 23);
+  showReplaySpeed(e, speed);
+}
+
+void GameHud::showReplaySpeed(Engine& e, int speed) {
+  GameObject* caption = e.find("Canvas/Game/replayBadge/caption");
+  if (!caption) return;
+  if (auto* label = caption->getComponent<platform::Label>())
+    label->text = speed > 1 ? "REPLAY " + std::to_string(speed) + "x" : std::string("REPLAY");
 }
 
 GameObject& GameHud::button(Engine& e, const char* name, GameObject& parent, platform::Vec2 at,

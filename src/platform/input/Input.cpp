@@ -149,6 +149,7 @@ void Input::beginFrame() {
 void Input::finishFrame() {
   keys_.beginFrame();
   liveBack_ = backPressed_;
+  livePrimaryBegan_ = primaryBegan_;
   liveKeys_ = keys_.frame();
   playing_ = playback_.has_value();
   if (!playing_) return;

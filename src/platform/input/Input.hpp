@@ -61,12 +61,13 @@ class Input {
   // Replays. frame(): what this frame saw, claims included (read it after
   // the frame). playNextFrame(): a recorded frame stands for the next frame;
   // that frame's live events are consumed and dropped, and claims change
-  // nothing in it. liveBackPressed() and liveKeys(): the live back action
-  // and keys of this frame, even under playback (the viewer's way out of a
-  // replay, and fast-forward).
+  // nothing in it. liveBackPressed(), livePrimaryBegan() and liveKeys(): the
+  // live back action, press and keys of this frame, even under playback (the
+  // viewer's way out of a replay, and its speed).
   InputFrame frame() const;
   void playNextFrame(InputFrame frame) { playback_ = std::move(frame); }
   bool liveBackPressed() const { return liveBack_; }
+  bool livePrimaryBegan() const { return livePrimaryBegan_; }
   const Keys::Frame& liveKeys() const { return liveKeys_; }
 
  private:
@@ -105,6 +106,7 @@ class Input {
   std::optional<InputFrame> playback_;
   bool playing_ = false;  // this frame is a recorded one
   bool liveBack_ = false;
+  bool livePrimaryBegan_ = false;
   Keys::Frame liveKeys_;
 };
 
