@@ -21,6 +21,10 @@ using platform::FileWriter;
 using platform::WriterLock;
 
 constexpr const char* kAnotherCopy = "another copy of Shapefall is running";
+constexpr const char* kAnotherTab = "Shapefall is open in another tab";
+constexpr const char* kChangesNotKept =
+    "Shapefall was closed elsewhere and this copy saves again. What you did here while progress "
+    "was not saved was not kept.";
 
 // "damaged-20261223T214233Z": the tag of a kept file, by the UTC second.
 std::string damagedTag() {
@@ -40,6 +44,13 @@ std::string shortReason(const std::string& error) {
 
 void setProblem(std::string problem) { gameState().SaveSystem.problem = std::move(problem); }
 
+// Saves that work for now but will not outlast the process (the browser's
+// storage off or full) are a problem the player is told of too.
+void setProblemOrPersistence(std::string problem) {
+  if (problem.empty()) problem = platform::Storage::persistenceProblem();
+  setProblem(std::move(problem));
+}
+
 // Makes this process the writer of the data folder, or read-only when
 // another copy of the game already is. A lock that cannot be taken for any
 // other reason (no lock support, a folder we cannot write) leaves saving on:
@@ -53,10 +64,17 @@ void claimWriter(const std::filesystem::path& dir) {
   s.readOnly = r.status == WriterLock::Status::HeldElsewhere;
   if (s.readOnly) {
     if (!wasReadOnly) platform::Log::error("profile is read-only: " + r.error);
-    setProblem(kAnotherCopy);
+    setProblem(r.inAnotherTab ? kAnotherTab : kAnotherCopy);
     return;
   }
-  if (wasReadOnly) setProblem({});
+  if (wasReadOnly) {
+    // The profile is read again from the folder below: what this copy did
+    // while it could not save is gone, and the player should know.
+    platform::Log::info("profile writable again; changes made while read-only were not kept");
+    s.notice = kChangesNotKept;
+    setProblem({});
+  }
+  if (s.problem.empty()) setProblemOrPersistence({});
   if (r.status == WriterLock::Status::Failed)
     platform::Log::error("save folder not locked: " + r.error);
   else if (!had)
@@ -101,9 +119,10 @@ void report(FileWriter& writer) {
   if (!o.newFailure.empty()) platform::Log::error("save failed: " + o.newFailure);
   if (o.last.status == FileStore::WriteStatus::Failed) {
     setProblem(shortReason(o.last.error));
-  } else if (!s.problem.empty() && !s.readOnly) {
-    platform::Log::info("saving again");
-    setProblem({});
+  } else if (!s.readOnly) {
+    const std::string was = s.problem;
+    setProblemOrPersistence({});
+    if (!was.empty() && s.problem.empty()) platform::Log::info("saving again");
   }
 }
 

@@ -522,11 +522,14 @@ TEST_F(SaveSystemFixture, ASecondCopyOfTheGameIsReadOnly) {
   struct Reap {
     int fd;
     pid_t pid;
-    ~Reap() {
+    void now() {
+      if (pid < 0) return;
       ::close(fd);
       int status = 0;
       ::waitpid(pid, &status, 0);
+      pid = -1;
     }
+    ~Reap() { now(); }
   } reap{done[1], first};
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
@@ -545,6 +548,19 @@ TEST_F(SaveSystemFixture, ASecondCopyOfTheGameIsReadOnly) {
   SaveSystem::SavePlayer(saved, platform::Durability::Fast);
   EXPECT_EQ(readFile(file()), before);
   EXPECT_EQ(log.errors.size(), 1u);
+
+  // The first copy ends: at the next load this one writes, from the file
+  // (not from what it did meanwhile), and says its own changes were lost.
+  reap.now();
+  const std::optional<PlayerData> again = SaveSystem::LoadPlayer();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->money, 42);
+  EXPECT_FALSE(gameState().SaveSystem.readOnly);
+  EXPECT_TRUE(gameState().SaveSystem.problem.empty()) << gameState().SaveSystem.problem;
+  EXPECT_NE(gameState().SaveSystem.notice.find("was not kept"), std::string::npos)
+      << gameState().SaveSystem.notice;
+  SaveSystem::SavePlayer(saved);
+  EXPECT_NE(readFile(file()), before);
 }
 
 TEST_F(SaveSystemFixture, ValuesFromTheFileAreClampedIntoTheirRanges) {

@@ -31,6 +31,11 @@ Resolved& resolved() {
   return r;
 }
 
+Storage::PersistenceProbe& probe() {
+  static Storage::PersistenceProbe p = nullptr;
+  return p;
+}
+
 CachedFile& cachedFile() {
   static CachedFile f;
   return f;
@@ -125,5 +130,9 @@ bool Storage::exists(const std::string& fileName) {
   std::error_code ec;
   return std::filesystem::exists(currentDirectory() / fileName, ec);
 }
+
+void Storage::setPersistenceProbe(PersistenceProbe p) { probe() = p; }
+
+std::string Storage::persistenceProblem() { return probe() ? probe()() : std::string(); }
 
 }  // namespace platform

@@ -31,6 +31,14 @@ class Storage {
   static const std::filesystem::path& file(std::string_view fileName);
   static bool exists(const std::string& fileName);
 
+  // Why what is written here does not outlast the process (the browser's
+  // storage unavailable or full); empty while it does, and always without a
+  // probe. The backend sets the probe once at start-up; it is asked on every
+  // save, so it must be cheap.
+  using PersistenceProbe = std::string (*)();
+  static void setPersistenceProbe(PersistenceProbe probe);
+  static std::string persistenceProblem();
+
  private:
   static std::filesystem::path& overridePath();
   static std::string& folderName();

@@ -10,6 +10,11 @@ namespace platform {
 // process asking for the same lock file learns that another one holds it and
 // is expected to leave the folder's files alone. The lock goes with the
 // process however it ends, so a crash never leaves the folder locked.
+//
+// The browser build has its own implementation (platform/web): the page
+// takes the origin's lock before the program starts, and a page that waits
+// for it holds it once the first page has closed and its folder has been
+// loaded again from the browser's storage.
 // Not thread-safe: main thread only.
 class WriterLock {
  public:
@@ -17,6 +22,9 @@ class WriterLock {
   struct Result {
     Status status = Status::Failed;
     std::string error;  // why not Held, for the log
+    // HeldElsewhere: the writer is another page of the same site in this
+    // browser, not another process.
+    bool inAnotherTab = false;
   };
   // Takes the lock on lockFile (created when missing), releasing any lock
   // this process held on another file. Held at once if already ours.
