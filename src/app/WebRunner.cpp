@@ -14,6 +14,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/sdl/SdlWindow.hpp"
+#include "platform/storage/Storage.hpp"
 #include "platform/web/MainLoop.hpp"
 #include "platform/web/WebPage.hpp"
 #include "run/pauseParent.hpp"
@@ -24,6 +25,13 @@ namespace {
 
 // The font packed into the page's data file (see cmake/Web.cmake).
 constexpr const char* kPageFont = "/assets/font.ttf";
+
+// A replay the page cannot play: one line in the console, and the same on
+// the start menu's card, which comes up instead.
+void refuseReplay(const std::string& why) {
+  std::cerr << "shapefall: cannot play the replay: " << why << '\n';
+  game::gameState().SaveSystem.notice = "This replay cannot be played: " + why;
+}
 
 // One window run on the page: what the desktop keeps on its loop's stack
 // lives here, on the heap, between the browser's calls.
@@ -75,13 +83,11 @@ int PageRun::open() {
   FrameDriver::Hooks hooks;
   hooks.afterPoll = [this] { pauseAfterHidden(); };
   hooks.afterFrame = [this] { afterFrame(); };
-  hooks.replayRefused = [](const std::string& error) {
-    platform::web::WebPage::refuseReplay(error);
-  };
+  hooks.replayRefused = [](const std::string& error) { refuseReplay(error); };
   driver_ = std::make_unique<FrameDriver>(options_, *engine_, *session_, host_.get(), std::cout,
                                           std::cerr, std::move(hooks));
   const std::string refused = platform::web::WebPage::takeReplayProblem();
-  if (!refused.empty()) platform::web::WebPage::refuseReplay(refused);
+  if (!refused.empty()) refuseReplay(refused);
   return driver_->start() ? 0 : 2;
 }
 
@@ -122,6 +128,8 @@ int PageRun::finish() {
 
 int WebRunner::start(const CommandLine& options) {
   int code = 0;
+  if (options.logFile.empty()) platform::web::WebPage::logToConsole();
+  platform::Storage::setPersistenceProbe(&platform::web::WebPage::storageProblem);
   switch (options.mode) {
     case CommandLine::Mode::Headless:
       code = HeadlessRunner(options).run(std::cout);

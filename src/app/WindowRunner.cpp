@@ -72,6 +72,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   FrameDriver driver(options_, engine, *session, &host, out, err, std::move(hooks));
   running = &driver;
   if (!driver.start()) return 2;
+  GameSetup::settleLog(options_);
   while (driver.step()) {
   }
   if (screenshot && !saved) {
