@@ -4,7 +4,10 @@
 #                                once (scripts/web-libs.sh) and the game into
 #                                build-web/www/
 #   scripts/web.sh serve [PORT]  serves build-web/www/ on 127.0.0.1 (default
-#                                port 8013), building it first when missing
+#                                port 8014) as a real site does: gzip and
+#                                brotli, wasm's type, cache headers
+#                                (scripts/web-serve.py); builds it first when
+#                                missing
 # Environment: SHAPEFALL_WEB_CACHE (the libraries' cache folder),
 # SHAPEFALL_JOBS (parallel jobs).
 set -euo pipefail
@@ -50,10 +53,9 @@ case "${1:-build}" in
     build
     ;;
   serve)
-    port=${2:-8013}
+    port=${2:-8014}
     [ -f build-web/www/index.html ] || build
-    echo "web: serving build-web/www/ on http://127.0.0.1:$port/"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/www
+    exec /usr/bin/python3 scripts/web-serve.py build-web/www "$port"
     ;;
   *)
     echo "usage: scripts/web.sh [build | serve [PORT]]" >&2

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "app/AutoplayBot.hpp"
 #include "app/FrameHost.hpp"
@@ -12,6 +13,7 @@
 #include "app/TapScript.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/input/Input.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/RunPanels.hpp"
@@ -177,6 +179,8 @@ void FrameDriver::viewerControls() {
 void FrameDriver::endReplay() {
   // A replay from the command line prints where it ended.
   if (!options_.replay.empty()) printState();
+  platform::Log::info("replay over after " + std::to_string(session_.playedFrames()) +
+                      " frames, score " + std::to_string(game::gameState().GameManager.score));
   session_.stopPlayback();
   if (host_) engine_.setScreenSize(host_->screenSize());
   engine_.loadSceneNow(game::menus::kStartMenu);
@@ -190,6 +194,8 @@ void FrameDriver::watchLastRun() {
   if (!run || session_.playing()) return;
   liveSpeed_ = engine_.time().framesPerDraw();
   viewerSpeed_ = 1;
+  platform::Log::info("watching the run just played, score " +
+                      std::to_string(game::gameState().GameManager.score));
   std::string error;
   if (!session_.startPlayback(std::move(*run), error)) err_ << "shapefall: " << error << '\n';
 }

@@ -26,7 +26,7 @@ bool shared(const std::filesystem::path& path) {
              {
                var root = Module.shapefallDataHome;
                var p = UTF8ToString($0);
-               return root && (p == = root || p.startsWith(root + '/')) ? 1 : 0;
+               return root && (p == root || p.startsWith(root + '/')) ? 1 : 0;
              },
              p.c_str()) != 0;
 }
