@@ -25,12 +25,13 @@ declare -A allowed=(
   [shooting]="platform state display"
   [spawn]="platform state display shapes"
   [profile]="platform state"
+  [daily]="platform state profile"
   [menus]="platform state display profile shooting"
   [ads]="platform state display run"
   [run]="platform state display menus profile shapes shooting"
   [sound]="platform state run"
   [scenes]="platform state display ads menus profile run shapes shooting spawn sound"
-  [app]="platform platform/sdl platform/web state display ads menus profile run shapes shooting spawn sound scenes"
+  [app]="platform platform/sdl platform/web state display ads menus profile daily run shapes shooting spawn sound scenes"
 )
 
 fail=0

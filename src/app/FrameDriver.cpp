@@ -11,6 +11,7 @@
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
+#include "daily/DailyChallenge.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -58,7 +59,15 @@ bool FrameDriver::start() {
   }
   viewerSpeed_ = options_.speed;
   std::string error;
-  if (options_.replay.empty()) {
+  if (options_.daily) {
+    const std::optional<game::DailyChallenge> day =
+        options_.daily->empty() ? game::DailyChallenge::today()
+                                : game::DailyChallenge::fromDateText(*options_.daily);
+    if (!day || !session_.startDaily(*day, error)) {
+      err_ << "shapefall: " << (day ? error : std::string("bad --daily date")) << '\n';
+      return false;
+    }
+  } else if (options_.replay.empty()) {
     engine_.loadSceneNow(options_.scene);
   } else if (!startReplay(options_.replay, error)) {
     if (!hooks_.replayRefused) {
