@@ -80,6 +80,7 @@ int PageRun::open() {
   engine_ = std::make_unique<platform::Engine>();
   if (!GameSetup::prepare(options_, *engine_, &session_)) return 2;
   engine_->audio().setOutput(SdlWindow::openAudio());
+  engine_->input().setTouchScreen(platform::web::WebPage::touchFirst());
   FrameDriver::Hooks hooks;
   hooks.afterPoll = [this] { pauseAfterHidden(); };
   hooks.afterFrame = [this] { afterFrame(); };
@@ -130,6 +131,7 @@ int WebRunner::start(const CommandLine& options) {
   int code = 0;
   if (options.logFile.empty()) platform::web::WebPage::logToConsole();
   platform::Storage::setPersistenceProbe(&platform::web::WebPage::storageProblem);
+  platform::Storage::setInBrowser(true);
   switch (options.mode) {
     case CommandLine::Mode::Headless:
       code = HeadlessRunner(options).run(std::cout);

@@ -49,7 +49,7 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
                         .parent = &canvas,
                         .rect = {{270.0f, kTopY - 30.0f}, {220.0f, 20.0f}},
                         .text = "SCORE",
-                        .capHeight = 10.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kText.withAlpha(0.55f),
                         .order = 22});
   // The coin: a gold disc with a darker rim, the money beside it; the best
@@ -80,7 +80,7 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
                         .parent = &canvas,
                         .rect = {{side.x(44.0f), bestY}, {60.0f, 20.0f}},
                         .text = "BEST",
-                        .capHeight = 10.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kText.withAlpha(0.55f),
                         .align = outward,
                         .order = 22});

@@ -11,7 +11,7 @@ namespace {
 
 // The smallest capital a caption may have, in pixels of the 540-pixel-wide
 // reference canvas: 10 CSS pixels on a 390-pixel-wide phone.
-constexpr float kMinCapHeight = 14.0f;
+constexpr float kMinCapHeight = 14.0f;  // not PageChrome::kSmallestCaption: the rule, not its use
 
 std::string pathOf(const platform::GameObject& o) {
   std::string path = o.name();

@@ -30,6 +30,12 @@ class Input {
   void mouseMove(Vec2 pixels);
   void mouseDown(Vec2 pixels);
   void mouseUp(Vec2 pixels);
+  // Whether the player points with fingers: the last pointing input was a
+  // finger (a mouse press or move since says no); before any, what the
+  // backend said of the device (a phone's browser: yes). For words that fit
+  // the device ("Drag to aim" or "Move to aim").
+  bool touchScreen() const { return touchScreen_; }
+  void setTouchScreen(bool fingers) { touchScreen_ = fingers; }
   // The back action (Escape on a keyboard, the back key of a phone): seen
   // in the next frame as backPressedThisFrame().
   void back() { backQueued_ = true; }
@@ -107,6 +113,7 @@ class Input {
   bool playing_ = false;  // this frame is a recorded one
   bool liveBack_ = false;
   bool livePrimaryBegan_ = false;
+  bool touchScreen_ = false;
   Keys::Frame liveKeys_;
 };
 

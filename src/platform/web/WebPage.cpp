@@ -78,6 +78,12 @@ std::string WebPage::storageProblem() {
   return moduleText("shapefallStorageProblem", false);
 }
 
+bool WebPage::touchFirst() {
+  return EM_ASM_INT({
+           return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+         }) != 0;
+}
+
 void WebPage::logToConsole() {
   Log::setSink([](Log::Level level, std::string_view line) {
     const std::string text = (level == Log::Level::Error ? "error: " : "") + std::string(line);

@@ -32,6 +32,8 @@ class WebPage {
   // store that cannot be opened, a full one); empty while it keeps it. Cheap
   // enough for every save.
   static std::string storageProblem();
+  // Whether the device points with fingers first (a phone, a tablet).
+  static bool touchFirst();
   // Sends the debug log to the console's debug level: the player's console
   // stays quiet, and a developer can still show it.
   static void logToConsole();
