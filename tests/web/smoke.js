@@ -45,6 +45,13 @@ const kGreen = [46, 204, 113];  // the revive button
 // fails the run.
 const kExpectedNoise = [
   /^refused: shapefall: cannot play the replay: /,
+  // Chromium's own word on the Web Audio node SDL 2.26 plays through, once a
+  // page: SDL has no other way without threads.
+  /: The ScriptProcessorNode is deprecated\. /,
+  // SwiftShader's, when this test reads the canvas for a screenshot.
+  /GL Driver Message .*GPU stall due to ReadPixels/,
+  // The game server's API, asked for by the worker's test where no server runs.
+  /^worker: Failed to load resource: the server responded with a status of 404/,
 ];
 
 // Canvas points of the 540 x 960 reference window (top-left origin).
@@ -66,8 +73,12 @@ function field(lines, key) {
   return line.slice(key.length + 1);
 }
 
+// SMOKE_ONLY=REGEX runs only the steps whose names match (while working on
+// them; a later step may need what an earlier one left).
+const only = process.env.SMOKE_ONLY ? new RegExp(process.env.SMOKE_ONLY) : null;
 let failures = 0;
 async function step(name, fn) {
+  if (only && !only.test(name)) return;
   const started = Date.now();
   try {
     await fn();
@@ -280,6 +291,7 @@ function check(condition, message) {
       return g;
     };
     const buyBalls = async (g) => {
+      await g.page.bringToFront();  // a tab behind another gets no frames
       await tapAt(g, kBuyBalls);
       await h.waitForLine(g.log, (l) => l === 'stacked', 5000, 'purchase');
     };
@@ -316,6 +328,7 @@ function check(condition, message) {
       // The second takes the lock, loads what the first left, and writes
       // from its next page on, saying its own purchase was not kept.
       await new Promise((r) => setTimeout(r, 1500));
+      await second.page.bringToFront();
       await second.page.keyboard.press('Escape');
       await h.waitForLine(second.log, (l) => l.startsWith('profile writable again'), 5000, 'take-over');
       await h.waitForLine(second.log, (l) => l.startsWith('save notice: ') && l.includes('was not kept'), 5000, 'card');
@@ -399,6 +412,8 @@ function check(condition, message) {
         const worker = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
         fs.writeFileSync(path.join(dir, 'sw.js'), worker.replace(/shapefall-[0-9a-f]{16}/, 'shapefall-0123456789abcdef'));
         await page.goto(copy.url + 'index.html');
+        // As a visit does when its worker's script has changed.
+        await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
         const deadline = Date.now() + 15000;
         let now = await caches();
         while (!(now.length === 1 && now[0] === 'shapefall-0123456789abcdef') && Date.now() < deadline) {
