@@ -52,6 +52,7 @@ def accepted(header):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     server_version = 'shapefall-serve'
+    protocol_version = 'HTTP/1.1'  # keep-alive: the page's files come over one connection
     root = '.'
 
     def log_message(self, fmt, *args):

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tests the browser version: builds it (scripts/web.sh), runs the tests of its
-# browser-only parts under node, then the smoke test in Debian's headless
+# browser-only parts under node and of its server, then the smoke test in Debian's headless
 # Chromium (tests/web/smoke.js), comparing a seeded run with the desktop
 # build's when one is given.
 #   scripts/web-test.sh [NATIVE_BINARY]
@@ -16,6 +16,8 @@ scripts/web.sh
 
 # Node's own fetch cannot load a file path; emscripten's loader then uses fs.
 node --no-experimental-fetch build-web/shapefall_web_tests.js
+# The site's server (scripts/web.sh serve): encodings, types, cache headers.
+/usr/bin/python3 tests/web/serve_test.py
 
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/smoke.js build-web/www ${native:+"$native"}
