@@ -375,11 +375,11 @@ function check(condition, message) {
     await game.page.bringToFront();
 
     await step('installable, and starts offline after the first visit', async () => {
+      await game.page.goto(base + 'index.html');
+      await game.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
       const cdp = await game.page.createCDPSession();
       const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
       check(installabilityErrors.length === 0, JSON.stringify(installabilityErrors));
-      await game.page.goto(base + 'index.html');
-      await game.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
       await game.page.setOfflineMode(true);
       try {
         await game.page.goto(base + 'index.html?args=--scene+2');
