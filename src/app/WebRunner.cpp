@@ -10,6 +10,7 @@
 #include "app/RunSession.hpp"
 #include "app/WindowHost.hpp"
 #include "app/WindowRunner.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -68,6 +69,8 @@ int PageRun::open() {
   // The browser paces the frames; SDL's vsync would ask for a loop timing
   // before the loop exists.
   config.vsync = false;
+  config.width = static_cast<int>(game::ReferenceCanvas::kSize.x);
+  config.height = static_cast<int>(game::ReferenceCanvas::kSize.y);
   config.fontPath = options_.font.empty() ? kPageFont : options_.font;
   SdlWindow::Failure failure = SdlWindow::Failure::None;
   std::string error;
@@ -77,7 +80,7 @@ int PageRun::open() {
     return 1;
   }
   host_ = std::make_unique<WindowHost>(*window_, false);
-  engine_ = std::make_unique<platform::Engine>();
+  engine_ = std::make_unique<platform::Engine>(game::ReferenceCanvas::kSize);
   if (!GameSetup::prepare(options_, *engine_, &session_)) return 2;
   engine_->audio().setOutput(SdlWindow::openAudio());
   engine_->input().setTouchScreen(platform::web::WebPage::touchFirst());

@@ -12,6 +12,7 @@
 #include "app/GameSetup.hpp"
 #include "app/RunSession.hpp"
 #include "app/WindowHost.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlWindow.hpp"
@@ -29,6 +30,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
 
   SdlWindow::Config config;
   config.title = "Shapefall";
+  config.width = static_cast<int>(game::ReferenceCanvas::kSize.x);
+  config.height = static_cast<int>(game::ReferenceCanvas::kSize.y);
   config.vsync = !screenshot;  // a screenshot run is not paced by the display
   if (!options_.font.empty()) config.fontPath = options_.font;
   SdlWindow::Failure failure = SdlWindow::Failure::None;
@@ -44,7 +47,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
 
   // Declared after the window so it goes first: its audio output must close
   // before SDL shuts down.
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
   std::unique_ptr<RunSession> session;
   if (!GameSetup::prepare(options_, engine, &session)) return 2;
   WindowHost host(*window, !screenshot);

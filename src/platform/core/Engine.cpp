@@ -40,10 +40,14 @@ Object* findAmong(const std::vector<std::unique_ptr<GameObject>>& roots, std::st
 
 }  // namespace
 
-Engine::Engine()
+Engine::Engine() : Engine(Vec2{}) {}
+
+Engine::Engine(Vec2 canvasSize)
     : physics_(std::make_unique<PhysicsWorld>()),
       eventSystem_(std::make_unique<EventSystem>(*this)),
-      ads_(std::make_unique<NoAdsClient>()) {}
+      ads_(std::make_unique<NoAdsClient>()),
+      canvasSize_(canvasSize),
+      screenSize_(canvasSize) {}
 
 Engine::~Engine() { clearScene(); }
 
