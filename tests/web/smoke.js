@@ -197,19 +197,25 @@ function check(condition, message) {
       check(played === 3 * drawn, `${played} game frames for ${drawn} drawn ones`);
     });
 
-    await step('a watched video revives the run', async () => {
-      // Without the bot the shapes reach the danger line in about half a
-      // minute; the revive panel's green button then shows.
+    // Plays a run with these flags on the small page until the revive
+    // panel's green button shows; answers where it is.
+    const untilRevive = async (args) => {
       small.log.length = 0;
-      await small.page.goto(base + h.argsQuery(['--scene', '1', '--seed', '1']));
+      await small.page.goto(base + h.argsQuery(args));
       await h.waitForData(small.page, 'firstFrame', 30000);
       const button = onPage(small.viewport, 200, 480);
       const started = Date.now();
       for (;;) {
-        await new Promise((r) => setTimeout(r, 1000));
-        if (h.near((await h.screenshot(small.page)).at(Math.round(button.x), Math.round(button.y)), kGreen, 30)) break;
+        await new Promise((r) => setTimeout(r, 500));
+        if (h.near((await h.screenshot(small.page)).at(Math.round(button.x), Math.round(button.y)), kGreen, 30)) return button;
         check(Date.now() - started < 180000, 'no revive panel within three minutes');
       }
+    };
+
+    await step('a watched video revives the run', async () => {
+      // Without the bot the shapes reach the danger line in about half a
+      // minute; the revive panel's green button then shows.
+      const button = await untilRevive(['--scene', '1', '--seed', '1']);
       await small.page.touchscreen.tap(button.x, button.y);
       // The demo video lasts five seconds; its reward comes a frame later.
       const deadline = Date.now() + 20000;
@@ -224,16 +230,7 @@ function check(condition, message) {
       // At 3x the shapes reach the danger line in seconds; the revive is
       // given up with a tap beside its button, and the game-over panel's
       // WATCH REPLAY plays the run again, here at the viewer's 3x.
-      small.log.length = 0;
-      await small.page.goto(base + h.argsQuery(['--scene', '1', '--seed', '1', '--speed', '3']));
-      await h.waitForData(small.page, 'firstFrame', 30000);
-      const button = onPage(small.viewport, 200, 480);
-      const started = Date.now();
-      for (;;) {
-        await new Promise((r) => setTimeout(r, 500));
-        if (h.near((await h.screenshot(small.page)).at(Math.round(button.x), Math.round(button.y)), kGreen, 30)) break;
-        check(Date.now() - started < 120000, 'no revive panel within two minutes');
-      }
+      await untilRevive(['--scene', '1', '--seed', '1', '--speed', '3']);
       await tapAt(small, kGiveUpRevive);
       await new Promise((r) => setTimeout(r, 1500));  // the game-over panel's fade
       await tapAt(small, kWatchReplay);
