@@ -34,7 +34,8 @@ bool parseTap(std::string_view text, ScriptedTap& tap) {
 const char* CommandLine::usage() {
   return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S] [--scene K]\n"
          "                 [--seed N] [--data-dir DIR] [--autoplay] [--tap X,Y@FRAME ...]\n"
-         "                 [--print-state] [--log FILE|-] [--ads none|demo] [--stats] [--font FILE]\n"
+         "                 [--print-state] [--log FILE|-] [--ads none|demo] [--stats] [--font "
+         "FILE]\n"
          "                 [--record FILE] [--replay FILE] [--speed 1|2|3] [--daily [YYYY-MM-DD]]\n"
          "       shapefall --help";
 }

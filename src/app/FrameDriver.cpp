@@ -130,12 +130,14 @@ bool FrameDriver::step() {
     }
     engine_.frame(dt);
     ++gameFrames_;
+    noteViewerInput();
     session_.afterFrame(dt);
     fixed += engine_.lastFixedStepSeconds();
     if (bot_) bot_->afterFrame();
     if (watchAsked_) break;
   }
   if (session_.playing()) viewerControls();
+  viewerInput_ = {};
   if (wasRecording_ && !session_.recording()) writeRecordQuietly();
   wasRecording_ = session_.recording();
   if (watchAsked_) watchLastRun();
@@ -172,14 +174,21 @@ void FrameDriver::replayOver() {
     endReplay();
 }
 
-void FrameDriver::viewerControls() {
+void FrameDriver::noteViewerInput() {
+  // Each game frame of a draw reads the live input afresh: a press seen in
+  // any of them counts for the draw.
   const platform::Input& input = engine_.input();
-  if (input.liveBackPressed()) {
+  constexpr auto kF = platform::Keys::Mask{1} << platform::Keys::kFastForward;
+  viewerInput_.back |= input.liveBackPressed();
+  viewerInput_.speed |= (input.liveKeys().pressed & kF) != 0 || input.livePrimaryBegan();
+}
+
+void FrameDriver::viewerControls() {
+  if (viewerInput_.back) {
     endReplay();
     return;
   }
-  constexpr auto kF = platform::Keys::Mask{1} << platform::Keys::kFastForward;
-  if ((input.liveKeys().pressed & kF) || input.livePrimaryBegan()) {
+  if (viewerInput_.speed) {
     viewerSpeed_ = platform::Time::nextFramesPerDraw(viewerSpeed_);
     scenes::GameHud::showReplaySpeed(engine_, viewerSpeed_);
   }

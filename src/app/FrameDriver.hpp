@@ -84,7 +84,8 @@ class FrameDriver {
   bool framesDone() const { return options_.frames >= 0 && gameFrames_ >= options_.frames; }
   int framesThisDraw() const;
   // The live controls of a replay's viewer: its speed (F, a tap), its end
-  // (the back action).
+  // (the back action), gathered over the game frames of a draw.
+  void noteViewerInput();
   void viewerControls();
   void replayOver();
   void endReplay();
@@ -106,6 +107,10 @@ class FrameDriver {
   int viewerSpeed_ = 1;
   int liveSpeed_ = 1;      // the live game's frames per draw while a replay plays
   int heldReplayEnd_ = 0;  // drawn frames the ended replay has been held
+  struct ViewerInput {
+    bool speed = false;
+    bool back = false;
+  } viewerInput_;
   bool replayDone_ = false;
   bool watchAsked_ = false;
   bool wasRecording_ = false;

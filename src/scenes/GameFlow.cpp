@@ -39,12 +39,12 @@ void buildAimHint(Engine& e) {
                         .radius = 27.0f,
                         .order = kOrder});
   GameObject& words = PageChrome::label(e, {.name = "text",
-                        .parent = &hint,
-                        .rect = {{270.0f, 300.0f}, {240.0f, 40.0f}},
-                        .text = game::AimHint::kMouseWords,
-                        .capHeight = 22.0f,
-                        .color = Palette::kText,
-                        .order = kOrder + 1});
+                                            .parent = &hint,
+                                            .rect = {{270.0f, 300.0f}, {240.0f, 40.0f}},
+                                            .text = game::AimHint::kMouseWords,
+                                            .capHeight = 22.0f,
+                                            .color = Palette::kText,
+                                            .order = kOrder + 1});
   GameObject& finger = PageChrome::image(e, {.name = "hand",
                                              .parent = &hint,
                                              .rect = {{270.0f, 462.0f}, {16.0f, 40.0f}},

@@ -281,8 +281,8 @@ void UpgradeScene::build(Engine& e) {
         &M::upgradeFirePower, &u.firePowerCost, &u.firePowerLevel},
        menu);
   card(e, stats,
-       {"numberBalls", "Number of balls", "Balls in the shooter", M::kNumberBallsCap, green,
-        472.0f, &M::upgradeNumberBalls, &u.numberBallsCost, &u.numberBallsLevel},
+       {"numberBalls", "Number of balls", "Balls in the shooter", M::kNumberBallsCap, green, 472.0f,
+        &M::upgradeNumberBalls, &u.numberBallsCost, &u.numberBallsLevel},
        menu);
   PageChrome::label(e, {.name = "caption",
                         .parent = &skills,
@@ -293,8 +293,8 @@ void UpgradeScene::build(Engine& e) {
                         .align = Align::Left,
                         .order = 2});
   card(e, skills,
-       {"leftFireBall", "Left shooter", "Fires from the left", M::kSideShooterCap, purple,
-        326.0f, &M::upgradeLeftFireball, &u.leftFireBallCost, &u.leftNumberBallsLevel},
+       {"leftFireBall", "Left shooter", "Fires from the left", M::kSideShooterCap, purple, 326.0f,
+        &M::upgradeLeftFireball, &u.leftFireBallCost, &u.leftNumberBallsLevel},
        menu);
   card(e, skills,
        {"rightFireBall", "Right shooter", "Fires from the right", M::kSideShooterCap, purple,

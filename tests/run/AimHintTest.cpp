@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/GameObject.hpp"
 #include "menus/SceneIndex.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "profile/Settings.hpp"

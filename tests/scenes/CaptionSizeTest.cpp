@@ -15,7 +15,8 @@ constexpr float kMinCapHeight = 14.0f;  // not PageChrome::kSmallestCaption: the
 
 std::string pathOf(const platform::GameObject& o) {
   std::string path = o.name();
-  for (const platform::GameObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+  for (const platform::GameObject* p = o.parent(); p; p = p->parent())
+    path = p->name() + "/" + path;
   return path;
 }
 
@@ -31,6 +32,7 @@ TEST(CaptionSize, EveryLabelOfEveryScene) {
     h.frames(2);
     for (const platform::Label* label : h.all<platform::Label>())
       EXPECT_GE(label->size, kMinCapHeight)
-          << "scene " << scene << ": " << pathOf(label->gameObject()) << " \"" << label->text << "\"";
+          << "scene " << scene << ": " << pathOf(label->gameObject()) << " \"" << label->text
+          << "\"";
   }
 }

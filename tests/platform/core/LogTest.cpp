@@ -1,5 +1,3 @@
-#include "platform/core/Log.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/core/Log.hpp"
 #include "support/TempStorage.hpp"
 
 namespace {
