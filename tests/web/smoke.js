@@ -280,8 +280,13 @@ function check(condition, message) {
       await probe.page.close();
       return Number(field(out, 'UpgradeMenu.numberBallsLevel'));
     };
-    const upgrades = async (name) => {
+    const upgrades = async (name, locks = true) => {
       const g = await h.openPage(browser, {width: 270, height: 480, deviceScaleFactor: 1}, name);
+      if (!locks) {
+        await g.page.evaluateOnNewDocument(() => {
+          Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined, configurable: true});
+        });
+      }
       await g.page.goto(base + h.argsQuery(['--scene', '2']));
       await h.waitForData(g.page, 'firstFrame', 30000);
       await new Promise((r) => setTimeout(r, 800));  // past the page's cover
@@ -294,15 +299,16 @@ function check(condition, message) {
     };
 
     await step('a purchase survives the page closed at once', async () => {
-      // A bot's run on this seed earns the coins for a few purchases.
+      // Bot runs on this seed earn the coins for the purchases of this and
+      // the next steps (each costs 10 more than the last).
       const rich = await h.openPage(browser, {width: 270, height: 480, deviceScaleFactor: 1}, 'rich');
       let coins = 0;
-      for (let run = 0; run < 3 && coins < 40; ++run) {
+      for (let run = 0; run < 6 && coins < 110; ++run) {
         const out = await h.runToExit(rich, base, ['--headless', '--frames', '9000', '--scene', '1', '--seed', '2',
                                                   '--autoplay', '--print-state'], 120000);
         coins = Number(field(out, 'SceneTransition.money'));
       }
-      check(coins >= 40, `only ${coins} coins`);
+      check(coins >= 110, `only ${coins} coins`);
       await rich.page.close();
       const before = await storedBallsLevel();
       const shop = await upgrades('shop');
@@ -312,10 +318,13 @@ function check(condition, message) {
       check(after === before + 1, `level ${after} after the purchase, ${before} before`);
     });
 
-    await step('two pages: the second is read-only until the first closes', async () => {
+    // With the Web Locks API, and with the lease in localStorage a page
+    // without it (plain http to another machine) uses instead.
+    for (const locks of [true, false]) {
+    await step(`two pages${locks ? '' : ' without Web Locks'}: the second is read-only until the first closes`, async () => {
       const before = await storedBallsLevel();
-      const first = await upgrades('first');
-      const second = await upgrades('second');
+      const first = await upgrades('first', locks);
+      const second = await upgrades('second', locks);
       await h.waitForLine(second.log, (l) => l === 'save marker: Progress is not being saved: Shapefall is open in another tab',
                           5000, 'strip on the second page');
       check(!first.log.some((l) => l.startsWith('save marker:')), `the first page shows a strip: ${first.log.join(' | ')}`);
@@ -333,6 +342,7 @@ function check(condition, message) {
       const after = await storedBallsLevel();
       check(after === before + 1, `level ${after}: the first page bought one from ${before}`);
     });
+    }
 
     await step('without IndexedDB the game plays and says progress is not kept', async () => {
       const bare = await browser.newPage();
