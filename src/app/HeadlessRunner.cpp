@@ -8,7 +8,6 @@
 #include "app/FrameDriver.hpp"
 #include "app/GameSetup.hpp"
 #include "app/RunSession.hpp"
-#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -41,7 +40,7 @@ void printPhysics(platform::Engine& engine, std::ostream& out) {
 }  // namespace
 
 int HeadlessRunner::run(std::ostream& out) {
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<RunSession> session;
   if (!GameSetup::prepare(options_, engine, &session)) return 2;
   FrameDriver driver(options_, engine, *session, nullptr, out, std::cerr);

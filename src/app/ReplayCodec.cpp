@@ -135,32 +135,32 @@ class Reader {
 
 struct StateWriter {
   Writer& w;
-  void operator()(std::int32_t& v) { w.u32(static_cast<std::uint32_t>(v)); }
-  void operator()(float& v) { w.f32(v); }
-  void operator()(bool& v) { w.u8(v ? 1 : 0); }
-  void operator()(std::optional<std::string>& v) {
+  void operator()(std::string_view, std::int32_t& v) { w.u32(static_cast<std::uint32_t>(v)); }
+  void operator()(std::string_view, float& v) { w.f32(v); }
+  void operator()(std::string_view, bool& v) { w.u8(v ? 1 : 0); }
+  void operator()(std::string_view, std::optional<std::string>& v) {
     w.u8(v ? 1 : 0);
     if (v) w.string(*v);
   }
   template <std::size_t N>
-  void operator()(std::array<float, N>& values) {
+  void operator()(std::string_view, std::array<float, N>& values) {
     for (float& v : values) w.f32(v);
   }
 };
 
 struct StateReader {
   Reader& r;
-  void operator()(std::int32_t& v) { v = static_cast<std::int32_t>(r.u32()); }
-  void operator()(float& v) { v = r.f32(); }
-  void operator()(bool& v) { v = r.u8() != 0; }
-  void operator()(std::optional<std::string>& v) {
+  void operator()(std::string_view, std::int32_t& v) { v = static_cast<std::int32_t>(r.u32()); }
+  void operator()(std::string_view, float& v) { v = r.f32(); }
+  void operator()(std::string_view, bool& v) { v = r.u8() != 0; }
+  void operator()(std::string_view, std::optional<std::string>& v) {
     if (r.u8())
       v = r.string();
     else
       v.reset();
   }
   template <std::size_t N>
-  void operator()(std::array<float, N>& values) {
+  void operator()(std::string_view, std::array<float, N>& values) {
     for (float& v : values) v = r.f32();
   }
 };

@@ -80,7 +80,7 @@ int PageRun::open() {
     return 1;
   }
   host_ = std::make_unique<WindowHost>(*window_, false);
-  engine_ = std::make_unique<platform::Engine>(game::ReferenceCanvas::kSize);
+  engine_ = std::make_unique<platform::Engine>();
   if (!GameSetup::prepare(options_, *engine_, &session_)) return 2;
   engine_->audio().setOutput(SdlWindow::openAudio());
   engine_->input().setTouchScreen(platform::web::WebPage::touchFirst());

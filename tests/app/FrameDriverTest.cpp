@@ -41,7 +41,7 @@ class CountingHost : public app::FrameHost {
 // Runs a driver on host until it stops or stop() says so.
 struct DriverRun {
   app::CommandLine options;
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   std::ostringstream out, err;
   std::optional<app::FrameDriver> driver;

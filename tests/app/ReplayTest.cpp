@@ -12,7 +12,6 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
-#include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -117,7 +116,7 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
   {
     app::CommandLine options;
     options.seed = 21;
-    platform::Engine engine{game::ReferenceCanvas::kSize};
+    platform::Engine engine;
     std::unique_ptr<app::RunSession> session;
     ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
     engine.loadSceneNow(game::menus::kGame);
@@ -148,7 +147,7 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
 
   game::gameState().reset();
   app::CommandLine options;
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
   ASSERT_TRUE(session->startPlayback(std::move(*second), error)) << error;
@@ -236,7 +235,7 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   game::gameState().reset();
   app::CommandLine options;
   options.seed = 3;
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
   bool asked = false;
