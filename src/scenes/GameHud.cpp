@@ -90,7 +90,7 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
                         .order = 22});
   PageChrome::label(e, {.name = "best",
                         .parent = &canvas,
-                        .rect = {{side.x(116.0f), bestY}, {110.0f, 26.0f}},
+                        .rect = {{side.x(128.0f), bestY}, {110.0f, 26.0f}},
                         .text = "",
                         .capHeight = 15.0f,
                         .color = Palette::kText,
