@@ -24,7 +24,9 @@ class GameSetup {
   static constexpr const char* kLogFile = "shapefall.log";
   static constexpr std::size_t kLogBytes = 1024 * 1024;
 
-  // Answers false (with one line on stderr) when the log file cannot be opened.
+  // Answers false (with one line on stderr) when the log file cannot be
+  // opened or --data-dir names something that is not (and cannot be made) a
+  // folder.
   // With session, a RunSession is made for the process seed and installed (it
   // then owns the advertising client's hand-over of rewards).
   // The log goes where --log says (a file, or "-" for stderr); else a

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <iterator>
@@ -53,6 +55,16 @@ Result runHeadless(std::vector<std::string> args) {
 std::string bytesOf(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every frame of a replay, decoded (for a test's look at a few frames).
+std::vector<app::ReplayFrame> framesOf(const app::Replay& r) {
+  std::vector<app::ReplayFrame> out;
+  app::ReplayCodec::FrameDecoder frames(r);
+  app::ReplayFrame f;
+  while (frames.next(f)) out.push_back(f);
+  EXPECT_FALSE(frames.damaged());
+  return out;
 }
 
 std::string printed() {
@@ -139,7 +151,7 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
     engine.unloadScene();
   }
   // The frame at whose end the new run was built belongs to neither run.
-  ASSERT_EQ(second->frames.size(), 2499u);
+  ASSERT_EQ(second->frameCount, 2499u);
   ASSERT_NE(second->seed, 21u);
   std::string error;
   second = app::ReplayCodec::decode(app::ReplayCodec::encode(*second), error);
@@ -173,7 +185,8 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
   app::ReplayFrame f;
   f.dt = 1.0f / 60.0f;
   f.input.pointer = {270.0f, 480.0f};
-  r.frames.assign(5, f);  // a run of empty frames
+  app::ReplayCodec::FrameEncoder frames;
+  for (int i = 0; i < 5; ++i) frames.add(f);  // a run of empty frames
   f.input.touches = {{0, platform::TouchPhase::Began, {100.5f, 200.25f}},
                      {3, platform::TouchPhase::Moved, {-4.0f, 9000.0f}}};
   f.input.primaryBegan = f.input.primaryDown = true;
@@ -181,19 +194,21 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
   f.reward = platform::AdReward{"demo reward", 1.0};
   f.dt = 0.0173f;
   f.screen = {1080.0f, 1920.0f};
-  r.frames.push_back(f);
+  frames.add(f);
   f.input.touches.clear();
   f.reward.reset();
   f.input.primaryBegan = false;
-  r.frames.push_back(f);
+  frames.add(f);
+  frames.finishInto(r);
 
   const std::string bytes = app::ReplayCodec::encode(r);
   std::string error;
   auto back = app::ReplayCodec::decode(bytes, error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(app::ReplayCodec::encode(*back), bytes);
-  ASSERT_EQ(back->frames.size(), 7u);
-  const app::ReplayFrame& g = back->frames[5];
+  const std::vector<app::ReplayFrame> decoded = framesOf(*back);
+  ASSERT_EQ(decoded.size(), 7u);
+  const app::ReplayFrame& g = decoded[5];
   EXPECT_EQ(g.dt, 0.0173f);
   EXPECT_EQ(g.screen.x, 1080.0f);
   ASSERT_EQ(g.input.touches.size(), 2u);
@@ -203,8 +218,8 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
   EXPECT_EQ(g.input.keys, f.input.keys);
   ASSERT_TRUE(g.reward);
   EXPECT_EQ(g.reward->type, "demo reward");
-  EXPECT_FALSE(back->frames[6].reward);
-  EXPECT_TRUE(back->frames[6].input.touches.empty());
+  EXPECT_FALSE(decoded[6].reward);
+  EXPECT_TRUE(decoded[6].input.touches.empty());
   EXPECT_EQ(back->time.frameCount, 777);
   EXPECT_EQ(*back->save, *r.save);
   EXPECT_FALSE(back->settings);
@@ -284,4 +299,37 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   EXPECT_EQ(withoutSound(printed()), withoutSound(atGameOver));
   EXPECT_EQ(bytesOf(save), saveBytes);
   game::gameState().reset();
+}
+
+// The save file has one reader: a FIFO (or anything else that is not a
+// profile) in its place is the save system's to refuse and put aside; the
+// run recorder takes the bytes the save system loaded, so it neither waits
+// on the FIFO nor records what the game did not load.
+TEST(Replay, RecorderTakesTheSaveTheGameLoadedNotTheFile) {
+  testing_support::TempStorage storage;
+  const std::filesystem::path data = storage.dir / "player";
+  std::filesystem::create_directories(data);
+  ASSERT_EQ(mkfifo((data / "save33.fun").c_str(), 0600), 0);
+  const std::string file = (storage.dir / "run.sfr").string();
+  const std::string command = "timeout 20 " + std::string(SHAPEFALL_BINARY) +
+                              " --headless --frames 30 --scene 1 --ads none --data-dir '" +
+                              data.string() + "' --record '" + file + "' >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::string error;
+  const std::optional<app::Replay> run = app::ReplayCodec::read(file, error);
+  ASSERT_TRUE(run) << error;
+  EXPECT_FALSE(run->save);
+
+  // The FIFO was put aside and the run saved a profile: the next run loads
+  // it, and records it byte for byte.
+  const std::string save = bytesOf(data / "save33.fun");
+  ASSERT_FALSE(save.empty());
+  const Result live = runHeadless({"--headless", "--frames", "30", "--scene", "1", "--data-dir",
+                                   data.string(), "--record", file});
+  ASSERT_EQ(live.code, 0);
+  const std::optional<app::Replay> again = app::ReplayCodec::read(file, error);
+  ASSERT_TRUE(again && again->save) << error;
+  EXPECT_EQ(*again->save, save);
 }
