@@ -1,8 +1,8 @@
-// The browser's WriterLock: one writer per origin, whichever tab holds the
-// page's lock (module.pre.js takes it before main, through navigator.locks
-// or a lease in localStorage). The folders the page keeps in IndexedDB are
-// the shared ones; any other folder lives in this page's memory alone, and
-// this page always writes it.
+// The browser's WriterLock (the desktop's is flock/): one writer per origin,
+// whichever tab holds the page's lock (module.pre.js takes it before main,
+// through navigator.locks or a lease in localStorage). The folders the page
+// keeps in IndexedDB are the shared ones; any other folder lives in this
+// page's memory alone, and this page always writes it.
 #include "platform/storage/WriterLock.hpp"
 
 #include <emscripten.h>
