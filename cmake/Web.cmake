@@ -41,9 +41,13 @@ set_property(TARGET shapefall APPEND PROPERTY LINK_DEPENDS
 
 # The page around the module (web/make-page.js): its HTML, the app manifest,
 # the icons drawn in the game's palette, and the service worker.
-add_custom_command(TARGET shapefall POST_BUILD
+# Made again when the module or any page file changes.
+add_custom_command(OUTPUT ${www}/sw.js
   COMMAND node ${page_dir}/make-page.js ${CMAKE_SOURCE_DIR}/src/scenes/Palette.hpp ${page_dir} ${www}
+  DEPENDS shapefall ${page_dir}/make-page.js ${page_dir}/index.html ${page_dir}/manifest.webmanifest
+          ${page_dir}/sw.js ${CMAKE_SOURCE_DIR}/src/scenes/Palette.hpp
   VERBATIM)
+add_custom_target(page ALL DEPENDS ${www}/sw.js)
 
 # The standard-library parts filled in for this toolchain, and the random
 # draws and the simulation's maths every build must agree on, tested where

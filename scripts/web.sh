@@ -4,7 +4,10 @@
 #                                once (scripts/web-libs.sh) and the game into
 #                                build-web/www/
 #   scripts/web.sh serve [PORT]  serves build-web/www/ on 127.0.0.1 (default
-#                                port 8013), building it first when missing
+#                                port 8014) as a real site does: gzip and
+#                                brotli, wasm's type, cache headers
+#                                (scripts/web-serve.py); builds it first when
+#                                missing
 # Environment: SHAPEFALL_WEB_CACHE (the libraries' cache folder),
 # SHAPEFALL_JOBS (parallel jobs).
 set -euo pipefail
@@ -17,15 +20,18 @@ build() {
   local prefix
   prefix=$(scripts/web-libs.sh)
 
-  # The game draws Latin text and a few symbols (arrows, a star, a note):
-  # a subset of the font is a third of its size. Debian's python has fontTools.
+  # The font holds what the game can draw and no more: the characters of
+  # its string literals (scripts/font-chars.py), a small part of the font.
+  # Debian's python has fontTools.
   local font=build-web/font/DejaVuSans-Bold-subset.ttf
   local source=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-  if [ ! -f "$font" ] || [ "$source" -nt "$font" ] || [ "$0" -nt "$font" ]; then
-    mkdir -p "$(dirname "$font")"
+  local chars
+  mkdir -p "$(dirname "$font")"
+  chars=$(/usr/bin/python3 scripts/font-chars.py src "$source")
+  if [ ! -f "$font" ] || [ "$source" -nt "$font" ] || [ "$chars" != "$(cat "$font.chars" 2>/dev/null)" ]; then
     /usr/bin/python3 -m fontTools.subset "$source" --output-file="$font" \
-      --unicodes='U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201D,U+2022,U+2026,U+2190-2193,U+2605-2606,U+266A-266B,U+FFFD' \
-      --layout-features='kern,liga' --name-IDs='*' --notdef-outline
+      --unicodes="$chars" --layout-features='kern,liga' --name-IDs='*' --notdef-outline
+    echo "$chars" >"$font.chars"
   fi
 
   # The libraries' locations are cached by CMake: a new prefix starts the
@@ -47,10 +53,9 @@ case "${1:-build}" in
     build
     ;;
   serve)
-    port=${2:-8013}
+    port=${2:-8014}
     [ -f build-web/www/index.html ] || build
-    echo "web: serving build-web/www/ on http://127.0.0.1:$port/"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/www
+    exec /usr/bin/python3 scripts/web-serve.py build-web/www "$port"
     ;;
   *)
     echo "usage: scripts/web.sh [build | serve [PORT]]" >&2

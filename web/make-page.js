@@ -6,6 +6,8 @@
 // - index.html and the app manifest, in the background colour
 // - the service worker, with the list of files to keep and a cache name
 //   that changes with their content
+// - a gzip and a brotli twin of each text and binary file, for a server
+//   that sends them by Accept-Encoding (scripts/web-serve.py)
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
@@ -111,3 +113,23 @@ const worker = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8')
   .replace('@VERSION@', hash.digest('hex').slice(0, 16))
   .replace('@FILES@', JSON.stringify(['./', ...files.map((f) => './' + f)]));
 fs.writeFileSync(path.join(www, 'sw.js'), worker);
+
+// Compressed once here, at the highest settings, rather than by the server
+// on every request.
+for (const f of [...files, 'sw.js'].filter((f) => !f.endsWith('.png'))) {
+  const file = path.join(www, f);
+  const bytes = fs.readFileSync(file);
+  const twins = {
+    '.gz': zlib.gzipSync(bytes, {level: 9}),
+    '.br': zlib.brotliCompressSync(bytes, {params: {
+      [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
+      [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+      [zlib.constants.BROTLI_PARAM_MODE]: f.endsWith('.wasm') || f.endsWith('.data')
+        ? zlib.constants.BROTLI_MODE_GENERIC : zlib.constants.BROTLI_MODE_TEXT,
+    }}),
+  };
+  for (const [suffix, packed] of Object.entries(twins)) {
+    if (packed.length < bytes.length) fs.writeFileSync(file + suffix, packed);
+    else fs.rmSync(file + suffix, {force: true});
+  }
+}

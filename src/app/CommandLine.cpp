@@ -48,7 +48,7 @@ bool parseFrameTimes(std::string_view text, std::vector<float>& out) {
 const char* CommandLine::usage() {
   return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S[,S...]]\n"
          "                 [--scene K] [--seed N] [--data-dir DIR] [--autoplay]\n"
-         "                 [--tap X,Y@FRAME ...] [--print-state] [--log FILE] [--ads none|demo]\n"
+         "                 [--tap X,Y@FRAME ...] [--print-state] [--log FILE|-] [--ads none|demo]\n"
          "                 [--stats] [--font FILE] [--record FILE] [--replay FILE]\n"
          "                 [--speed 1|2|3] [--daily [YYYY-MM-DD]]\n"
          "       shapefall --help";

@@ -16,14 +16,25 @@
 #include "platform/storage/Storage.hpp"
 #include "platform/storage/ThreadedFileWriter.hpp"
 #include "scenes/SceneRegistry.hpp"
+#include "state/GameState.hpp"
 
 namespace app {
 
 bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
                         std::unique_ptr<RunSession>* session) {
-  if (!options.logFile.empty() && !platform::Log::toFile(options.logFile)) {
-    std::fprintf(stderr, "shapefall: cannot open log file '%s'\n", options.logFile.c_str());
-    return false;
+  if (options.logFile == "-") {
+    platform::Log::toStderr();
+  } else if (!options.logFile.empty()) {
+    if (!platform::Log::toFile(options.logFile)) {
+      std::fprintf(stderr, "shapefall: cannot open log file '%s'\n", options.logFile.c_str());
+      return false;
+    }
+  } else if (options.mode == CommandLine::Mode::Window && options.replay.empty()) {
+    // Only the copy that writes the data folder keeps a log there; which one
+    // this is shows when the first scene has claimed the folder.
+    platform::Log::hold();
+  } else {
+    platform::Log::toNowhere();
   }
   const std::uint64_t seed =
       options.seed
@@ -63,6 +74,15 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
     engine.setAds(std::move(ads));
   }
   return true;
+}
+
+void GameSetup::settleLog(const CommandLine& options) {
+  if (!options.logFile.empty() || options.mode != CommandLine::Mode::Window ||
+      !options.replay.empty())
+    return;
+  if (game::gameState().SaveSystem.readOnly ||
+      !platform::Log::toFile((platform::Storage::directory() / kLogFile).string(), kLogBytes))
+    platform::Log::toNowhere();
 }
 
 }  // namespace app

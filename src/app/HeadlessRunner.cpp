@@ -1,22 +1,16 @@
 #include "app/HeadlessRunner.hpp"
 
 #include <cstdio>
-#include <fstream>
+#include <iostream>
 #include <memory>
-#include <optional>
 #include <ostream>
 
-#include "app/AutoplayBot.hpp"
+#include "app/FrameDriver.hpp"
 #include "app/GameSetup.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
-#include "app/TapScript.hpp"
-#include "daily/DailyChallenge.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
-#include "state/GameState.hpp"
-#include "state/StatePrinter.hpp"
 
 namespace app {
 
@@ -50,86 +44,14 @@ int HeadlessRunner::run(std::ostream& out) {
   engine.setDrawing(false);
   std::unique_ptr<RunSession> session;
   if (!GameSetup::prepare(options_, engine, &session)) return 2;
-  if (!options_.replay.empty()) return replay(engine, *session, out);
-
-  if (!options_.record.empty() &&
-      !std::ofstream(options_.record, std::ios::binary | std::ios::app)) {
-    std::fprintf(stderr, "shapefall: cannot write replay file '%s'\n", options_.record.c_str());
-    return 2;
+  FrameDriver driver(options_, engine, *session, nullptr, out, std::cerr);
+  if (!driver.start()) return 2;
+  while (driver.step()) {
   }
-  if (options_.daily) {
-    const std::optional<game::DailyChallenge> day =
-        options_.daily->empty() ? game::DailyChallenge::today()
-                                : game::DailyChallenge::fromDateText(*options_.daily);
-    std::string error;
-    if (!day || !session->startDaily(*day, error)) {
-      std::fprintf(stderr, "shapefall: %s\n", day ? error.c_str() : "bad --daily date");
-      return 2;
-    }
-  } else {
-    engine.loadSceneNow(options_.scene);
-  }
-  std::unique_ptr<AutoplayBot> bot;
-  if (options_.autoplay) bot = std::make_unique<AutoplayBot>(engine);
-  engine.time().setFramesPerDraw(options_.speed);
-  long f = 0;
-  while (f < options_.frames) {
-    // One drawn frame: as many whole game frames as fast-forward asks for.
-    // Taps and the bot act in every game frame, so --frames and a tap's
-    // frame mean game frames at any speed.
-    const int perDraw = engine.time().framesPerDraw();
-    for (int i = 0; i < perDraw && f < options_.frames; ++i, ++f) {
-      TapScript::apply(options_.taps, engine, f);
-      if (bot) bot->beforeFrame();
-      float dt = options_.frameTime(f);
-      session->beforeFrame(dt);
-      engine.frame(dt);
-      session->afterFrame(dt);
-      if (bot) bot->afterFrame();
-    }
-  }
-  if (bot) out << bot->report(options_.frames);
-  if (options_.stats) printPhysics(engine, out);
-  if (options_.printState) game::StatePrinter::print(game::gameState(), out);
-  if (!options_.record.empty()) {
-    const std::optional<std::string> run = session->lastRunBytes();
-    if (!run) {
-      std::fprintf(stderr, "shapefall: no run to record: the game scene never loaded\n");
-      return 1;
-    }
-    std::string error;
-    if (!ReplayCodec::writeBytes(*run, options_.record, error)) {
-      std::fprintf(stderr, "shapefall: %s\n", error.c_str());
-      return 1;
-    }
-  }
-  return 0;
-}
-
-int HeadlessRunner::replay(platform::Engine& engine, RunSession& session, std::ostream& out) {
-  std::string error;
-  std::optional<Replay> replay = ReplayCodec::read(options_.replay, error);
-  if (!replay) {
-    std::fprintf(stderr, "shapefall: %s\n", error.c_str());
-    return 2;
-  }
-  // The bot only watches: it counts what the report counts.
-  AutoplayBot watcher(engine, AutoplayBot::Mode::Watch);
-  if (!session.startPlayback(std::move(*replay), error)) {
-    std::fprintf(stderr, "shapefall: %s\n", error.c_str());
-    return 2;
-  }
-  long f = 0;
-  float dt = 0.0f;
-  while ((options_.frames < 0 || f < options_.frames) && session.beforeFrame(dt)) {
-    engine.frame(dt);
-    session.afterFrame(dt);
-    watcher.afterFrame();
-    ++f;
-  }
-  out << watcher.report(f);
-  if (options_.printState) game::StatePrinter::print(game::gameState(), out);
-  return 0;
+  driver.printReport();
+  if (options_.stats && options_.replay.empty()) printPhysics(engine, out);
+  driver.printState();
+  return driver.writeRecord();
 }
 
 }  // namespace app

@@ -4,19 +4,11 @@
 
 #include "app/CommandLine.hpp"
 
-namespace platform {
-class Engine;
-}
-
-namespace app {
-class RunSession;
-}
-
 namespace app {
 
-// Runs the game without a window: a fixed number of frames at a fixed frame
-// time, with scripted taps, and prints what the command line asks for; or
-// plays a replay (--replay) and prints the same.
+// Runs the game without a window, through the frame driver: a fixed number
+// of game frames at a fixed frame time, with scripted taps, and prints what
+// the command line asks for; or plays a replay (--replay) and prints the same.
 class HeadlessRunner {
  public:
   explicit HeadlessRunner(const CommandLine& options) : options_(options) {}
@@ -24,8 +16,6 @@ class HeadlessRunner {
   int run(std::ostream& out);
 
  private:
-  int replay(platform::Engine& engine, RunSession& session, std::ostream& out);
-
   const CommandLine& options_;
 };
 

@@ -1,67 +1,71 @@
 #include "app/WebRunner.hpp"
 
-#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>
 
-#include "app/AutoplayBot.hpp"
-#include "app/FrameStats.hpp"
+#include "app/FrameDriver.hpp"
 #include "app/GameSetup.hpp"
 #include "app/HeadlessRunner.hpp"
-#include "app/TapScript.hpp"
+#include "app/RunSession.hpp"
+#include "app/WindowHost.hpp"
 #include "app/WindowRunner.hpp"
 #include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/sdl/SdlWindow.hpp"
+#include "platform/storage/Storage.hpp"
 #include "platform/web/MainLoop.hpp"
 #include "platform/web/WebPage.hpp"
 #include "run/pauseParent.hpp"
 #include "state/GameState.hpp"
-#include "state/StatePrinter.hpp"
 
 namespace app {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The font packed into the page's data file (see cmake/Web.cmake).
 constexpr const char* kPageFont = "/assets/font.ttf";
 
-double seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
+// A replay the page cannot play: one line in the console, and the same on
+// the start menu's card, which comes up instead.
+void refuseReplay(const std::string& why) {
+  std::cerr << "shapefall: cannot play the replay: " << why << '\n';
+  game::gameState().SaveSystem.notice = "This replay cannot be played: " + why;
 }
 
-// One window run on the page: the state the desktop keeps on its loop's
-// stack lives here, on the heap, between the browser's calls.
+// One window run on the page: what the desktop keeps on its loop's stack
+// lives here, on the heap, between the browser's calls.
 class PageRun {
  public:
   explicit PageRun(const CommandLine& options) : options_(options) {}
 
   // Answers an exit code when the run cannot start, else 0.
   int open();
-  // One frame; false once the run is over.
-  bool frame();
-  void finish();
+  // One drawn frame; false once the run is over.
+  bool frame() { return driver_->step(); }
+  // Prints what the desktop prints at the end; answers the exit code.
+  int finish();
 
  private:
   void pauseAfterHidden();
+  void afterFrame();
 
   const CommandLine options_;
   std::unique_ptr<platform::sdl::SdlWindow> window_;
+  std::unique_ptr<WindowHost> host_;
   // After the window: its audio output must close before SDL shuts down.
   std::unique_ptr<platform::Engine> engine_;
-  std::unique_ptr<AutoplayBot> bot_;
-  FrameStats stats_;
-  long frame_ = 0;
+  std::unique_ptr<RunSession> session_;
+  std::unique_ptr<FrameDriver> driver_;
   bool gameOver_ = false;
 };
 
 int PageRun::open() {
   using platform::sdl::SdlWindow;
   SdlWindow::Config config;
+  // SDL writes the window's title into the tab's.
+  config.title = "Shapefall";
   // The browser paces the frames; SDL's vsync would ask for a loop timing
   // before the loop exists.
   config.vsync = false;
@@ -75,14 +79,20 @@ int PageRun::open() {
     std::cerr << "shapefall: " << (error.empty() ? "cannot open the canvas" : error) << '\n';
     return 1;
   }
+  host_ = std::make_unique<WindowHost>(*window_, false);
   engine_ = std::make_unique<platform::Engine>();
-  if (!GameSetup::prepare(options_, *engine_)) return 2;
+  if (!GameSetup::prepare(options_, *engine_, &session_)) return 2;
   engine_->audio().setOutput(SdlWindow::openAudio());
-  engine_->setScreenSize(window_->outputSize());
-  engine_->loadSceneNow(options_.scene);
-  if (options_.autoplay) bot_ = std::make_unique<AutoplayBot>(*engine_);
-  window_->frameSeconds();  // starts the clock
-  return 0;
+  engine_->input().setTouchScreen(platform::web::WebPage::touchFirst());
+  FrameDriver::Hooks hooks;
+  hooks.afterPoll = [this] { pauseAfterHidden(); };
+  hooks.afterFrame = [this] { afterFrame(); };
+  hooks.replayRefused = [](const std::string& error) { refuseReplay(error); };
+  driver_ = std::make_unique<FrameDriver>(options_, *engine_, *session_, host_.get(), std::cout,
+                                          std::cerr, std::move(hooks));
+  const std::string refused = platform::web::WebPage::takeReplayProblem();
+  if (!refused.empty()) refuseReplay(refused);
+  return driver_->start() ? 0 : 2;
 }
 
 // The browser stops the frames of a hidden page; a run it stopped comes
@@ -96,53 +106,35 @@ void PageRun::pauseAfterHidden() {
   if (auto* pause = root->getComponent<game::pauseParent>()) pause->pause();
 }
 
-bool PageRun::frame() {
-  if (options_.frames >= 0 && frame_ >= options_.frames) return false;
-  const Clock::time_point begin = Clock::now();
-  if (!window_->pollEvents(engine_->input())) return false;
-  pauseAfterHidden();
-  engine_->setScreenSize(window_->outputSize());
-  TapScript::apply(options_.taps, *engine_, frame_);
-  if (bot_) bot_->beforeFrame();
-  const double real = window_->frameSeconds();
-
-  const Clock::time_point update = Clock::now();
-  engine_->frame(static_cast<float>(real));
-  if (bot_) bot_->afterFrame();
-  const Clock::time_point draw = Clock::now();
-  window_->draw(*engine_);
-  const Clock::time_point present = Clock::now();
-  window_->present();
-  const Clock::time_point end = Clock::now();
-
-  const double fixed = engine_->lastFixedStepSeconds();
-  const double frameTime = seconds(update, draw);
-  stats_.add({seconds(begin, end), frameTime > fixed ? frameTime - fixed : 0.0, fixed,
-              seconds(draw, present), seconds(present, end)});
-  if (frame_ == 0) platform::web::WebPage::firstFrameDrawn();
-
+void PageRun::afterFrame() {
+  if (driver_->drawnFrames() == 1) platform::web::WebPage::firstFrameDrawn();
+  platform::web::WebPage::countFrames(driver_->gameFrames(), driver_->drawnFrames());
   // The end of a run is worth keeping at once: the last per-frame save holds
   // the run's money, and the tab may be closed on the game-over panel.
   const bool gameOver = game::gameState().SceneTransition.gameOver;
   if (gameOver && !gameOver_) platform::web::WebPage::writeBack();
   gameOver_ = gameOver;
-  ++frame_;
-  return true;
 }
 
-void PageRun::finish() {
-  if (bot_) std::cout << bot_->report(frame_);
-  if (options_.printState) game::StatePrinter::print(game::gameState(), std::cout);
-  if (options_.stats) WindowRunner::printStats(std::cout, stats_, *window_);
+int PageRun::finish() {
+  const int code = driver_->writeRecord();
+  driver_->printReport();
+  driver_->printState();
+  if (options_.stats) WindowRunner::printStats(std::cout, driver_->stats(), *window_);
   std::cout.flush();
-  bot_.reset();
+  driver_.reset();
+  session_.reset();
   engine_.reset();  // the scene's end saves what is left
+  return code;
 }
 
 }  // namespace
 
 int WebRunner::start(const CommandLine& options) {
   int code = 0;
+  if (options.logFile.empty()) platform::web::WebPage::logToConsole();
+  platform::Storage::setPersistenceProbe(&platform::web::WebPage::storageProblem);
+  platform::Storage::setInBrowser(true);
   switch (options.mode) {
     case CommandLine::Mode::Headless:
       code = HeadlessRunner(options).run(std::cout);
@@ -164,9 +156,9 @@ int WebRunner::start(const CommandLine& options) {
   }
   platform::web::MainLoop::start([run] {
     if (run->frame()) return true;
-    run->finish();
+    const int result = run->finish();
     platform::web::WebPage::writeBack();
-    platform::web::WebPage::exited(0);
+    platform::web::WebPage::exited(result);
     return false;
   });
   return 0;

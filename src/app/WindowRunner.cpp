@@ -7,30 +7,20 @@
 #include <ostream>
 #include <string>
 
-#include "app/AutoplayBot.hpp"
+#include "app/FrameDriver.hpp"
 #include "app/FrameStats.hpp"
 #include "app/GameSetup.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
-#include "app/TapScript.hpp"
+#include "app/WindowHost.hpp"
 #include "display/ReferenceCanvas.hpp"
-#include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlWindow.hpp"
-#include "scenes/GameHud.hpp"
-#include "scenes/RunPanels.hpp"
-#include "state/GameState.hpp"
-#include "state/StatePrinter.hpp"
 
 namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
 
 }  // namespace
 
@@ -62,152 +52,52 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   platform::Engine engine;
   std::unique_ptr<RunSession> session;
   if (!GameSetup::prepare(options_, engine, &session)) return 2;
-  bool watchAsked = false;
-  session->onRunBuilt = [&watchAsked, &session](platform::Engine& e) {
-    scenes::RunPanels::addWatchReplay(e, [&watchAsked] { watchAsked = true; });
-    if (session->playing()) scenes::GameHud::addReplayBadge(e);
-  };
-  // The audio device opens after the first frame is on screen: probing for
-  // it can take longer than everything else before that frame.
-  engine.setScreenSize(window->outputSize());
-  if (!options_.replay.empty()) {
-    std::optional<Replay> replay = ReplayCodec::read(options_.replay, error);
-    if (!replay || !session->startPlayback(std::move(*replay), error)) {
-      err << "shapefall: " << error << '\n';
-      return 2;
-    }
-  } else {
-    engine.loadSceneNow(options_.scene);
-  }
-  engine.time().setFramesPerDraw(options_.speed);
-  std::unique_ptr<AutoplayBot> bot;
-  if (options_.autoplay) bot = std::make_unique<AutoplayBot>(engine);
-
-  // The end of a replay stays on screen this many drawn frames (or until a
-  // press) before the live game comes back at the start menu.
-  constexpr int kHoldReplayEnd = 120;
-  int heldReplayEnd = 0;
-  bool statePrinted = false;  // a replay from the command line prints at its end
-  auto endReplay = [&] {
-    if (options_.printState && !options_.replay.empty() && !statePrinted) {
-      game::StatePrinter::print(game::gameState(), out);
-      statePrinted = true;
-    }
-    session->stopPlayback();
-    engine.setScreenSize(window->outputSize());
-    engine.loadSceneNow(game::menus::kStartMenu);
-    heldReplayEnd = 0;
-  };
-  bool wasRecording = false;
-  auto writeRecord = [&] {
-    if (options_.record.empty()) return;
-    const std::optional<std::string> run = session->lastRunBytes();
-    if (run && !ReplayCodec::writeBytes(*run, options_.record, error))
-      err << "shapefall: " << error << '\n';
-  };
-
-  FrameStats stats;
+  WindowHost host(*window, !screenshot);
   Clock::time_point firstFrame{};
-  long frame = 0;       // drawn frames
-  long gameFrames = 0;  // whole game frames: more than drawn ones under fast-forward
   bool saved = false;
-  window->frameSeconds();  // starts the clock
-  while (options_.frames < 0 || frame < options_.frames) {
-    const Clock::time_point begin = Clock::now();
-    if (!window->pollEvents(engine.input())) break;
-    const platform::Vec2 screen = window->outputSize();
-    engine.setScreenSize(screen);
-    TapScript::apply(options_.taps, engine, frame);
-    if (hooks_.beforeFrame) hooks_.beforeFrame(engine, frame);
-    const double real = window->frameSeconds();
-
-    const Clock::time_point update = Clock::now();
-    double fixed = 0.0;
-    // Fast-forward: whole frames, each with its own update and fixed steps,
-    // so every rule and timer runs as at 1x.
-    const int perDraw = engine.time().framesPerDraw();
-    for (int i = 0; i < perDraw; ++i) {
-      if (bot) bot->beforeFrame();
-      float dt = screenshot ? options_.dt : static_cast<float>(real);
-      if (!session->beforeFrame(dt)) {
-        // A replay that has ended holds its last frame (no frame runs: the
-        // live input is read and dropped); a press or the back key ends the
-        // hold early.
-        platform::Input& input = engine.input();
-        input.beginFrame();
-        if (++heldReplayEnd >= kHoldReplayEnd || input.liveBackPressed() ||
-            input.primaryPressBeganThisFrame())
-          endReplay();
-        break;
-      }
-      engine.frame(dt);
-      ++gameFrames;
-      session->afterFrame(dt);
-      fixed += engine.lastFixedStepSeconds();
-      if (bot) bot->afterFrame();
-      if (watchAsked) break;
+  FrameDriver* running = nullptr;
+  FrameDriver::Hooks hooks;
+  hooks.beforePresent = [&] {
+    if (!screenshot || running->gameFrames() < options_.frames) return true;
+    // Read before presenting: after it the back buffer is undefined.
+    if (!platform::sdl::PngFile::save(window->readPixels(), options_.screenshot, error)) {
+      err << "shapefall: " << error << '\n';
+      return false;
     }
-    if (session->playing()) {
-      const platform::Input& input = engine.input();
-      // The viewer may fast-forward a replay too (F); the recorded run's own
-      // presses still count.
-      constexpr auto kF = platform::Keys::Mask{1} << platform::Keys::kFastForward;
-      platform::Time& time = engine.time();
-      if ((input.liveKeys().pressed & kF) && time.timeScale() > 0.0f)
-        time.setFramesPerDraw(time.framesPerDraw() % platform::Time::kMaxFramesPerDraw + 1);
-      if (input.liveBackPressed()) endReplay();
-    }
-    if (wasRecording && !session->recording()) writeRecord();
-    wasRecording = session->recording();
-    if (watchAsked) {
-      watchAsked = false;
-      if (std::optional<Replay> run = session->lastRun(); run && !session->playing()) {
-        if (!session->startPlayback(std::move(*run), error)) err << "shapefall: " << error << '\n';
-      }
-    }
-    engine.setScreenSize(screen);  // a replay plays at the size it was recorded at
-    const Clock::time_point draw = Clock::now();
-    window->draw(engine);
-    const Clock::time_point present = Clock::now();
-    if (screenshot && frame + 1 == options_.frames) {
-      // Read before presenting: after it the back buffer is undefined.
-      if (!platform::sdl::PngFile::save(window->readPixels(), options_.screenshot, error)) {
-        err << "shapefall: " << error << '\n';
-        return 1;
-      }
-      saved = true;
-    }
-    window->present();
-    const Clock::time_point end = Clock::now();
-    if (frame == 0) {
-      firstFrame = end;
-      engine.audio().setOutput(SdlWindow::openAudio());
-    }
-
-    const double frameTime = seconds(update, draw);
-    stats.add({seconds(begin, end), frameTime > fixed ? frameTime - fixed : 0.0, fixed,
-               seconds(draw, present), seconds(present, end)});
-    if (!screenshot && !window->vsynced()) window->waitForFrameEnd(1.0 / 120.0);
-    ++frame;
+    saved = true;
+    return true;
+  };
+  hooks.afterFrame = [&] {
+    if (running->drawnFrames() != 1) return;
+    firstFrame = Clock::now();
+    // The audio device opens after the first frame is on screen: probing for
+    // it can take longer than everything else before that frame.
+    engine.audio().setOutput(SdlWindow::openAudio());
+  };
+  FrameDriver driver(options_, engine, *session, &host, out, err, std::move(hooks));
+  running = &driver;
+  if (!driver.start()) return 2;
+  GameSetup::settleLog(options_);
+  while (driver.step()) {
   }
-  if (session->recording()) writeRecord();
-
   if (screenshot && !saved) {
-    err << "shapefall: the window closed after " << frame << " of " << options_.frames
-        << " frames; no screenshot written\n";
+    if (driver.closed())
+      err << "shapefall: the window closed after " << driver.gameFrames() << " of "
+          << options_.frames << " frames; no screenshot written\n";
     return 1;
   }
-  if (bot) out << bot->report(gameFrames);
-  if (options_.printState && !statePrinted) game::StatePrinter::print(game::gameState(), out);
+  const int recorded = driver.writeRecord();
+  driver.printReport();
+  driver.printState();
   if (options_.stats) {
-    printStats(out, stats, *window);
+    printStats(out, driver.stats(), *window);
     // For a start-up benchmark, which reads the clock before it starts us.
     out << "stats: first frame presented at steady clock "
         << std::chrono::duration_cast<std::chrono::nanoseconds>(firstFrame.time_since_epoch())
                .count()
         << " ns\n";
   }
-  return 0;
+  return recorded;
 }
 
 void WindowRunner::printStats(std::ostream& out, const FrameStats& stats,

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <iosfwd>
 
 #include "app/CommandLine.hpp"
 #include "app/FrameStats.hpp"
 
-namespace platform {
-class Engine;
-namespace sdl {
+namespace platform::sdl {
 class SdlWindow;
 }
-}  // namespace platform
 
 namespace app {
 
@@ -23,13 +19,7 @@ class WindowRunner {
   // The exact line printed when no window can be opened.
   static constexpr const char* kNoDisplay = "no display: run with --headless, or under xvfb-run";
 
-  struct Hooks {
-    // Called every frame after the events are in and before Engine::frame
-    // (a bot's moves go here). frame counts from 0.
-    std::function<void(platform::Engine&, long frame)> beforeFrame;
-  };
-
-  WindowRunner(const CommandLine& options, Hooks hooks) : options_(options), hooks_(hooks) {}
+  explicit WindowRunner(const CommandLine& options) : options_(options) {}
   // Answers the process exit code: 0, 1 when no window (no display, no font)
   // or no screenshot, 2 for a bad set-up (log file).
   int run(std::ostream& out, std::ostream& err);
@@ -41,7 +31,6 @@ class WindowRunner {
 
  private:
   const CommandLine& options_;
-  Hooks hooks_;
 };
 
 }  // namespace app

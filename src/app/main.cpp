@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     return app::HeadlessRunner(*options).run(std::cout);
   }
 #ifdef SHAPEFALL_HAS_SDL
-  return app::WindowRunner(*options, {}).run(std::cout, std::cerr);
+  return app::WindowRunner(*options).run(std::cout, std::cerr);
 #else
   std::fprintf(stderr, "no display: run with --headless, or under xvfb-run\n");
   return 1;

@@ -1,6 +1,7 @@
 #include "menus/SaveMarker.hpp"
 
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/ui/Label.hpp"
 #include "profile/SaveSystem.hpp"
 #include "state/GameState.hpp"
@@ -18,6 +19,7 @@ void SaveMarker::update() {
 
 void SaveMarker::show() {
   shown_ = gameState().SaveSystem.problem;
+  if (!shown_.empty()) platform::Log::info(std::string("save marker: ") + kPrefix + shown_);
   if (label) label->text = shown_.empty() ? std::string() : kPrefix + shown_;
   if (marker) marker->setActive(!shown_.empty());
 }

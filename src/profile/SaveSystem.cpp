@@ -52,6 +52,16 @@ void setProblemOrPersistence(std::string problem) {
   setProblem(std::move(problem));
 }
 
+// What the start menu says of a save kept aside as name: the file, where the
+// player can open it; in a browser, where the player can open nothing, that
+// it was kept there.
+std::string keptNotice(const std::string& name) {
+  if (platform::Storage::inBrowser())
+    return "Your save could not be read. The old one was kept in the browser's storage; you "
+           "start fresh.";
+  return "Your save could not be read. It was kept as " + name + "; you start fresh.";
+}
+
 // A file that is there but is not a profile: keep its bytes and tell the player.
 void keepDamaged(const std::filesystem::path& file, const std::string& what) {
   SaveSystemFields& s = gameState().SaveSystem;
@@ -76,7 +86,7 @@ void keepDamaged(const std::filesystem::path& file, const std::string& what) {
   }
   const std::string name = k.where.filename().string();
   platform::Log::error(what + "; kept as " + name);
-  s.notice = "Your save could not be read. It was kept as " + name + "; you start fresh.";
+  s.notice = keptNotice(name);
 }
 
 // Tells what the writer finished since the last look: a kept file, a new
@@ -88,7 +98,7 @@ void report(FileWriter& writer) {
   if (!o.kept.empty()) {
     const std::string name = o.kept.filename().string();
     platform::Log::info("unreadable save kept as " + name);
-    s.notice = "Your save could not be read. It was kept as " + name + "; you start fresh.";
+    s.notice = keptNotice(name);
   }
   if (!o.newFailure.empty()) platform::Log::error("save failed: " + o.newFailure);
   // Both files count: the profile's and the settings'. A failure stays

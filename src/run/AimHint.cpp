@@ -27,6 +27,13 @@ void eachWidget(platform::GameObject& o, Visit visit) {
   for (const auto& c : o.children()) eachWidget(*c, visit);
 }
 
+// A touch that began in this frame: not one still lifting from before.
+bool fingerWentDown(const platform::Input& input) {
+  for (const platform::Touch& t : input.touches())
+    if (t.phase == platform::TouchPhase::Began) return true;
+  return false;
+}
+
 }  // namespace
 
 void AimHint::start() {
@@ -34,6 +41,7 @@ void AimHint::start() {
     gameObject().setActive(false);
     return;
   }
+  if (text) text->text = engine().input().touchScreen() ? kTouchWords : kMouseWords;
   startPointer_ = pointerOnCanvas(engine());
   eachWidget(gameObject(), [this](platform::GameObject& o) {
     if (auto* image = o.getComponent<platform::Image>()) images_.push_back({image, image->color.a});
@@ -53,7 +61,7 @@ void AimHint::update() {
   if (!aimed_) {
     clock_ += dt;
     const platform::Vec2 moved = p - startPointer_;
-    if (moved.length() >= kAimDistance || e.input().touchCount() > 0) {
+    if (moved.length() >= kAimDistance || fingerWentDown(e.input())) {
       aimed_ = true;
       SaveSystem::settings().aimHintShown = true;
       SaveSystem::SaveSettings();

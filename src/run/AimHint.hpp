@@ -14,9 +14,11 @@ class Label;
 
 namespace game {
 
-// The first run's hint: "Move to aim" and a hand that follows the pointer,
-// swaying while the pointer rests, until the player first aims (the pointer
-// moves kAimDistance canvas pixels, or a finger touches). Then it fades out
+// The first run's hint: "Move to aim" ("Drag to aim" where the player uses
+// fingers) and a hand that follows the pointer, swaying while the pointer
+// rests, until the player first aims (the pointer moves kAimDistance canvas
+// pixels, or a finger goes down). The press that started the run (the PLAY
+// tap, still lifting when the run's first frame comes) is not an aim. Then it fades out
 // and the settings file remembers it (Settings::aimHintShown), so it never
 // shows again. On a profile that has seen it, it hides itself at start.
 class AimHint : public platform::ComponentBase<AimHint> {
@@ -27,6 +29,10 @@ class AimHint : public platform::ComponentBase<AimHint> {
   // Scene content, not owned: the hand, a child of this object, built with
   // its fingertip at the centre of its own widget; its children move with it.
   platform::GameObject* hand = nullptr;
+  // The hint's words, set to the device's at start.
+  platform::Label* text = nullptr;
+  static constexpr const char* kMouseWords = "Move to aim";
+  static constexpr const char* kTouchWords = "Drag to aim";
 
   void start() override;
   void update() override;

@@ -20,8 +20,7 @@ void FastForward::update() {
 void FastForward::cycle() {
   platform::Time& time = engine().time();
   if (time.timeScale() == 0.0f) return;
-  const int next = time.framesPerDraw() % platform::Time::kMaxFramesPerDraw + 1;
-  time.setFramesPerDraw(next);
+  time.setFramesPerDraw(platform::Time::nextFramesPerDraw(time.framesPerDraw()));
   show();
 }
 

@@ -58,7 +58,7 @@ void CreditsScene::build(Engine& e) {
                           .parent = &list,
                           .rect = {{270.0f, y + 14.0f}, {420.0f, 20.0f}},
                           .text = kLines[i].role,
-                          .capHeight = 11.0f,
+                          .capHeight = PageChrome::kSmallestCaption,
                           .color = Palette::kMuted,
                           .order = 2});
     PageChrome::label(e, {.name = "who",

@@ -26,7 +26,7 @@ using platform::GameObject;
 
 namespace {
 
-// The first run's "Move to aim" hint: a pill above the shooter and a hand at
+// The first run's aiming hint: a pill above the shooter and a hand at
 // the pointer (canvas pixels; the hand's fingertip starts at the centre).
 void buildAimHint(Engine& e) {
   GameObject& hint = e.createObject("aimHint");
@@ -38,13 +38,13 @@ void buildAimHint(Engine& e) {
                         .color = Palette::kCard.withAlpha(0.9f),
                         .radius = 27.0f,
                         .order = kOrder});
-  PageChrome::label(e, {.name = "text",
-                        .parent = &hint,
-                        .rect = {{270.0f, 300.0f}, {240.0f, 40.0f}},
-                        .text = "Move to aim",
-                        .capHeight = 22.0f,
-                        .color = Palette::kText,
-                        .order = kOrder + 1});
+  GameObject& words = PageChrome::label(e, {.name = "text",
+                                            .parent = &hint,
+                                            .rect = {{270.0f, 300.0f}, {240.0f, 40.0f}},
+                                            .text = game::AimHint::kMouseWords,
+                                            .capHeight = 22.0f,
+                                            .color = Palette::kText,
+                                            .order = kOrder + 1});
   GameObject& finger = PageChrome::image(e, {.name = "hand",
                                              .parent = &hint,
                                              .rect = {{270.0f, 462.0f}, {16.0f, 40.0f}},
@@ -63,7 +63,9 @@ void buildAimHint(Engine& e) {
                         .color = hand,
                         .radius = 7.0f,
                         .order = kOrder + 2});
-  hint.addComponent<game::AimHint>().hand = &finger;
+  auto& aim = hint.addComponent<game::AimHint>();
+  aim.hand = &finger;
+  aim.text = words.getComponent<platform::Label>();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "scenes/GameHud.hpp"
 
+#include <string>
+
 #include "display/ReferenceCanvas.hpp"
 #include "menus/BackKey.hpp"
 #include "platform/core/Engine.hpp"
@@ -52,7 +54,7 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
                         .parent = &canvas,
                         .rect = {{270.0f, kTopY - 30.0f}, {220.0f, 20.0f}},
                         .text = "SCORE",
-                        .capHeight = 10.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kText.withAlpha(0.55f),
                         .order = 22});
   // The coin: a gold disc with a darker rim, the money beside it; the best
@@ -85,13 +87,13 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
                         .parent = &canvas,
                         .rect = {{side.x(44.0f), bestY}, {60.0f, 20.0f}},
                         .text = "BEST",
-                        .capHeight = 10.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kText.withAlpha(0.55f),
                         .align = outward,
                         .order = 22});
   PageChrome::label(e, {.name = "best",
                         .parent = &canvas,
-                        .rect = {{side.x(112.0f), bestY}, {96.0f, 26.0f}},
+                        .rect = {{side.x(128.0f), bestY}, {110.0f, 26.0f}},
                         .text = "",
                         .capHeight = 15.0f,
                         .color = Palette::kText,
@@ -218,22 +220,30 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, bool leftHanded,
   return {&root, &canvas, &fade, &pauseRoot};
 }
 
-void GameHud::addReplayBadge(Engine& e) {
+void GameHud::addReplayBadge(Engine& e, int speed) {
   GameObject* canvas = e.find("Canvas/Game");
   if (!canvas) return;
   GameObject& badge = PageChrome::image(e, {.name = "replayBadge",
                                             .parent = canvas,
-                                            .rect = {{270.0f, 846.0f}, {120.0f, 30.0f}},
+                                            .rect = {{270.0f, 846.0f}, {150.0f, 30.0f}},
                                             .color = Palette::kDanger.withAlpha(0.85f),
                                             .radius = 15.0f,
                                             .order = 22});
   PageChrome::label(e, {.name = "caption",
                         .parent = &badge,
-                        .rect = {{270.0f, 846.0f}, {120.0f, 30.0f}},
+                        .rect = {{270.0f, 846.0f}, {150.0f, 30.0f}},
                         .text = "REPLAY",
                         .capHeight = 15.0f,
                         .color = Palette::kText,
                         .order = 23});
+  showReplaySpeed(e, speed);
+}
+
+void GameHud::showReplaySpeed(Engine& e, int speed) {
+  GameObject* caption = e.find("Canvas/Game/replayBadge/caption");
+  if (!caption) return;
+  if (auto* label = caption->getComponent<platform::Label>())
+    label->text = speed > 1 ? "REPLAY " + std::to_string(speed) + "x" : std::string("REPLAY");
 }
 
 GameObject& GameHud::button(Engine& e, ButtonDef def) {

@@ -32,8 +32,9 @@ class GameHud {
                      std::function<void()> toStartMenu);
 
   // A "REPLAY" badge in the top strip of the scene just built, while a
-  // replay plays.
-  static void addReplayBadge(platform::Engine& e);
+  // replay plays, with the viewer's speed (frames per draw) when above 1.
+  static void addReplayBadge(platform::Engine& e, int speed);
+  static void showReplaySpeed(platform::Engine& e, int speed);
 
   // A rounded, clickable button with a caption, in canvas pixels; the
   // caption draws one order above the button.

@@ -80,7 +80,7 @@ GameObject& PageChrome::saveMarker(Engine& e) {
                       .parent = m.marker,
                       .rect = {{280.0f, 14.0f}, {512.0f, 20.0f}},
                       .text = "",
-                      .capHeight = 9.0f,
+                      .capHeight = PageChrome::kSmallestCaption,
                       .color = Palette::kMuted,
                       .align = platform::Label::Align::Left,
                       .order = kCoverOrder - 9})

@@ -32,6 +32,10 @@ namespace scenes {
 // covers it: a card that carries world text is a world sprite, not an image.
 class PageChrome {
  public:
+  // The smallest capital of any caption or label, in canvas pixels: 10 CSS
+  // pixels on a 390-pixel-wide phone.
+  static constexpr float kSmallestCaption = 14.0f;
+
   // What every page has: the page camera, kept on the canvas rectangle at
   // any window shape with bars in the page background around it; the
   // profile ("Player"); the scene navigation ("SceneTransition"); the save

@@ -3,6 +3,7 @@
 #include "menus/SettingsPage.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Widget.hpp"
@@ -43,7 +44,7 @@ GameObject& row(Engine& e, GameObject& page, const char* name, float y, const ch
                           .parent = &card,
                           .rect = {{kLeft + 110.0f, y - 16.0f}, {220.0f, 20.0f}},
                           .text = note,
-                          .capHeight = 11.0f,
+                          .capHeight = PageChrome::kSmallestCaption,
                           .color = Palette::kMuted,
                           .align = Align::Left,
                           .order = 2});
@@ -106,7 +107,7 @@ Volume volumeRow(Engine& e, GameObject& page, const char* name, float y, const c
                                             .parent = &card,
                                             .rect = {{334.0f, y + 24.0f}, {96.0f, 20.0f}},
                                             .text = "",
-                                            .capHeight = 11.0f,
+                                            .capHeight = PageChrome::kSmallestCaption,
                                             .color = Palette::kMuted,
                                             .order = 3});
   return {&gauge, text(value)};
@@ -154,8 +155,10 @@ void SettingsScene::build(Engine& e) {
   PageChrome::label(e, {.name = "hint",
                         .parent = &root,
                         .rect = {{270.0f, 344.0f}, {460.0f, 20.0f}},
-                        .text = "Arrows or a game pad move the focus; Enter presses",
-                        .capHeight = 11.0f,
+                        // On a phone the page is tapped; elsewhere it can be walked.
+                        .text = e.input().touchScreen() ? "Tap a switch or a button to change it"
+                                                        : "Arrows or a pad move, Enter presses",
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .order = 2});
   page.fadecanvas = &PageChrome::fadeCanvas(e, true);

@@ -104,7 +104,7 @@ GameObject& tile(Engine& e, GameObject& row, const char* name, float x, const ch
                         .parent = &b,
                         .rect = {{x, kCaptionY}, {kTileSize + 20.0f, 24.0f}},
                         .text = caption,
-                        .capHeight = 12.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .order = 10});
   return b;
@@ -204,7 +204,7 @@ void soundSwitch(Engine& e, GameObject& row, float x, game::StartMenu& menu) {
                         .parent = &row,
                         .rect = {{x, kCaptionY}, {kTileSize + 20.0f, 24.0f}},
                         .text = "SOUND",
-                        .capHeight = 12.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .order = 10});
 }
@@ -287,7 +287,7 @@ void shooterBadges(Engine& e, game::SceneTransition& transition) {
                           .parent = &b,
                           .rect = {{side.x, y - 50.0f}, {90.0f, 20.0f}},
                           .text = side.caption,
-                          .capHeight = 11.0f,
+                          .capHeight = PageChrome::kSmallestCaption,
                           .color = Palette::kMuted,
                           .order = 10});
     auto& badge = b.addComponent<game::ShooterBadge>();
@@ -317,7 +317,7 @@ GameObject& saveNotice(Engine& e, game::StartMenu& menu) {
                         .parent = &card,
                         .rect = {{284.0f, y + 40.0f}, {460.0f, 22.0f}},
                         .text = "SAVE PROBLEM",
-                        .capHeight = 11.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kDanger,
                         .align = Align::Left,
                         .order = 31});
@@ -326,7 +326,7 @@ GameObject& saveNotice(Engine& e, game::StartMenu& menu) {
                           .parent = &card,
                           .rect = {{284.0f, y + 12.0f - 22.0f * i}, {460.0f, 20.0f}},
                           .text = "",
-                          .capHeight = 11.0f,
+                          .capHeight = PageChrome::kSmallestCaption,
                           .color = Palette::kText,
                           .align = Align::Left,
                           .order = 31});
@@ -334,7 +334,7 @@ GameObject& saveNotice(Engine& e, game::StartMenu& menu) {
                         .parent = &card,
                         .rect = {{466.0f, y - 46.0f}, {80.0f, 16.0f}},
                         .text = "TAP TO CLOSE",
-                        .capHeight = 7.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .align = Align::Right,
                         .order = 31});
@@ -377,7 +377,7 @@ void StartMenuScene::build(Engine& e) {
   PageChrome::label(e, {.name = "bestCaption",
                         .rect = {{160.0f, y + 22.0f}, {180.0f, 20.0f}},
                         .text = "BEST",
-                        .capHeight = 12.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .order = 2});
   PageChrome::label(e, {.name = "highscore",
@@ -395,7 +395,7 @@ void StartMenuScene::build(Engine& e) {
   PageChrome::label(e, {.name = "coinCaption",
                         .rect = {{380.0f, y + 22.0f}, {180.0f, 20.0f}},
                         .text = "COINS",
-                        .capHeight = 12.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .order = 2});
   GameObject& coin = PageChrome::picture(e, {.name = "coin",

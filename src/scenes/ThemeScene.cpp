@@ -62,11 +62,11 @@ struct ThemeCard {
 
 const std::vector<ThemeCard>& themeCards() {
   static const std::vector<ThemeCard> cards = {
-      {K::kColorful, "Colorful", "Every colour at once", &T::selectColorful},
+      {K::kColorful, "Colorful", "Every colour", &T::selectColorful},
       {K::kWhite, "White", "Clean and bright", &T::selectWhite},
       {K::kBlue, "Blue", "Deep sea shades", &T::selectBlue},
       {K::kRed, "Red", "Hot reds and pinks", &T::selectRed},
-      {K::kWood, "Wood", "Forest greens and bark", &T::selectWood},
+      {K::kWood, "Wood", "Greens and bark", &T::selectWood},
   };
   return cards;
 }
@@ -111,7 +111,7 @@ void lockBehindGoal(Engine& e, GameObject& card, GameObject& skin, Vec2 c, float
                                            .parent = &card,
                                            .rect = {{c.x, c.y - 40.0f}, {88.0f, 16.0f}},
                                            .text = "",
-                                           .capHeight = 10.0f,
+                                           .capHeight = PageChrome::kSmallestCaption,
                                            .color = Palette::kMuted,
                                            .order = 4});
   auto& gauge = card.addComponent<game::progress>();
@@ -127,14 +127,14 @@ void ballList(Engine& e, GameObject& balls, T& themes) {
                         .parent = &balls,
                         .rect = {{270.0f, 780.0f}, {480.0f, 24.0f}},
                         .text = "ROUND",
-                        .capHeight = 13.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .order = 2});
   PageChrome::label(e, {.name = "diamond",
                         .parent = &balls,
                         .rect = {{270.0f, 506.0f}, {480.0f, 24.0f}},
                         .text = "DIAMOND",
-                        .capHeight = 13.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .order = 2});
   for (int i = 0; i < BallTemplates::kSkins; ++i) {
@@ -156,7 +156,7 @@ void ballList(Engine& e, GameObject& balls, T& themes) {
                             .parent = &card,
                             .rect = {{c.x, c.y - 34.0f}, {88.0f, 20.0f}},
                             .text = kColourNames[i],
-                            .capHeight = 11.0f,
+                            .capHeight = PageChrome::kSmallestCaption,
                             .color = Palette::kMuted,
                             .order = 4});
     } else {
@@ -186,7 +186,7 @@ void themeList(Engine& e, GameObject& themesList, T& themes) {
                           .parent = &card,
                           .rect = {{44.0f + 90.0f, y - 16.0f}, {180.0f, 24.0f}},
                           .text = t.description,
-                          .capHeight = 11.0f,
+                          .capHeight = PageChrome::kSmallestCaption,
                           .color = Palette::kMuted,
                           .align = Align::Left,
                           .order = 4});
@@ -270,7 +270,7 @@ void ThemeScene::build(Engine& e) {
   PageChrome::label(e, {.name = "footer",
                         .rect = {{270.0f, 92.0f}, {480.0f, 24.0f}},
                         .text = "Your choice shows in the next run",
-                        .capHeight = 13.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .order = 2});
 

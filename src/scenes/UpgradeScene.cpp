@@ -152,7 +152,7 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                         .parent = &item,
                         .rect = {{kTextLeft + 130.0f, c.y + 1.0f}, {260.0f, 24.0f}},
                         .text = c.description,
-                        .capHeight = 12.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .align = Align::Left,
                         .order = 2});
@@ -162,7 +162,7 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
   GameObject& level =
       PageChrome::image(e, {.name = "level",
                             .parent = &item,
-                            .rect = {{kTextLeft + 62.0f, c.y - 31.0f}, {124.0f, 30.0f}},
+                            .rect = {{kTextLeft + 68.0f, c.y - 31.0f}, {136.0f, 30.0f}},
                             .color = Palette::kCardRaised,
                             .radius = 15.0f,
                             .order = 2});
@@ -170,13 +170,13 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                         .parent = &level,
                         .rect = {{kTextLeft + 40.0f, c.y - 31.0f}, {56.0f, 30.0f}},
                         .text = "LEVEL",
-                        .capHeight = 11.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .align = Align::Left,
                         .order = 3});
   PageChrome::label(e, {.name = "levelText",
                         .parent = &level,
-                        .rect = {{kTextLeft + 83.0f, c.y - 31.0f}, {66.0f, 30.0f}},
+                        .rect = {{kTextLeft + 96.0f, c.y - 31.0f}, {68.0f, 30.0f}},
                         .text = "",
                         .capHeight = 15.0f,
                         .color = Palette::kText,
@@ -184,9 +184,9 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                         .order = 3});
   PageChrome::label(e, {.name = "cap",
                         .parent = &item,
-                        .rect = {{kTextLeft + 182.0f, c.y - 31.0f}, {100.0f, 30.0f}},
+                        .rect = {{kTextLeft + 196.0f, c.y - 31.0f}, {100.0f, 30.0f}},
                         .text = "max " + std::to_string(c.cap),
-                        .capHeight = 11.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .align = Align::Left,
                         .order = 2});
@@ -196,7 +196,7 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                                               .parent = &item,
                                               .rect = {{kPriceX, c.y + 31.0f}, {128.0f, 20.0f}},
                                               .text = "UPGRADE",
-                                              .capHeight = 11.0f,
+                                              .capHeight = PageChrome::kSmallestCaption,
                                               .color = Palette::kMuted,
                                               .order = 2});
   auto buy = c.buy;
@@ -269,12 +269,12 @@ void UpgradeScene::build(Engine& e) {
                         .parent = &stats,
                         .rect = {{32.0f + 200.0f, 800.0f}, {400.0f, 24.0f}},
                         .text = "MAIN SHOOTER",
-                        .capHeight = 13.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .align = Align::Left,
                         .order = 2});
   card(e, stats,
-       {"fireSpeed", "Fire speed", "Less time between shots", M::kFireSpeedCap, blue, 736.0f,
+       {"fireSpeed", "Fire speed", "Shoots more often", M::kFireSpeedCap, blue, 736.0f,
         &M::upgradeFireSpeed, &u.fireSpeedCost, &u.fireSpeedLevel},
        menu);
   card(e, stats,
@@ -282,29 +282,29 @@ void UpgradeScene::build(Engine& e) {
         &M::upgradeFirePower, &u.firePowerCost, &u.firePowerLevel},
        menu);
   card(e, stats,
-       {"numberBalls", "Number of balls", "Balls in the main shooter", M::kNumberBallsCap, green,
-        472.0f, &M::upgradeNumberBalls, &u.numberBallsCost, &u.numberBallsLevel},
+       {"numberBalls", "Number of balls", "Balls in the shooter", M::kNumberBallsCap, green, 472.0f,
+        &M::upgradeNumberBalls, &u.numberBallsCost, &u.numberBallsLevel},
        menu);
   PageChrome::label(e, {.name = "caption",
                         .parent = &skills,
                         .rect = {{32.0f + 200.0f, 392.0f}, {400.0f, 24.0f}},
                         .text = "SIDE SHOOTERS",
-                        .capHeight = 13.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .align = Align::Left,
                         .order = 2});
   card(e, skills,
-       {"leftFireBall", "Left shooter", "Balls fired from the left", M::kSideShooterCap, purple,
-        326.0f, &M::upgradeLeftFireball, &u.leftFireBallCost, &u.leftNumberBallsLevel},
+       {"leftFireBall", "Left shooter", "Fires from the left", M::kSideShooterCap, purple, 326.0f,
+        &M::upgradeLeftFireball, &u.leftFireBallCost, &u.leftNumberBallsLevel},
        menu);
   card(e, skills,
-       {"rightFireBall", "Right shooter", "Balls fired from the right", M::kSideShooterCap, purple,
+       {"rightFireBall", "Right shooter", "Fires from the right", M::kSideShooterCap, purple,
         194.0f, &M::upgradeRightFireBall, &u.rightFireBallCost, &u.rightNumberBallsLevel},
        menu);
   PageChrome::label(e, {.name = "footer",
                         .rect = {{270.0f, 92.0f}, {480.0f, 24.0f}},
                         .text = "New levels apply from the next run",
-                        .capHeight = 13.0f,
+                        .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .order = 2});
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "menus/SceneIndex.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
 #include "profile/SettingsFile.hpp"
 #include "support/GameHarness.hpp"
 
@@ -38,6 +40,36 @@ TEST(AimHint, ShownOnAFreshProfileUntilTheFirstAimThenNeverAgain) {
   h.load(1);
   h.frames(2);
   EXPECT_FALSE(shown(h));
+}
+
+// A first run started from the start menu's PLAY shows the hint too (the
+// press that started it, lifting in the run's first frame, is no aim), in the
+// words of what pressed it.
+TEST(AimHint, ARunStartedFromPlayShowsItInTheWordsOfTheDevice) {
+  struct Case {
+    bool finger;
+    const char* words;
+  };
+  for (const Case c : {Case{true, "Drag to aim"}, Case{false, "Move to aim"}}) {
+    GameHarness h;
+    h.load(game::menus::kStartMenu);
+    h.frames(40);  // past the page's cover
+    const platform::Vec2 play{270.0f, 960.0f - 584.0f};
+    if (c.finger) {
+      h.tap(play);
+    } else {
+      h.engine.input().mouseDown(play);
+      h.frames(1);
+      h.engine.input().mouseUp(play);
+      h.frames(1);
+    }
+    for (int i = 0; i < 120 && h.engine.scenes().activeScene() != game::menus::kGame; ++i)
+      h.frames(1);
+    ASSERT_EQ(h.engine.scenes().activeScene(), game::menus::kGame) << c.words;
+    h.frames(10);
+    EXPECT_TRUE(shown(h)) << c.words;
+    EXPECT_EQ(h.engine.find("aimHint/text")->getComponent<platform::Label>()->text, c.words);
+  }
 }
 
 // The cover fades out over its half second instead of holding and cutting.

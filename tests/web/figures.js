@@ -4,7 +4,7 @@
 // - frame work (--stats) of the same seeded autoplay run with a strong
 //   profile (100 balls and both side shooters at 100: 300 balls), on the
 //   desktop in a window under Xvfb and in headless Chromium on a phone page;
-// - the download, plain and gzipped, file by file;
+// - the download, plain, gzipped and as served (brotli), file by file;
 // - load to the first drawn frame from 127.0.0.1, cold and from the
 //   service worker's copy;
 // - memory: the wasm heap and the JS heap, sampled during the run, and the
@@ -106,15 +106,17 @@ const kb = (n) => (n / 1024).toFixed(0) + ' KB';
   const work = (s) => ['update', 'physics', 'draw'].reduce((sum, p) => sum + (s[p] ? s[p].p99 : 0), 0);
   console.log(`  work (update+physics+draw) p99 sums: desktop ${work(d).toFixed(2)} ms, browser ${work(b).toFixed(2)} ms`);
 
-  console.log('## download');
-  let plain = 0, gz = 0;
-  for (const f of fs.readdirSync(www).sort()) {
+  console.log('## download (what scripts/web.sh serve sends: the brotli twin where there is one)');
+  let plain = 0, gz = 0, br = 0;
+  const twins = /\.(gz|br)$/;
+  for (const f of fs.readdirSync(www).sort().filter((f) => !twins.test(f))) {
     const bytes = fs.readFileSync(path.join(www, f));
     const z = zlib.gzipSync(bytes, {level: 9}).length;
-    plain += bytes.length; gz += z;
-    console.log(`  ${f.padEnd(22)} ${kb(bytes.length).padStart(8)}  gzipped ${kb(z).padStart(8)}`);
+    const b = fs.existsSync(path.join(www, f + '.br')) ? fs.statSync(path.join(www, f + '.br')).size : bytes.length;
+    plain += bytes.length; gz += z; br += b;
+    console.log(`  ${f.padEnd(22)} ${kb(bytes.length).padStart(8)}  gzipped ${kb(z).padStart(8)}  brotli ${kb(b).padStart(8)}`);
   }
-  console.log(`  ${'total'.padEnd(22)} ${kb(plain).padStart(8)}  gzipped ${kb(gz).padStart(8)}`);
+  console.log(`  ${'total'.padEnd(22)} ${kb(plain).padStart(8)}  gzipped ${kb(gz).padStart(8)}  brotli ${kb(br).padStart(8)}`);
 
   console.log('## load to the first frame (127.0.0.1)');
   console.log(`  first visit ${result.loads[0].toFixed(0)} ms; with the service worker's copy ${result.loads.slice(1).map((t) => t.toFixed(0)).join(', ')} ms`);

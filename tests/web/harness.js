@@ -16,11 +16,17 @@ const types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves dir on 127.0.0.1 at a free port. Answers {url, close()}.
-async function serve(dir) {
+// Serves dir on 127.0.0.1 at a free port, and the buffers of extra by their
+// paths ('/replays/run.sfr'). Answers {url, close()}.
+async function serve(dir, extra = {}) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (extra[name]) {
+      res.writeHead(200, {'Content-Type': 'application/octet-stream', 'Cache-Control': 'no-cache'});
+      res.end(extra[name]);
+      return;
+    }
     const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404).end();
@@ -56,14 +62,42 @@ async function close(browser) {
 
 const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 
+// Every console warning and error of every page, and every uncaught
+// exception: "NAME: text", for a test to hold against what it expects.
+const noise = [];
+
 // A page of the game. out collects standard output, log the rest.
-async function openPage(browser, viewport = phone) {
+async function openPage(browser, viewport = phone, name = 'page') {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const out = [], log = [];
-  page.on('console', (m) => (m.type() === 'log' ? out : log).push(m.text()));
-  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
+  watchConsole(page, name, out, log);
   return {page, out, log, viewport};
+}
+
+// Splits a page's console into out (console.log) and log (the rest), and
+// notes its warnings and errors in noise.
+function watchConsole(page, name, out = [], log = []) {
+  page.on('console', (m) => {
+    (m.type() === 'log' ? out : log).push(m.text());
+    if (m.type() === 'warn' || m.type() === 'warning' || m.type() === 'error') noise.push(`${name}: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => {
+    log.push('pageerror: ' + e.message);
+    noise.push(`${name}: pageerror: ${e.message}`);
+  });
+  return {out, log};
+}
+
+// Waits until some line of lines passes test; answers it.
+async function waitForLine(lines, test, timeoutMs, what) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const line = lines.find(test);
+    if (line !== undefined) return line;
+    if (Date.now() > deadline) throw new Error(`no ${what} within ${timeoutMs / 1000} s: ${lines.slice(-6).join(' | ')}`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
 }
 
 function argsQuery(args) {
@@ -129,4 +163,5 @@ function near(rgb, target, tolerance = 24) {
   return rgb.every((v, i) => Math.abs(v - target[i]) <= tolerance);
 }
 
-module.exports = {serve, launch, close, phone, openPage, argsQuery, waitForData, runToExit, screenshot, decodePng, near};
+module.exports = {serve, launch, close, phone, openPage, watchConsole, waitForLine, noise, argsQuery, waitForData,
+                  runToExit, screenshot, decodePng, near};

@@ -2,18 +2,63 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
 
+enum class Output { Stderr, File, Nowhere, Held };
+
 struct LogState {
   Log::Sink sink;
+  Output output = Output::Stderr;
   std::unique_ptr<FILE, int (*)(FILE*)> file{nullptr, &fclose};
+  std::string path;
+  std::size_t rotateBytes = 0;
+  std::size_t written = 0;  // bytes in the current file
+  std::vector<std::pair<Log::Level, std::string>> held;
 };
 
 LogState& state() {
   static LogState s;
   return s;
+}
+
+// A held start-up cannot grow without bound if nothing ever chooses.
+constexpr std::size_t kMaxHeldLines = 4000;
+
+void rotate(LogState& s) {
+  s.file.reset();
+  const std::string older = s.path + ".1";
+  std::remove(older.c_str());
+  std::rename(s.path.c_str(), older.c_str());
+  s.file.reset(std::fopen(s.path.c_str(), "a"));
+  s.written = 0;
+  if (!s.file) s.output = Output::Nowhere;  // the folder went away: stay quiet
+}
+
+void put(LogState& s, Log::Level level, std::string_view line) {
+  const char* prefix = level == Log::Level::Error ? "error: " : "";
+  switch (s.output) {
+    case Output::Nowhere:
+      return;
+    case Output::Held:
+      if (s.held.size() < kMaxHeldLines) s.held.emplace_back(level, std::string(line));
+      return;
+    case Output::Stderr:
+      std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+      return;
+    case Output::File: {
+      const int n = std::fprintf(s.file.get(), "%s%.*s\n", prefix, static_cast<int>(line.size()),
+                                 line.data());
+      std::fflush(s.file.get());
+      if (n > 0) s.written += static_cast<std::size_t>(n);
+      if (s.rotateBytes && s.written >= s.rotateBytes) rotate(s);
+      return;
+    }
+  }
 }
 
 void write(Log::Level level, std::string_view line) {
@@ -22,10 +67,19 @@ void write(Log::Level level, std::string_view line) {
     s.sink(level, line);
     return;
   }
-  FILE* out = s.file ? s.file.get() : stderr;
-  const char* prefix = level == Log::Level::Error ? "error: " : "";
-  std::fprintf(out, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
-  std::fflush(out);
+  put(s, level, line);
+}
+
+// Switches the output and hands it what was held.
+void choose(LogState& s, Output output) {
+  std::vector<std::pair<Log::Level, std::string>> held;
+  held.swap(s.held);
+  s.output = output;
+  if (output != Output::File) {
+    s.file.reset();
+    s.path.clear();
+  }
+  for (const auto& [level, line] : held) put(s, level, line);
 }
 
 }  // namespace
@@ -35,11 +89,23 @@ void Log::error(std::string_view line) { write(Level::Error, line); }
 
 void Log::setSink(Sink sink) { state().sink = std::move(sink); }
 
-bool Log::toFile(const std::string& path) {
+bool Log::toFile(const std::string& path, std::size_t rotateBytes) {
   FILE* f = std::fopen(path.c_str(), "a");
   if (!f) return false;
-  state().file.reset(f);
+  LogState& s = state();
+  s.file.reset(f);
+  s.path = path;
+  s.rotateBytes = rotateBytes;
+  std::fseek(f, 0, SEEK_END);
+  const long at = std::ftell(f);
+  s.written = at > 0 ? static_cast<std::size_t>(at) : 0;
+  choose(s, Output::File);
+  if (s.rotateBytes && s.written >= s.rotateBytes && s.output == Output::File) rotate(s);
   return true;
 }
+
+void Log::toStderr() { choose(state(), Output::Stderr); }
+void Log::toNowhere() { choose(state(), Output::Nowhere); }
+void Log::hold() { state().output = Output::Held; }
 
 }  // namespace platform

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// The debug log: plain lines and error lines. One process-wide sink, stderr by
-// default; the command line can point it at a file and tests capture it.
-// Main thread only.
+// The debug log: plain lines and error lines. One process-wide output,
+// stderr until the front end chooses: a file (kept to a size, with one older
+// file beside it), nowhere, or held in memory until it knows which. Tests
+// and the browser put a sink in front of it. Main thread only.
 class Log {
  public:
   enum class Level { Plain, Error };
@@ -17,10 +19,19 @@ class Log {
   static void info(std::string_view line);
   static void error(std::string_view line);
 
-  // Replaces the sink; an empty sink restores stderr.
+  // Replaces the sink, which takes every line instead of the output; an
+  // empty sink gives the lines back to the output.
   static void setSink(Sink sink);
-  // Writes to the file at path (appending). Returns false when it cannot be opened.
-  static bool toFile(const std::string& path);
+
+  // Appends to the file at path; once it holds rotateBytes or more (0:
+  // never), it becomes path + ".1" (replacing an older one) and a fresh file
+  // starts. Lines held so far go in first. False when it cannot be opened
+  // (the output is then unchanged).
+  static bool toFile(const std::string& path, std::size_t rotateBytes = 0);
+  static void toStderr();
+  static void toNowhere();
+  // Keeps the lines (up to a few thousand) until one of the three above.
+  static void hold();
 };
 
 }  // namespace platform

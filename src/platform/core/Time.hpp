@@ -57,6 +57,9 @@ class Time {
   void setFramesPerDraw(int n) {
     framesPerDraw_ = n < 1 ? 1 : n > kMaxFramesPerDraw ? kMaxFramesPerDraw : n;
   }
+  // The fast-forward cycle, 1x, 2x, 3x, 1x: the step after n, for every
+  // control that steps it (the head-up button, F, a replay's viewer).
+  static constexpr int nextFramesPerDraw(int n) { return n % kMaxFramesPerDraw + 1; }
 
   // Engine side: begins a frame of the given real duration and answers how
   // many fixed steps it runs.

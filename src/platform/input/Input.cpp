@@ -12,6 +12,7 @@ Input::Press* Input::open(std::vector<Press>& presses, int id) {
 }
 
 void Input::fingerDown(int fingerId, Vec2 pixels) {
+  touchScreen_ = true;
   if (Press* p = open(fingers_, fingerId)) {  // a repeated down: the same touch
     p->position = pixels;
     return;
@@ -37,6 +38,7 @@ void Input::fingerUp(int fingerId, Vec2 pixels) {
 }
 
 void Input::mouseMove(Vec2 pixels) {
+  touchScreen_ = false;
   mousePosition_ = pixels;
   mouseMoved_ = true;
   if (Press* p = open(mouse_, 0)) {
@@ -46,6 +48,7 @@ void Input::mouseMove(Vec2 pixels) {
 }
 
 void Input::mouseDown(Vec2 pixels) {
+  touchScreen_ = false;
   mousePosition_ = pixels;
   mouseMoved_ = true;
   if (Press* p = open(mouse_, 0)) {
@@ -149,6 +152,7 @@ void Input::beginFrame() {
 void Input::finishFrame() {
   keys_.beginFrame();
   liveBack_ = backPressed_;
+  livePrimaryBegan_ = primaryBegan_;
   liveKeys_ = keys_.frame();
   playing_ = playback_.has_value();
   if (!playing_) return;

@@ -30,6 +30,12 @@ class Input {
   void mouseMove(Vec2 pixels);
   void mouseDown(Vec2 pixels);
   void mouseUp(Vec2 pixels);
+  // Whether the player points with fingers: the last pointing input was a
+  // finger (a mouse press or move since says no); before any, what the
+  // backend said of the device (a phone's browser: yes). For words that fit
+  // the device ("Drag to aim" or "Move to aim").
+  bool touchScreen() const { return touchScreen_; }
+  void setTouchScreen(bool fingers) { touchScreen_ = fingers; }
   // The back action (Escape on a keyboard, the back key of a phone): seen
   // in the next frame as backPressedThisFrame().
   void back() { backQueued_ = true; }
@@ -61,12 +67,13 @@ class Input {
   // Replays. frame(): what this frame saw, claims included (read it after
   // the frame). playNextFrame(): a recorded frame stands for the next frame;
   // that frame's live events are consumed and dropped, and claims change
-  // nothing in it. liveBackPressed() and liveKeys(): the live back action
-  // and keys of this frame, even under playback (the viewer's way out of a
-  // replay, and fast-forward).
+  // nothing in it. liveBackPressed(), livePrimaryBegan() and liveKeys(): the
+  // live back action, press and keys of this frame, even under playback (the
+  // viewer's way out of a replay, and its speed).
   InputFrame frame() const;
   void playNextFrame(InputFrame frame) { playback_ = std::move(frame); }
   bool liveBackPressed() const { return liveBack_; }
+  bool livePrimaryBegan() const { return livePrimaryBegan_; }
   const Keys::Frame& liveKeys() const { return liveKeys_; }
 
  private:
@@ -105,6 +112,8 @@ class Input {
   std::optional<InputFrame> playback_;
   bool playing_ = false;  // this frame is a recorded one
   bool liveBack_ = false;
+  bool livePrimaryBegan_ = false;
+  bool touchScreen_ = false;
   Keys::Frame liveKeys_;
 };
 

@@ -31,6 +31,11 @@ Resolved& resolved() {
   return r;
 }
 
+bool& browser() {
+  static bool b = false;
+  return b;
+}
+
 Storage::PersistenceProbe& probe() {
   static Storage::PersistenceProbe p = nullptr;
   return p;
@@ -130,6 +135,9 @@ bool Storage::exists(const std::string& fileName) {
   std::error_code ec;
   return std::filesystem::exists(currentDirectory() / fileName, ec);
 }
+
+void Storage::setInBrowser(bool inBrowser) { browser() = inBrowser; }
+bool Storage::inBrowser() { return browser(); }
 
 void Storage::setPersistenceProbe(PersistenceProbe p) { probe() = p; }
 

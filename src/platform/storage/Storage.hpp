@@ -35,6 +35,12 @@ class Storage {
   // storage unavailable or full); empty while it does, and always without a
   // probe. The backend sets the probe once at start-up; it is asked on every
   // save, so it must be cheap.
+  // Whether the folder lives in a browser's storage, where the player can
+  // open none of its files (words that name a file are no use there). Set
+  // once by the backend.
+  static void setInBrowser(bool inBrowser);
+  static bool inBrowser();
+
   using PersistenceProbe = std::string (*)();
   static void setPersistenceProbe(PersistenceProbe probe);
   static std::string persistenceProblem();

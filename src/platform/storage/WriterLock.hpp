@@ -11,7 +11,7 @@ namespace platform {
 // is expected to leave the folder's files alone. The lock goes with the
 // process however it ends, so a crash never leaves the folder locked.
 //
-// The browser build has its own implementation (platform/web): the page
+// The browser build has its own implementation (storage/page/): the page
 // takes the origin's lock before the program starts, and a page that waits
 // for it holds it once the first page has closed and its folder has been
 // loaded again from the browser's storage.

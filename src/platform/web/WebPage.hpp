@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace platform::web {
 
 // The page that hosts the game, as the frame loop sees it (the page's own
@@ -19,6 +21,22 @@ class WebPage {
   static void firstFrameDrawn();
   // Tells the page that the program ended with this exit code.
   static void exited(int code);
+  // Game frames and drawn frames so far, for the page's tests and figures
+  // (fast-forward runs several game frames a drawn one).
+  static void countFrames(long gameFrames, long drawnFrames);
+
+  // Why the page's ?replay= was not fetched (refused, not found), once;
+  // empty when it was, or none was asked for.
+  static std::string takeReplayProblem();
+  // Why the browser keeps nothing of what the game writes (no IndexedDB, a
+  // store that cannot be opened, a full one); empty while it keeps it. Cheap
+  // enough for every save.
+  static std::string storageProblem();
+  // Whether the device points with fingers first (a phone, a tablet).
+  static bool touchFirst();
+  // Sends the debug log to the console's debug level: the player's console
+  // stays quiet, and a developer can still show it.
+  static void logToConsole();
 };
 
 }  // namespace platform::web
