@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "scenes/CoinSound.hpp"
 #include "sound/SoundRecipes.hpp"
 
 using game::SoundCue;
@@ -55,12 +54,11 @@ TEST(ClipHash, EveryClipKeepsItsSamplesAndLimits) {
       {SoundCue::Purchase, 0x00d2a8101eb8b770ull},
       {SoundCue::Refused, 0x755c66310001afd0ull},
       {SoundCue::Button, 0x888bcba645d882feull},
+      {SoundCue::Coin, 0xa950b7c0e0692f98ull},
   };
   for (const Row& r : rows) {
     const auto clip = SoundRecipes::clip(r.cue);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(fingerprint(*clip, SoundRecipes::volume(r.cue)), r.hash) << clip->name;
   }
-  // The coin plays at its source's volume; only its clip is pinned.
-  EXPECT_EQ(fingerprint(*scenes::CoinSound::clip(), 1.0f), 0xa950b7c0e0692f98ull) << "coin";
 }
