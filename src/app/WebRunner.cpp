@@ -19,6 +19,7 @@
 #include "platform/web/MainLoop.hpp"
 #include "platform/web/WebPage.hpp"
 #include "run/pauseParent.hpp"
+#include "sound/SoundRecipes.hpp"
 #include "state/GameState.hpp"
 #include "state/StatePrinter.hpp"
 
@@ -119,7 +120,11 @@ bool PageRun::frame() {
   const double frameTime = seconds(update, draw);
   stats_.add({seconds(begin, end), frameTime > fixed ? frameTime - fixed : 0.0, fixed,
               seconds(draw, present), seconds(present, end)});
-  if (frame_ == 0) platform::web::WebPage::firstFrameDrawn();
+  if (frame_ == 0) {
+    platform::web::WebPage::firstFrameDrawn();
+    // Once the first frame is up: no later play waits for its clip to be made.
+    game::SoundRecipes::buildAll();
+  }
 
   // The end of a run is worth keeping at once: the last per-frame save holds
   // the run's money, and the tab may be closed on the game-over panel.

@@ -20,6 +20,7 @@
 #include "platform/sdl/SdlWindow.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/RunPanels.hpp"
+#include "sound/SoundRecipes.hpp"
 #include "state/GameState.hpp"
 #include "state/StatePrinter.hpp"
 
@@ -180,6 +181,9 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
     if (frame == 0) {
       firstFrame = end;
       engine.audio().setOutput(SdlWindow::openAudio());
+      // Once the first frame is up, while the device opens: no later play
+      // waits for its clip to be made.
+      game::SoundRecipes::buildAll();
     }
 
     const double frameTime = seconds(update, draw);

@@ -20,7 +20,7 @@ class SoundRecipes {
   // Playing volume, 0..1.
   static float volume(SoundCue cue);
   // Builds every clip not yet built (~9 ms in all), so that no play waits for
-  // one: called once the first frame is on screen, as the audio device opens.
+  // one: the window and the page call it once the first frame is on screen.
   static void buildAll();
 };
 
