@@ -19,6 +19,7 @@
 #include "platform/web/MainLoop.hpp"
 #include "platform/web/WebPage.hpp"
 #include "run/pauseParent.hpp"
+#include "sound/SoundRecipes.hpp"
 #include "state/GameState.hpp"
 
 namespace app {
@@ -107,7 +108,11 @@ void PageRun::pauseAfterHidden() {
 }
 
 void PageRun::afterFrame() {
-  if (driver_->drawnFrames() == 1) platform::web::WebPage::firstFrameDrawn();
+  if (driver_->drawnFrames() == 1) {
+    platform::web::WebPage::firstFrameDrawn();
+    // Once the first frame is up: no later play waits for its clip to be made.
+    game::SoundRecipes::buildAll();
+  }
   platform::web::WebPage::countFrames(driver_->gameFrames(), driver_->drawnFrames());
   // The end of a run is worth keeping at once: the last per-frame save holds
   // the run's money, and the tab may be closed on the game-over panel.

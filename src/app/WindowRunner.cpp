@@ -16,6 +16,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlWindow.hpp"
+#include "sound/SoundRecipes.hpp"
 
 namespace app {
 namespace {
@@ -73,6 +74,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
     // The audio device opens after the first frame is on screen: probing for
     // it can take longer than everything else before that frame.
     engine.audio().setOutput(SdlWindow::openAudio());
+    // While the device opens: no later play waits for its clip to be made.
+    game::SoundRecipes::buildAll();
   };
   FrameDriver driver(options_, engine, *session, &host, out, err, std::move(hooks));
   running = &driver;

@@ -22,7 +22,6 @@
 #include "run/RunBest.hpp"
 #include "run/UnboughtShooter.hpp"
 #include "scenes/BallTemplates.hpp"
-#include "scenes/CoinSound.hpp"
 #include "scenes/ExplosionTemplates.hpp"
 #include "scenes/FieldLayout.hpp"
 #include "scenes/GameFlow.hpp"
@@ -36,6 +35,7 @@
 #include "shooting/TargetLeft.hpp"
 #include "shooting/TargetRight.hpp"
 #include "sound/RunSounds.hpp"
+#include "sound/SoundRecipes.hpp"
 #include "spawn/DeployShapes.hpp"
 #include "state/CollisionLayers.hpp"
 #include "state/GameState.hpp"
@@ -247,7 +247,8 @@ GameObject& buildCamera(Engine& e, const game::Settings& settings, const Shooter
   camera.clearColor = Palette::kBackground;
   cam.addComponent<game::ForceCameraRatio>().ratio = game::ReferenceCanvas::kSize;
   auto& coin = cam.addComponent<platform::AudioSource>();
-  coin.clip = CoinSound::clip();
+  coin.clip = game::SoundRecipes::clip(game::SoundCue::Coin);
+  coin.volume = game::SoundRecipes::volume(game::SoundCue::Coin);
   auto& target = cam.addComponent<game::Target>();
   target.player = shooters.player;
   target.lineRenderer = shooters.aim;

@@ -2,7 +2,7 @@
 
 namespace game {
 
-// The game's sound effects, one recipe each (SoundRecipes).
+// The game's sound effects, one row each in SoundRecipes' table.
 enum class SoundCue {
   Launch,         // a ball leaves a shooter; quiet, many a second
   Hit,            // a ball hits a shape that survives
@@ -16,8 +16,9 @@ enum class SoundCue {
   Purchase,       // an upgrade was bought
   Refused,        // an upgrade the player cannot afford or that is at its cap
   Button,         // any other button
+  Coin,           // a coin is picked up (played by the shooter's AudioSource)
 };
 
-inline constexpr int kSoundCueCount = static_cast<int>(SoundCue::Button) + 1;
+inline constexpr int kSoundCueCount = static_cast<int>(SoundCue::Coin) + 1;
 
 }  // namespace game

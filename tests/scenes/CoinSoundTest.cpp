@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "scenes/CoinSound.hpp"
+#include "sound/SoundRecipes.hpp"
 
-using scenes::CoinSound;
+using game::SoundCue;
+using game::SoundRecipes;
 
 TEST(CoinSound, IsAShortAudibleClickFreeBlipSharedByEveryCaller) {
-  const auto clip = CoinSound::clip();
+  const auto clip = SoundRecipes::clip(SoundCue::Coin);
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip, CoinSound::clip());
+  EXPECT_EQ(clip, SoundRecipes::clip(SoundCue::Coin));
   EXPECT_EQ(clip->sampleRate, 44100);
   const double seconds = static_cast<double>(clip->samples.size()) / clip->sampleRate;
   EXPECT_GT(seconds, 0.08);
