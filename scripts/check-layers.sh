@@ -31,6 +31,7 @@ declare -A allowed=(
   [run]="platform state display menus profile shapes shooting"
   [sound]="platform state run"
   [scenes]="platform state display ads menus profile run shapes shooting spawn sound"
+  [server]="platform state daily"
   [app]="platform platform/sdl platform/web state display ads menus profile daily run shapes shooting spawn sound scenes"
 )
 
