@@ -1,5 +1,7 @@
 #include "server/HttpSession.hpp"
 
+#include <array>
+#include <limits>
 #include <boost/asio/write.hpp>
 #include <nlohmann/json.hpp>
 
@@ -44,6 +46,11 @@ void HttpSession::start() { readHeader(); }
 void HttpSession::readHeader() {
   parser_.emplace();
   parser_->header_limit(static_cast<std::uint32_t>(settings_.headerLimit));
+  // The parser would hold Content-Length to its default limit while reading
+  // the headers; the real limit is set once they tell what the request is.
+  // (Not boost::none: Beast 1.74 compares the length with the empty optional
+  // and refuses every body.)
+  parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
   // The deadline covers the whole request: headers and body.
   stream_.expires_after(settings_.requestDeadline);
   http::async_read_header(stream_, buffer_, *parser_,
@@ -59,6 +66,7 @@ void HttpSession::onHeader(beast::error_code ec, std::size_t) {
   }
   if (ec == http::error::header_limit)
     return refuse(http::status::request_header_fields_too_large, "headers too large");
+  if (ec == http::error::body_limit) return refuse(http::status::payload_too_large, "body too large");
   if (ec) return refuse(http::status::bad_request, "malformed request");
 
   started_ = std::chrono::steady_clock::now();
@@ -138,6 +146,7 @@ void HttpSession::refuse(http::status status, const std::string& message) {
   response.prepare_payload();
   log_.line("- - " + std::to_string(response.result_int()) + " " + peer_.address + " (" + message +
             ")");
+  lingering_ = true;
   respond(std::move(response), true);
 }
 
@@ -155,9 +164,22 @@ void HttpSession::onWrite(bool close, beast::error_code ec) {
   if (ec || close) {
     beast::error_code ignored;
     stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+    if (!ec && lingering_) drain();
     return;
   }
   readHeader();
+}
+
+void HttpSession::drain() {
+  // Closing with unread bytes would reset the connection and could destroy
+  // the refusal before the client reads it, so what the client still sends
+  // is read and dropped for a while (a bounded time: the deadline).
+  stream_.expires_after(kLinger);
+  auto sink = std::make_shared<std::array<char, 16 * 1024>>();
+  stream_.async_read_some(boost::asio::buffer(*sink),
+                          [self = shared_from_this(), sink](beast::error_code e, std::size_t) {
+                            if (!e) self->drain();
+                          });
 }
 
 void HttpSession::logRequest(const Request& request, const Response& response) {

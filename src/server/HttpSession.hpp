@@ -28,6 +28,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void onBody(boost::beast::error_code ec, std::size_t bytes);
   void respond(Response response, bool close);
   void onWrite(bool close, boost::beast::error_code ec);
+  void drain();
   // Answers a request that could not be read, and closes.
   void refuse(http::status status, const std::string& message);
   void logRequest(const Request& request, const Response& response);
@@ -40,8 +41,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   const HttpServer::Handler& handler_;
   const HttpServer::BodyLimit& bodyLimit_;
   ServerLog& log_;
+  static constexpr std::chrono::seconds kLinger{5};  // a refused client's last bytes, dropped
   Peer peer_;
   std::chrono::steady_clock::time_point started_;
+  bool lingering_ = false;  // a refusal was sent: drain before closing
 };
 
 }  // namespace server
