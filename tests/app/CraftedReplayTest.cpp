@@ -1,0 +1,192 @@
+// Replays made by hand to break the reader: each is refused in one line (or,
+// where it is a legal if odd replay, read in memory that follows its size).
+// The same files are the fuzzer's seed corpus (fuzz/replay-corpus); with
+// SHAPEFALL_WRITE_REPLAY_CORPUS=1 this test writes them there again.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/ReplayCodec.hpp"
+#include "daily/DailyChallenge.hpp"
+#include "support/TempStorage.hpp"
+
+namespace {
+
+using app::Replay;
+using app::ReplayCodec;
+using app::ReplayFrame;
+
+// A short, legal run: the daily start and a few frames, one with a touch.
+Replay base() {
+  Replay r;
+  const game::DailyChallenge day = *game::DailyChallenge::fromDate(2026, 12, 25);
+  r.seed = day.seed();
+  r.state = ReplayCodec::encodeState(game::DailyChallenge::startRecord());
+  ReplayCodec::FrameEncoder frames;
+  ReplayFrame f;
+  f.dt = 1.0f / 60.0f;
+  for (int i = 0; i < 3; ++i) frames.add(f);
+  f.input.touches = {{0, platform::TouchPhase::Began, {270.0f, 480.0f}}};
+  frames.add(f);
+  frames.finishInto(r);
+  return r;
+}
+
+std::string withFrame(const std::function<void(ReplayFrame&)>& change) {
+  Replay r = base();
+  ReplayCodec::FrameEncoder frames;
+  ReplayFrame f;
+  f.dt = 1.0f / 60.0f;
+  frames.add(f);
+  change(f);
+  frames.add(f);
+  frames.finishInto(r);
+  return ReplayCodec::encode(r);
+}
+
+std::string withStart(const std::function<void(Replay&)>& change) {
+  Replay r = base();
+  change(r);
+  return ReplayCodec::encode(r);
+}
+
+std::string withRecord(const std::function<void(game::GameState&)>& change) {
+  return withStart([&](Replay& r) {
+    game::GameState g = game::DailyChallenge::startRecord();
+    change(g);
+    r.state = ReplayCodec::encodeState(g);
+  });
+}
+
+// The format-1 form of a file: no rules version, its own check.
+std::string asVersion1(std::string v2) {
+  v2.erase(5, 4);
+  v2[4] = 1;
+  v2.resize(v2.size() - 8);
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : v2) h = (h ^ c) * 0x100000001b3ull;
+  for (int i = 0; i < 8; ++i) v2.push_back(static_cast<char>(h >> (8 * i)));
+  return v2;
+}
+
+struct Crafted {
+  const char* name;
+  std::string bytes;
+  const char* refusal;  // a phrase of the one line; empty: the file is read
+};
+
+std::vector<Crafted> crafted() {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  return {
+      {"claims-300M-frames", withStart([](Replay& r) { r.frameCount = 300'000'000; }),
+       "more than the"},
+      {"empty-run-10M-frames", withStart([](Replay& r) {
+         ReplayCodec::FrameEncoder frames;
+         ReplayFrame f;
+         f.dt = 1.0f / 60.0f;
+         for (int i = 0; i < 10'000'000; ++i) frames.add(f);
+         frames.finishInto(r);
+       }),
+       ""},
+      {"largest-start-frame",
+       withStart([](Replay& r) { r.time.frameCount = std::numeric_limits<long>::max(); }),
+       "frame number"},
+      {"infinite-clock",
+       withStart([](Replay& r) { r.time.clock = std::numeric_limits<double>::infinity(); }),
+       "clocks"},
+      {"frame-time-nan", withFrame([&](ReplayFrame& f) { f.dt = nan; }), "frames are damaged"},
+      {"frame-time-5s", withFrame([](ReplayFrame& f) { f.dt = 5.0f; }), "frames are damaged"},
+      {"frame-time-negative", withFrame([](ReplayFrame& f) { f.dt = -0.01f; }),
+       "frames are damaged"},
+      {"screen-huge", withFrame([](ReplayFrame& f) {
+         f.screen = {1e9f, 960.0f};
+       }),
+       "frames are damaged"},
+      {"pointer-nan", withFrame([&](ReplayFrame& f) {
+         f.input.pointer = {nan, 1.0f};
+       }),
+       "frames are damaged"},
+      {"touches-65", withFrame([](ReplayFrame& f) {
+         f.input.touches.assign(65, {0, platform::TouchPhase::Moved, {1.0f, 1.0f}});
+       }),
+       "frames are damaged"},
+      {"touch-phase-9", withFrame([](ReplayFrame& f) {
+         f.input.touches = {{0, static_cast<platform::TouchPhase>(9), {1.0f, 1.0f}}};
+       }),
+       "frames are damaged"},
+      {"aim-axis-inf", withFrame([](ReplayFrame& f) { f.input.keys.aimAxis = INFINITY; }),
+       "frames are damaged"},
+      {"record-column-99",
+       withRecord([](game::GameState& g) { g.DeployShapes.spawnPositionForBigShape = 99; }),
+       "game-wide record"},
+      {"record-ball-speed-inf",
+       withRecord([](game::GameState& g) { g.BallMovement.multiplier = INFINITY; }),
+       "game-wide record"},
+      {"record-fire-interval-0",
+       withRecord([](game::GameState& g) { g.UpgradeMenu.fireSpeedValues[3] = 0.0f; }),
+       "game-wide record"},
+      {"other-rules", withStart([](Replay& r) { r.rules = game::kRulesVersion + 1; }),
+       "update the game"},
+      {"version-1", asVersion1(ReplayCodec::encode(base())), ""},
+  };
+}
+
+std::string corpusDir() { return std::string(SHAPEFALL_SOURCE_DIR) + "/fuzz/replay-corpus"; }
+
+std::string bytesOf(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(CraftedReplay, EachIsRefusedInOneLineOrReadWithinItsSize) {
+  const bool write = std::getenv("SHAPEFALL_WRITE_REPLAY_CORPUS") != nullptr;
+  for (const Crafted& c : crafted()) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const std::optional<Replay> r = ReplayCodec::decode(c.bytes, error);
+    if (*c.refusal) {
+      EXPECT_FALSE(r);
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos);
+    } else {
+      ASSERT_TRUE(r) << error;
+      EXPECT_LE(r->frameBytes.size(), c.bytes.size());
+    }
+    const std::string file = corpusDir() + "/" + c.name + ".sfr";
+    if (write) std::ofstream(file, std::ios::binary) << c.bytes;
+    EXPECT_EQ(bytesOf(file), c.bytes) << "the corpus file is out of date: " << file;
+  }
+}
+
+// The game itself on what cannot be a replay, and on a crafted one: one line,
+// exit code 2, at once (no wait on a FIFO, no read of an endless device).
+TEST(CraftedReplay, GameRefusesInOneLineWithCodeTwo) {
+  testing_support::TempStorage storage;
+  const std::string fifo = (storage.dir / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string err = (storage.dir / "err").string();
+  for (const std::string& path :
+       {fifo, storage.dir.string(), std::string("/dev/zero"),
+        corpusDir() + "/claims-300M-frames.sfr", corpusDir() + "/other-rules.sfr",
+        corpusDir() + "/frame-time-nan.sfr"}) {
+    SCOPED_TRACE(path);
+    const std::string command = std::string(SHAPEFALL_BINARY) + " --headless --replay '" + path +
+                                "' >/dev/null 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string said = bytesOf(err);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+}
+
+}  // namespace
