@@ -30,9 +30,12 @@ PgResult PgConnection::exec(std::string_view sql, const std::vector<PgParam>& pa
     lengths.push_back(p.value ? static_cast<int>(p.value->size()) : 0);
     formats.push_back(p.binary ? 1 : 0);
   }
-  PGresult* raw = PQexecParams(connection_, std::string(sql).c_str(),
-                               static_cast<int>(params.size()), nullptr, values.data(),
-                               lengths.data(), formats.data(), 0);
+  // Without parameters, PQexec: it takes several statements (migrations).
+  const std::string text(sql);
+  PGresult* raw = params.empty()
+                      ? PQexec(connection_, text.c_str())
+                      : PQexecParams(connection_, text.c_str(), static_cast<int>(params.size()),
+                                     nullptr, values.data(), lengths.data(), formats.data(), 0);
   const auto status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
     const std::string why = raw ? PQresultErrorMessage(raw) : PQerrorMessage(connection_);

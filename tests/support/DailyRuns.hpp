@@ -9,23 +9,26 @@
 
 namespace testing_support {
 
-// An honest daily run: what the headless bot plays and records with the
-// game's own binary.
-struct DailyRun {
+// A run the headless bot played to its end and recorded with the game's own
+// binary, as a player's game would send it.
+struct RecordedRun {
   std::string bytes;  // the replay file
   long long score = 0;
 };
 
-// Plays today's daily run (or `date`'s) with the bot at frame time dt and
-// records it. Different frame times play different courses. program is the
-// game's binary; dir a folder for the file.
-inline DailyRun playDaily(const std::string& program, const std::filesystem::path& dir,
-                          const std::string& dt = "0.0166667", const std::string& date = {},
-                          const std::string& extra = {}) {
-  const auto file = dir / ("daily-" + dt + (date.empty() ? "" : "-" + date) + ".sfr");
-  const std::string command = program + " --headless --daily " + date +
-                              " --autoplay --ads none --frames 40000 --dt " + dt + " " + extra +
-                              " --record " + file.string() + " 2>/dev/null";
+// Plays `args` (a mode: "--daily", "--daily 2026-12-24", "--scene 1 --seed 3")
+// with the bot at frame time dt, and records it into dir. Different frame
+// times play different courses.
+inline RecordedRun recordRun(const std::string& program, const std::filesystem::path& dir,
+                             const std::string& args, const std::string& dt = "0.0166667") {
+  std::string name = args + "-" + dt;
+  for (char& c : name)
+    if (c == ' ' || c == '/') c = '_';
+  const auto file = dir / (name + ".sfr");
+  const std::string command = program + " --headless " + args +
+                              " --autoplay --ads none --frames 40000 --dt " + dt + " --data-dir " +
+                              (dir / (name + "-data")).string() + " --record " + file.string() +
+                              " 2>/dev/null";
   FILE* p = ::popen(command.c_str(), "r");
   if (!p) throw std::runtime_error("popen");
   std::string out;
@@ -37,7 +40,7 @@ inline DailyRun playDaily(const std::string& program, const std::filesystem::pat
   if (summary == std::string::npos || score == std::string::npos ||
       out.find("ended=yes", summary) == std::string::npos)
     throw std::runtime_error("no finished run from: " + command + "\n" + out);
-  DailyRun run;
+  RecordedRun run;
   run.score = std::stoll(out.substr(score + 7));
   std::ifstream in(file, std::ios::binary);
   run.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -59,7 +59,7 @@ class PostgresCluster {
   // Runs SQL through psql and answers its unaligned output.
   std::string query(const std::string& sql) const {
     return output(bin_ + "/psql -At -h 127.0.0.1 -p " + std::to_string(port_) +
-                  " -U postgres -d shapefall -c \"" + sql + "\"");
+                  " -U postgres -d shapefall -c \"" + sql + "\" 2>/dev/null");
   }
 
  private:
