@@ -115,7 +115,8 @@ Response Api::handle(const Request& request, const Peer& peer) {
   const bool get = method == http::verb::get;
 
   if (is({"players"}))
-    return method == http::verb::post ? createPlayer(request, peer) : Reply::methodNotAllowed("POST");
+    return method == http::verb::post ? createPlayer(request, peer)
+                                      : Reply::methodNotAllowed("POST");
   if (is({"players", "", "name"}))
     return method == http::verb::put ? setName(request, parts[1]) : Reply::methodNotAllowed("PUT");
   if (is({"daily"})) return get ? daily(request) : Reply::methodNotAllowed("GET");
@@ -206,8 +207,7 @@ Response Api::submit(const Request& request, std::string_view boardId) {
     return Reply::error(http::status::bad_request, "X-Claimed-Score is needed");
   const auto claimed = number(
       std::string_view(claimedHeader->value().data(), claimedHeader->value().size()), kMaxClaim);
-  if (!claimed)
-    return Reply::error(http::status::bad_request, "X-Claimed-Score is not a score");
+  if (!claimed) return Reply::error(http::status::bad_request, "X-Claimed-Score is not a score");
   if (request.body().empty())
     return Reply::error(http::status::bad_request, "the body is the replay file, and it is empty");
 

@@ -21,7 +21,7 @@ class Api {
  public:
   static constexpr std::uint64_t kReplayLimit = 4 * 1024 * 1024;  // bytes of a submitted replay
   static constexpr std::uint64_t kBodyLimit = 16 * 1024;          // bytes of any other body
-  static constexpr int kBoardLimit = 100;                          // entries a read may ask for
+  static constexpr int kBoardLimit = 100;                         // entries a read may ask for
 
   // queued is called after a run was stored (to wake a worker). storage
   // must outlive this.

@@ -53,6 +53,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&s.actions, writeEnd.get(), 1);
   posix_spawn_file_actions_addopen(&s.actions, 2, "/dev/null", O_WRONLY, 0);
+  // Nothing else of the server's: Asio's sockets are not close-on-exec, and
+  // a child that outlived a killed server would keep its port bound.
+  posix_spawn_file_actions_addclosefrom_np(&s.actions, 3);
   sigset_t none;
   sigemptyset(&none);
   sigset_t all;
@@ -130,7 +133,8 @@ ChildProcess::Exit ChildProcess::wait(std::chrono::milliseconds wallTime, std::s
       pollfd fd{output_.get(), POLLIN, 0};
       const int ready = ::poll(
           &fd, 1,
-          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1);
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) +
+              1);
       if (ready < 0 && errno != EINTR) open = false;
       if (ready > 0) {
         char buffer[4096];

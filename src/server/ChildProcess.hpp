@@ -13,21 +13,21 @@
 namespace server {
 
 // A program started with posix_spawn: stdin and stderr on /dev/null, stdout
-// on a pipe this object reads, an empty signal mask and default dispositions
-// (whatever the server blocks for its own signal handling), its own process
+// on a pipe this object reads, no other descriptor of the server's, an empty signal mask and
+// default dispositions (whatever the server blocks for its own signal handling), its own process
 // group, and a minimal environment (nothing of the server's, which may hold
 // a database password). Killed and reaped when it goes, so no child outlives
 // its owner's interest in it.
 class ChildProcess {
  public:
   struct Limits {
-    int cpuSeconds = 0;                 // 0: none. SIGXCPU at the limit, SIGKILL a second later
+    int cpuSeconds = 0;                   // 0: none. SIGXCPU at the limit, SIGKILL a second later
     unsigned long long addressSpace = 0;  // bytes; 0: none
   };
   // How it ended.
   struct Exit {
-    bool timedOut = false;  // the wall time ran out and it was killed
-    bool stopped = false;   // the caller's tick asked to stop, and it was killed
+    bool timedOut = false;      // the wall time ran out and it was killed
+    bool stopped = false;       // the caller's tick asked to stop, and it was killed
     std::optional<int> code;    // exit status, when it exited
     std::optional<int> signal;  // the signal that ended it
     std::string output;         // stdout, up to the cap

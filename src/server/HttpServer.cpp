@@ -29,20 +29,19 @@ HttpServer::HttpServer(Settings settings, Handler handler, BodyLimit bodyLimit, 
 HttpServer::~HttpServer() = default;
 
 void HttpServer::accept() {
-  acceptor_.async_accept(asio::make_strand(context_),
-                         [this](boost::system::error_code ec, tcp::socket socket) {
-                           if (ec == asio::error::operation_aborted) return;
-                           if (!ec) {
-                             boost::system::error_code ignored;
-                             socket.set_option(tcp::no_delay(true), ignored);
-                             std::make_shared<HttpSession>(std::move(socket), settings_, handler_,
-                                                           bodyLimit_, log_)
-                                 ->start();
-                           } else {
-                             log_.line("accept: " + ec.message());
-                           }
-                           if (acceptor_.is_open()) accept();
-                         });
+  acceptor_.async_accept(
+      asio::make_strand(context_), [this](boost::system::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (!ec) {
+          boost::system::error_code ignored;
+          socket.set_option(tcp::no_delay(true), ignored);
+          std::make_shared<HttpSession>(std::move(socket), settings_, handler_, bodyLimit_, log_)
+              ->start();
+        } else {
+          log_.line("accept: " + ec.message());
+        }
+        if (acceptor_.is_open()) accept();
+      });
 }
 
 void HttpServer::run() {

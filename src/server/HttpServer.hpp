@@ -26,7 +26,7 @@ class HttpServer {
     std::string bind = "127.0.0.1";
     std::uint16_t port = 0;  // 0: any free port; port() tells which
     int threads = 4;
-    std::size_t headerLimit = 8 * 1024;  // bytes: request line and headers
+    std::size_t headerLimit = 8 * 1024;                 // bytes: request line and headers
     std::chrono::milliseconds requestDeadline{10'000};  // to read a whole request
     std::chrono::milliseconds writeDeadline{10'000};    // to write a whole response
   };

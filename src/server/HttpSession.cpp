@@ -1,8 +1,8 @@
 #include "server/HttpSession.hpp"
 
 #include <array>
-#include <limits>
 #include <boost/asio/write.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace server {
@@ -22,15 +22,15 @@ std::string printable(std::string_view text) {
 std::string_view view(boost::beast::string_view s) { return {s.data(), s.size()}; }
 
 bool fromLoopback(const boost::asio::ip::address& a) {
-  return a.is_loopback() || (a.is_v6() && a.to_v6().is_v4_mapped() &&
-                             a.to_v6().to_v4().is_loopback());
+  return a.is_loopback() ||
+         (a.is_v6() && a.to_v6().is_v4_mapped() && a.to_v6().to_v4().is_loopback());
 }
 
 }  // namespace
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, const HttpServer::Settings& settings,
-                         const HttpServer::Handler& handler,
-                         const HttpServer::BodyLimit& bodyLimit, ServerLog& log)
+                         const HttpServer::Handler& handler, const HttpServer::BodyLimit& bodyLimit,
+                         ServerLog& log)
     : stream_(std::move(socket)),
       settings_(settings),
       handler_(handler),
@@ -66,7 +66,8 @@ void HttpSession::onHeader(beast::error_code ec, std::size_t) {
   }
   if (ec == http::error::header_limit)
     return refuse(http::status::request_header_fields_too_large, "headers too large");
-  if (ec == http::error::body_limit) return refuse(http::status::payload_too_large, "body too large");
+  if (ec == http::error::body_limit)
+    return refuse(http::status::payload_too_large, "body too large");
   if (ec) return refuse(http::status::bad_request, "malformed request");
 
   started_ = std::chrono::steady_clock::now();
@@ -183,14 +184,14 @@ void HttpSession::drain() {
 }
 
 void HttpSession::logRequest(const Request& request, const Response& response) {
-  const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                            started_)
-                      .count();
+  const auto ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+          .count();
   char took[32];
   std::snprintf(took, sizeof took, "%.1f", ms);
-  log_.line(printable(view(request.method_string())) + " " + printable(view(request.target())) + " " +
-            std::to_string(response.result_int()) + " " + std::to_string(response.body().size()) +
-            " " + took + "ms " + peer_.address);
+  log_.line(printable(view(request.method_string())) + " " + printable(view(request.target())) +
+            " " + std::to_string(response.result_int()) + " " +
+            std::to_string(response.body().size()) + " " + took + "ms " + peer_.address);
 }
 
 }  // namespace server

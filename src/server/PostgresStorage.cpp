@@ -57,9 +57,10 @@ constexpr std::int64_t kMigrationLock = 0x5368617065;
 
 std::int64_t rankOf(PgConnection& db, const std::string& board, std::int64_t player,
                     std::int64_t score, std::int64_t run) {
-  return db.exec("SELECT COUNT(*) FROM bests WHERE board = $1 AND player <> $2 AND "
-                 "(score > $3 OR (score = $3 AND run < $4))",
-                 {board, player, score, run})
+  return db.exec(
+               "SELECT COUNT(*) FROM bests WHERE board = $1 AND player <> $2 AND "
+               "(score > $3 OR (score = $3 AND run < $4))",
+               {board, player, score, run})
              .integer(0, 0) +
          1;
 }
@@ -87,9 +88,10 @@ void PostgresStorage::migrate(PgConnection& db) {
     if (db.exec("SELECT 1 FROM schema_migrations WHERE version = $1", {version}).rows() > 0)
       continue;
     db.exec(kMigrations[i]);
-    db.exec("INSERT INTO schema_migrations(version, applied) "
-            "VALUES($1, EXTRACT(EPOCH FROM now())::BIGINT)",
-            {version});
+    db.exec(
+        "INSERT INTO schema_migrations(version, applied) "
+        "VALUES($1, EXTRACT(EPOCH FROM now())::BIGINT)",
+        {version});
   }
   transaction.commit();
 }
@@ -134,10 +136,10 @@ void PostgresStorage::setName(std::int64_t player, const std::string& name) {
 
 int PostgresStorage::openBoard(const std::string& board, int rulesIfNew, std::int64_t now) {
   Lease db(*this);
-  (*db).exec(
-      "INSERT INTO boards(id, rules, opened) VALUES($1, $2, $3) ON CONFLICT (id) DO NOTHING",
-      {board, rulesIfNew, now});
-  return static_cast<int>((*db).exec("SELECT rules FROM boards WHERE id = $1", {board}).integer(0, 0));
+  (*db).exec("INSERT INTO boards(id, rules, opened) VALUES($1, $2, $3) ON CONFLICT (id) DO NOTHING",
+             {board, rulesIfNew, now});
+  return static_cast<int>(
+      (*db).exec("SELECT rules FROM boards WHERE id = $1", {board}).integer(0, 0));
 }
 
 std::optional<int> PostgresStorage::boardRules(const std::string& board) {
@@ -155,10 +157,10 @@ Submitted PostgresStorage::submit(const Submission& s) {
       "ON CONFLICT (board, player, replay_hash) DO NOTHING RETURNING id",
       {s.board, s.player, s.replayHash, PgParam::bytes(s.replay), s.claimed, s.now});
   if (inserted.rows() == 1) return {inserted.integer(0, 0), true, "queued"};
-  const PgResult known =
-      (*db).exec("SELECT id, status FROM runs WHERE board = $1 AND player = $2 AND "
-                 "replay_hash = $3",
-                 {s.board, s.player, s.replayHash});
+  const PgResult known = (*db).exec(
+      "SELECT id, status FROM runs WHERE board = $1 AND player = $2 AND "
+      "replay_hash = $3",
+      {s.board, s.player, s.replayHash});
   return {known.integer(0, 0), false, known.text(0, 1)};
 }
 
@@ -199,8 +201,7 @@ BoardView PostgresStorage::board(const std::string& board, int limit,
     const PgResult mine = (*db).exec(
         "SELECT score, run FROM bests WHERE board = $1 AND player = $2", {board, *around});
     if (mine.rows() == 1) {
-      const std::int64_t rank =
-          rankOf(*db, board, *around, mine.integer(0, 0), mine.integer(0, 1));
+      const std::int64_t rank = rankOf(*db, board, *around, mine.integer(0, 0), mine.integer(0, 1));
       offset = std::clamp<std::int64_t>(rank - 1 - limit / 2, 0,
                                         std::max<std::int64_t>(0, view.count - limit));
     }
@@ -234,9 +235,10 @@ std::optional<Job> PostgresStorage::claim(const std::string& worker, int rules, 
 bool PostgresStorage::renew(std::int64_t run, const std::string& worker, std::int64_t until) {
   Lease db(*this);
   return (*db)
-             .exec("UPDATE runs SET lease_until = $1 WHERE id = $2 AND status = 'claimed' AND "
-                   "lease_owner = $3",
-                   {until, run, worker})
+             .exec(
+                 "UPDATE runs SET lease_until = $1 WHERE id = $2 AND status = 'claimed' AND "
+                 "lease_owner = $3",
+                 {until, run, worker})
              .changed() == 1;
 }
 

@@ -16,8 +16,8 @@ struct ServerOptions {
 
   std::uint16_t port = kDefaultPort;  // 0: any free port (the start line says which)
   std::string bind = "127.0.0.1";
-  std::filesystem::path data;            // the SQLite folder; a default when not given
-  std::optional<std::string> database;   // a postgresql:// URL
+  std::filesystem::path data;           // the SQLite folder; a default when not given
+  std::optional<std::string> database;  // a postgresql:// URL
   std::optional<std::filesystem::path> www;
   int threads = 4;  // HTTP threads
   int workers = 1;  // verification workers

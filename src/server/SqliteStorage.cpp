@@ -239,11 +239,12 @@ std::optional<Job> SqliteStorage::claim(const std::string& worker, int rules, st
                                         int leaseSeconds) {
   std::lock_guard lock(writeMutex_);
   SqliteTransaction transaction(writer_);
-  SqliteStatement next(writer_.get(),
-                       "SELECT r.id, r.board, r.claimed, r.replay, r.attempts FROM runs r JOIN boards b ON "
-                       "b.id = r.board WHERE r.status IN ('queued', 'claimed') AND "
-                       "(r.status = 'queued' OR r.lease_until < ?1) AND b.rules = ?2 "
-                       "ORDER BY r.id LIMIT 1");
+  SqliteStatement next(
+      writer_.get(),
+      "SELECT r.id, r.board, r.claimed, r.replay, r.attempts FROM runs r JOIN boards b ON "
+      "b.id = r.board WHERE r.status IN ('queued', 'claimed') AND "
+      "(r.status = 'queued' OR r.lease_until < ?1) AND b.rules = ?2 "
+      "ORDER BY r.id LIMIT 1");
   next.bind(1, now).bind(2, rules);
   if (!next.step()) return std::nullopt;
   Job job{next.integer(0), next.text(1), next.integer(2), next.blob(3),

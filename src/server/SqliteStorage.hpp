@@ -30,8 +30,7 @@ class SqliteStorage final : public Storage {
   Submitted submit(const Submission& submission) override;
   std::optional<RunInfo> run(std::int64_t id) override;
   std::optional<std::string> verifiedReplay(std::int64_t id) override;
-  BoardView board(const std::string& board, int limit,
-                  std::optional<std::int64_t> around) override;
+  BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
   std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,
                            int leaseSeconds) override;
   bool renew(std::int64_t run, const std::string& worker, std::int64_t until) override;

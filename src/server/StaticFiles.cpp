@@ -67,7 +67,8 @@ bool accepts(std::string_view header, std::string_view coding) {
       const auto q = params.find("q=");
       if (q == std::string_view::npos) return true;
       const std::string_view weight = params.substr(q + 2);
-      return !(weight.starts_with("0") && weight.find_first_of("123456789") == std::string_view::npos);
+      return !(weight.starts_with("0") &&
+               weight.find_first_of("123456789") == std::string_view::npos);
     }
     if (comma == std::string_view::npos) break;
     header.remove_prefix(comma + 1);
@@ -132,8 +133,8 @@ Response StaticFiles::serve(const Request& request) const {
   const auto size = fs::file_size(served, ec);
   const auto modified = fs::last_write_time(served, ec).time_since_epoch().count();
   std::ostringstream tag;
-  tag << '"' << std::hex << size << '-' << modified << (encoding.empty() ? "" : "-")
-      << encoding << '"';
+  tag << '"' << std::hex << size << '-' << modified << (encoding.empty() ? "" : "-") << encoding
+      << '"';
   Response response(http::status::ok, request.version());
   response.set(http::field::content_type, std::string(contentType(file)));
   response.set(http::field::cache_control, "no-cache");

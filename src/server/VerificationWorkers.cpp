@@ -63,15 +63,14 @@ void VerificationWorkers::loop(int index) {
 bool VerificationWorkers::verify(const Job& job, const std::string& worker) {
   Verdict verdict;
   verdict.run = job.run;
+  std::string took;
   if (job.attempts > settings_.maxAttempts) {
     verdict.reason = "the server could not verify this run";
   } else {
     const auto started = std::chrono::steady_clock::now();
-    const VerifierOutcome outcome =
-        verifier_.verify(job.board, job.claimed, job.replay, [&] {
-          return !stopping() &&
-                 storage_.renew(job.run, worker, unixNow() + settings_.leaseSeconds);
-        });
+    const VerifierOutcome outcome = verifier_.verify(job.board, job.claimed, job.replay, [&] {
+      return !stopping() && storage_.renew(job.run, worker, unixNow() + settings_.leaseSeconds);
+    });
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started)
                         .count();
@@ -85,21 +84,23 @@ bool VerificationWorkers::verify(const Job& job, const std::string& worker) {
     verdict.score = outcome.score;
     verdict.course = outcome.course;
     verdict.reason = outcome.reason;
-    log_.line("verify run " + std::to_string(job.run) + " board " + job.board + ": " +
-              (verdict.verified ? "verified score " + std::to_string(outcome.score)
-                                : "rejected (" + outcome.reason + ")") +
-              " in " + std::to_string(ms) + " ms");
+    took = " in " + std::to_string(ms) + " ms";
   }
   std::int64_t copyOf = 0;
+  const std::string run = "run " + std::to_string(job.run) + " board " + job.board + ": ";
+  // One line per verdict, written once it is stored.
   switch (storage_.finish(verdict, worker, unixNow(), &copyOf)) {
     case Finish::Recorded:
+      log_.line(run +
+                (verdict.verified ? "verified, score " + std::to_string(verdict.score)
+                                  : "rejected (" + verdict.reason + ")") +
+                took);
       break;
     case Finish::Copy:
-      log_.line("run " + std::to_string(job.run) + " refused: a copy of run " +
-                std::to_string(copyOf));
+      log_.line(run + "rejected (a copy of run " + std::to_string(copyOf) + ")" + took);
       break;
     case Finish::Lost:
-      log_.line("run " + std::to_string(job.run) + ": lease lost, verdict dropped");
+      log_.line(run + "lease lost to another worker, verdict dropped");
       break;
   }
   return true;

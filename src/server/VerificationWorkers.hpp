@@ -24,11 +24,11 @@ class VerificationWorkers {
  public:
   struct Settings {
     int workers = 1;
-    std::uint32_t rules = 0;   // the rules this build verifies
-    std::string node;          // this process's name in leases
-    int leaseSeconds = 6;      // renewed every second while a child runs
+    std::uint32_t rules = 0;                  // the rules this build verifies
+    std::string node;                         // this process's name in leases
+    int leaseSeconds = 6;                     // renewed every second while a child runs
     std::chrono::milliseconds idlePoll{250};  // how often an idle worker looks again
-    int maxAttempts = 5;       // claims before a run the server cannot verify is refused
+    int maxAttempts = 5;  // claims before a run the server cannot verify is refused
   };
 
   // storage, verifier and log must outlive this.
@@ -54,8 +54,8 @@ class VerificationWorkers {
   Settings settings_;
   mutable std::mutex mutex_;
   std::condition_variable woken_;
-  bool stopping_ = false;        // guarded by mutex_
-  std::uint64_t wakeups_ = 0;    // guarded by mutex_
+  bool stopping_ = false;      // guarded by mutex_
+  std::uint64_t wakeups_ = 0;  // guarded by mutex_
   std::vector<std::thread> threads_;
 };
 

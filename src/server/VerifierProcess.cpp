@@ -66,9 +66,9 @@ VerifierOutcome VerifierProcess::verify(const std::string& board, std::int64_t c
   const nlohmann::json line = lastLine(exit.output);
   const int code = exit.code.value_or(-1);
   if (code == kExitVerified) {
-    if (!line.is_object() || line.value("verdict", "") != "verified" ||
-        !line.contains("score") || !line["score"].is_number_integer() ||
-        !line.contains("course") || !line["course"].is_string())
+    if (!line.is_object() || line.value("verdict", "") != "verified" || !line.contains("score") ||
+        !line["score"].is_number_integer() || !line.contains("course") ||
+        !line["course"].is_string())
       return unavailable("the verifier's verdict line is not one we know: " + exit.output);
     const auto score = line["score"].get<std::int64_t>();
     // The verifier compares the claim too; a mismatch here is never ranked.

@@ -40,8 +40,7 @@ server::VerifierLimits verifierLimits() {
 std::string nodeName() {
   char host[256] = {};
   ::gethostname(host, sizeof host - 1);
-  return std::string(host) + ":" + std::to_string(::getpid()) + ":" +
-         server::Crypto::randomHex(4);
+  return std::string(host) + ":" + std::to_string(::getpid()) + ":" + server::Crypto::randomHex(4);
 }
 
 int serve(const server::ServerOptions& options, server::ServerLog& log) {
@@ -57,12 +56,12 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
     // start, since no other process can hold one.
     const auto lock = platform::WriterLock::acquire(options.data / "server.lock");
     if (lock.status != platform::WriterLock::Status::Held) {
-      std::cerr << "shapefall-server: " << options.data.string()
-                << " is in use by another server (" << lock.error << ")\n";
+      std::cerr << "shapefall-server: " << options.data.string() << " is in use by another server ("
+                << lock.error << ")\n";
       return 1;
     }
-    storage = std::make_unique<server::SqliteStorage>(options.data / "shapefall.db",
-                                                      options.threads + 1);
+    storage =
+        std::make_unique<server::SqliteStorage>(options.data / "shapefall.db", options.threads + 1);
     storage->releaseAll();
     log.line("storage: sqlite " + (options.data / "shapefall.db").string());
   }
@@ -77,8 +76,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
 
   server::ApiLimits limits;
   limits.enabled = options.rateLimits;
-  server::Router router(*storage, limits, game::kRulesVersion, [&] { workers.wake(); },
-                        options.www);
+  server::Router router(
+      *storage, limits, game::kRulesVersion, [&] { workers.wake(); }, options.www);
   server::HttpServer http(
       {.bind = options.bind, .port = options.port, .threads = options.threads},
       [&](server::Request& request, const server::Peer& peer) {

@@ -63,22 +63,38 @@ TEST_F(BadRequests, EachGetsItsStatusAndAJsonErrorAndChangesNothing) {
        "{\"name\": \"Ann\\u0007\"}", 400},
       {"a name with a newline", http::verb::put, myName, auth, "{\"name\": \"Ann\\nB\"}", 400},
       {"a name beyond ASCII", http::verb::put, myName, auth, "{\"name\": \"Ann\\u00e9\"}", 400},
-      {"SQL in a name", http::verb::put, myName, auth,
-       "{\"name\": \"x'); DROP TABLE players;--\"}", 400},
+      {"SQL in a name", http::verb::put, myName, auth, "{\"name\": \"x'); DROP TABLE players;--\"}",
+       400},
       {"no token", http::verb::put, myName, {}, "{\"name\": \"Ann\"}", 401},
-      {"a made-up token", http::verb::put, myName,
-       {{"Authorization", "Bearer 0123456789abcdef0123456789abcdef"}}, "{\"name\": \"Ann\"}", 401},
-      {"a token that is not hex", http::verb::put, myName,
-       {{"Authorization", "Bearer ' OR '1'='1"}}, "{\"name\": \"Ann\"}", 401},
-      {"a token of another scheme", http::verb::put, myName,
-       {{"Authorization", "Basic " + me.token}}, "{\"name\": \"Ann\"}", 401},
+      {"a made-up token",
+       http::verb::put,
+       myName,
+       {{"Authorization", "Bearer 0123456789abcdef0123456789abcdef"}},
+       "{\"name\": \"Ann\"}",
+       401},
+      {"a token that is not hex",
+       http::verb::put,
+       myName,
+       {{"Authorization", "Bearer ' OR '1'='1"}},
+       "{\"name\": \"Ann\"}",
+       401},
+      {"a token of another scheme",
+       http::verb::put,
+       myName,
+       {{"Authorization", "Basic " + me.token}},
+       "{\"name\": \"Ann\"}",
+       401},
       {"another player's name", http::verb::put,
        "/api/v1/players/" + std::to_string(other.id) + "/name", auth, "{\"name\": \"Ann\"}", 403},
       {"a name body over the limit", http::verb::put, myName, auth,
        "{\"name\": \"" + std::string(20000, 'a') + "\"}", 413},
       {"a run without a token", http::verb::post, runs, {{"X-Claimed-Score", "10"}}, "x", 401},
-      {"a run with a bad token", http::verb::post, runs,
-       {{"Authorization", "Bearer " + std::string(32, 'f')}, {"X-Claimed-Score", "10"}}, "x", 401},
+      {"a run with a bad token",
+       http::verb::post,
+       runs,
+       {{"Authorization", "Bearer " + std::string(32, 'f')}, {"X-Claimed-Score", "10"}},
+       "x",
+       401},
       {"a run without a claim", http::verb::post, runs, auth, "x", 400},
       {"a claim that is not a number", http::verb::post, runs, with({{"X-Claimed-Score", "12abc"}}),
        "x", 400},
@@ -89,9 +105,17 @@ TEST_F(BadRequests, EachGetsItsStatusAndAJsonErrorAndChangesNothing) {
       {"SQL in a board id (a run)", http::verb::post,
        "/api/v1/boards/daily-2026-01-01';DROP%20TABLE%20runs;--/runs",
        with({{"X-Claimed-Score", "5"}}), "x", 404},
-      {"SQL in a board id (a read)", http::verb::get, "/api/v1/boards/x'%20OR%20'1'='1", {}, "",
+      {"SQL in a board id (a read)",
+       http::verb::get,
+       "/api/v1/boards/x'%20OR%20'1'='1",
+       {},
+       "",
        404},
-      {"a board that is not a day", http::verb::get, "/api/v1/boards/daily-2026-02-30", {}, "",
+      {"a board that is not a day",
+       http::verb::get,
+       "/api/v1/boards/daily-2026-02-30",
+       {},
+       "",
        404},
       {"a closed board", http::verb::post, "/api/v1/boards/daily-2020-01-01/runs",
        with({{"X-Claimed-Score", "5"}}), "x", 409},
@@ -99,17 +123,29 @@ TEST_F(BadRequests, EachGetsItsStatusAndAJsonErrorAndChangesNothing) {
        with({{"X-Claimed-Score", "5"}}), "x", 409},
       {"a limit of 0", http::verb::get, "/api/v1/boards/" + today + "?limit=0", {}, "", 400},
       {"a limit of 101", http::verb::get, "/api/v1/boards/" + today + "?limit=101", {}, "", 400},
-      {"a limit that is not a number", http::verb::get, "/api/v1/boards/" + today + "?limit=1;--",
-       {}, "", 400},
-      {"around that is not a player", http::verb::get, "/api/v1/boards/" + today + "?around=me",
-       {}, "", 400},
+      {"a limit that is not a number",
+       http::verb::get,
+       "/api/v1/boards/" + today + "?limit=1;--",
+       {},
+       "",
+       400},
+      {"around that is not a player",
+       http::verb::get,
+       "/api/v1/boards/" + today + "?around=me",
+       {},
+       "",
+       400},
       {"a run id that is not a number", http::verb::get, "/api/v1/runs/1%20OR%201=1", {}, "", 404},
       {"a run id past any", http::verb::get, "/api/v1/runs/99999999999999999999", {}, "", 404},
       {"the replay of no run", http::verb::get, "/api/v1/runs/424242/replay", {}, "", 404},
       {"an unknown endpoint", http::verb::get, "/api/v1/nothing", {}, "", 404},
       {"the wrong method", http::verb::delete_, "/api/v1/daily", {}, "", 405},
-      {"headers over the limit", http::verb::get, "/api/v1/daily",
-       {{"X-Padding", std::string(10000, 'p')}}, "", 431},
+      {"headers over the limit",
+       http::verb::get,
+       "/api/v1/daily",
+       {{"X-Padding", std::string(10000, 'p')}},
+       "",
+       431},
   };
   for (const Case& c : cases) {
     const HttpAnswer a = api->http().request(c.method, c.target, c.body, c.headers);
@@ -126,7 +162,8 @@ TEST_F(BadRequests, EachGetsItsStatusAndAJsonErrorAndChangesNothing) {
   EXPECT_EQ(api->http().get("/api/v1/runs/1").status, 404);
   EXPECT_EQ(api->newPlayer().id, other.id + 1);
   // And a good name passes the same checks.
-  const auto named = api->http().request(http::verb::put, myName, "{\"name\": \"Ann B-2_x\"}", auth);
+  const auto named =
+      api->http().request(http::verb::put, myName, "{\"name\": \"Ann B-2_x\"}", auth);
   EXPECT_EQ(named.status, 200) << named.body;
   EXPECT_NE(server->log().find("PUT " + myName + " 200"), std::string::npos);
   // The log never holds a token.
@@ -175,8 +212,8 @@ TEST_F(BadRequests, AClientSendingAByteASecondHoldsNoThreadAndIsCutOff) {
     });
   std::this_thread::sleep_for(std::chrono::seconds(2));
   for (int i = 0; i < 5; ++i) {
-    const auto a = api->http().request(http::verb::get, "/api/v1/daily", {}, {},
-                                       std::chrono::seconds(2));
+    const auto a =
+        api->http().request(http::verb::get, "/api/v1/daily", {}, {}, std::chrono::seconds(2));
     EXPECT_EQ(a.status, 200) << "a normal request waited behind the slow clients";
   }
   for (auto& t : senders) t.join();
@@ -202,8 +239,10 @@ TEST(RateLimits, Answer429WithRetryAfter) {
   HttpAnswer refused;
   for (int i = 0; i < 30 && refused.status == 0; ++i) {
     const auto a = api.http().post("/api/v1/players", "");
-    if (a.status == 429) refused = a;
-    else players.push_back({a.json()["id"].get<long long>(), a.json()["token"].get<std::string>()});
+    if (a.status == 429)
+      refused = a;
+    else
+      players.push_back({a.json()["id"].get<long long>(), a.json()["token"].get<std::string>()});
   }
   EXPECT_EQ(players.size(), 10u);
   EXPECT_EQ(refused.status, 429);
@@ -214,8 +253,10 @@ TEST(RateLimits, Answer429WithRetryAfter) {
   for (int i = 0; i < 30 && refused.status == 0; ++i) {
     const auto a = api.submit(game::DailyChallenge::today().board(), players[0], 1,
                               "not a replay " + std::to_string(i));
-    if (a.status == 429) refused = a;
-    else accepted += a.status == 202;
+    if (a.status == 429)
+      refused = a;
+    else
+      accepted += a.status == 202;
   }
   EXPECT_EQ(accepted, 10);
   EXPECT_GE(retryAfter(refused), 1);
@@ -226,8 +267,10 @@ TEST(RateLimits, Answer429WithRetryAfter) {
   int reads = 0;
   for (int i = 0; i < 400 && refused.status == 0; ++i) {
     const auto a = api.http().get("/api/v1/daily");
-    if (a.status == 429) refused = a;
-    else ++reads;
+    if (a.status == 429)
+      refused = a;
+    else
+      ++reads;
   }
   EXPECT_EQ(refused.status, 429);
   EXPECT_GE(reads, 80);

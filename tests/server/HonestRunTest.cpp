@@ -22,20 +22,20 @@ class HonestRuns : public ::testing::TestWithParam<Backend> {
     delete runsDir_;
   }
   void SetUp() override {
-    std::vector<std::string> args{"--port", "0", "--threads", "2", "--workers", "2",
-                                  "--no-rate-limits"};
+    std::vector<std::string> args{"--port",    "0", "--threads",       "2",
+                                  "--workers", "2", "--no-rate-limits"};
     if (GetParam() == Backend::Postgres) {
       if (!cluster_) cluster_ = new PostgresCluster;
       args.insert(args.end(), {"--db", cluster_->url()});
     } else {
       args.insert(args.end(), {"--data", (dir.path() / "data").string()});
     }
-    server = std::make_unique<ServerProcess>(SHAPEFALL_SERVER_BINARY, args,
-                                             dir.path() / "server.log");
+    server =
+        std::make_unique<ServerProcess>(SHAPEFALL_SERVER_BINARY, args, dir.path() / "server.log");
     api = std::make_unique<Api>(server->port());
   }
   void TearDown() override {
-    if (HasFailure()) std::cerr << server->log();
+    if (HasFailure() && server) std::cerr << server->log();
     server.reset();
     if (cluster_) cluster_->query("DROP SCHEMA public CASCADE; CREATE SCHEMA public;");
   }
@@ -111,8 +111,10 @@ TEST_P(HonestRuns, AreVerifiedRankedAndCanBeWatched) {
   EXPECT_EQ(bobEntry["score"], b1.score);
   EXPECT_EQ(bobEntry["run"], third);
 
-  const auto around = api->http().get("/api/v1/boards/" + board + "?limit=1&around=" +
-                                      std::to_string(bob.id)).json();
+  const auto around =
+      api->http()
+          .get("/api/v1/boards/" + board + "?limit=1&around=" + std::to_string(bob.id))
+          .json();
   ASSERT_EQ(around["entries"].size(), 1u);
   EXPECT_EQ(around["entries"][0]["run"], third);
 
@@ -137,8 +139,7 @@ TEST_P(HonestRuns, AreVerifiedRankedAndCanBeWatched) {
   EXPECT_EQ(daily["closes"], game::DailyChallenge::today().closes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, HonestRuns,
-                         ::testing::Values(Backend::Sqlite, Backend::Postgres),
+INSTANTIATE_TEST_SUITE_P(Storage, HonestRuns, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) {
                            return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
                          });

@@ -42,7 +42,8 @@ class HttpClient {
       boost::asio::io_context context;
       beast::tcp_stream stream(context);
       stream.expires_after(deadline);
-      stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port_));
+      stream.connect(
+          boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port_));
       http::request<http::string_body> req(method, target, 11);
       req.set(http::field::host, "127.0.0.1");
       for (const auto& [k, v] : headers) req.set(k, v);
@@ -56,7 +57,8 @@ class HttpClient {
       http::read(stream, buffer, parser);
       const auto& res = parser.get();
       answer.status = res.result_int();
-      for (const auto& f : res) answer.headers[std::string(f.name_string())] = std::string(f.value());
+      for (const auto& f : res)
+        answer.headers[std::string(f.name_string())] = std::string(f.value());
       answer.body = res.body();
     } catch (const std::exception&) {
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +21,8 @@ namespace testing_support {
 // folder, listening on 127.0.0.1 on a free port with its socket in that
 // folder. PostgreSQL refuses to run as root, so as root the folder is given
 // to the postgres user and every command runs through runuser; as anyone
-// else it runs as that user. Stopped (-m fast) and removed when this goes.
+// else it runs as that user. Stopped (-m fast) and removed when this goes,
+// or by a watchdog when the test process dies without its destructors.
 class PostgresCluster {
  public:
   PostgresCluster() {
@@ -36,19 +40,21 @@ class PostgresCluster {
     const std::string data = (dir_ / "data").string();
     run(bin_ + "/initdb -A trust -U postgres -E UTF8 --no-sync -D " + data + " >" +
         (dir_ / "initdb.log").string() + " 2>&1");
-    run(bin_ + "/pg_ctl -D " + data + " -l " + (dir_ / "server.log").string() +
-        " -o \"-k " + dir_.string() + " -c listen_addresses=127.0.0.1 -p " +
-        std::to_string(port_) + " -c fsync=off\" -w -t 60 start >/dev/null");
+    run(bin_ + "/pg_ctl -D " + data + " -l " + (dir_ / "server.log").string() + " -o \"-k " +
+        dir_.string() + " -c listen_addresses=127.0.0.1 -p " + std::to_string(port_) +
+        " -c fsync=off\" -w -t 60 start >/dev/null");
     started_ = true;
+    watch();
     run(bin_ + "/createdb -h 127.0.0.1 -p " + std::to_string(port_) + " -U postgres shapefall");
   }
   ~PostgresCluster() {
-    if (started_)
-      std::system(command(bin_ + "/pg_ctl -D " + (dir_ / "data").string() +
-                          " -m fast -w stop >/dev/null 2>&1")
-                      .c_str());
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    if (watchdog_ > 0) {
+      ::close(alive_);  // the watchdog stops the cluster and removes the folder
+      int status = 0;
+      ::waitpid(watchdog_, &status, 0);
+      return;
+    }
+    stopAndRemove();
   }
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
@@ -63,6 +69,33 @@ class PostgresCluster {
   }
 
  private:
+  void stopAndRemove() const {
+    if (started_)
+      std::system(command(bin_ + "/pg_ctl -D " + (dir_ / "data").string() +
+                          " -m fast -w stop >/dev/null 2>&1")
+                      .c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  // pg_ctl's server outlives whoever started it: a watchdog process waits for
+  // this one's end (its pipe closing, however the test ends, a crash too)
+  // and then stops the cluster.
+  void watch() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    watchdog_ = ::fork();
+    if (watchdog_ < 0) throw std::runtime_error("fork");
+    if (watchdog_ == 0) {
+      ::close(fds[1]);
+      char c;
+      while (::read(fds[0], &c, 1) != 0 && errno == EINTR) {
+      }
+      stopAndRemove();
+      ::_exit(0);
+    }
+    ::close(fds[0]);
+    alive_ = fds[1];
+  }
   std::string command(const std::string& c) const {
     // Through sh -c as postgres, so redirections are postgres's too.
     if (!root_) return "cd /tmp && " + c;
@@ -101,6 +134,8 @@ class PostgresCluster {
   bool root_ = false;
   bool started_ = false;
   unsigned short port_ = 0;
+  pid_t watchdog_ = -1;
+  int alive_ = -1;  // write end of the watchdog's pipe
 };
 
 }  // namespace testing_support

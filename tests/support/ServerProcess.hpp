@@ -20,8 +20,9 @@ namespace testing_support {
 
 // shapefall-server as a child of the test, on a free loopback port (it
 // binds port 0 and says which it got). Stopped with SIGTERM when this goes,
-// killed if it does not stop in a few seconds; it also dies with the test
-// process (PR_SET_PDEATHSIG), so a crashed test leaves no server behind.
+// killed if it does not stop in a few seconds; it also dies with the thread
+// that started it (PR_SET_PDEATHSIG), so a crashed test leaves no server
+// behind: start and restart servers from the test's own thread.
 // Its log goes to `log` for the test to show when something fails.
 class ServerProcess {
  public:
