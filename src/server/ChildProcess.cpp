@@ -109,7 +109,7 @@ ChildProcess::Exit ChildProcess::wait(std::chrono::milliseconds wallTime, std::s
                                       const std::function<bool()>& tick) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + wallTime;
-  auto nextTick = Clock::now() + std::chrono::seconds(1);
+  auto nextTick = Clock::now() + kTick;
   Exit exit;
   bool open = true;
   int status = 0;
@@ -121,7 +121,7 @@ ChildProcess::Exit ChildProcess::wait(std::chrono::milliseconds wallTime, std::s
       return exit;
     }
     if (now >= nextTick) {
-      nextTick = now + std::chrono::seconds(1);
+      nextTick = now + kTick;
       if (tick && !tick()) {
         exit.stopped = true;
         kill();

@@ -41,9 +41,11 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+  static constexpr std::chrono::seconds kTick{2};  // between calls of wait()'s tick
+
   // Reads stdout (at most outputCap bytes are kept) until the child ends or
-  // wallTime passes; tick is called about once a second and may answer false
-  // to stop the child. Call once.
+  // wallTime passes; tick is called every kTick and may answer false to
+  // stop the child. Call once.
   Exit wait(std::chrono::milliseconds wallTime, std::size_t outputCap,
             const std::function<bool()>& tick);
 

@@ -158,8 +158,43 @@ std::optional<int> SqliteStorage::boardRules(const std::string& board) {
 }
 
 Submitted SqliteStorage::submit(const Submission& s) {
-  std::lock_guard lock(writeMutex_);
-  SqliteTransaction transaction(writer_);
+  // Group commit: submissions that arrive while one transaction is being
+  // written wait and go into the next one together, so under load one fsync
+  // acknowledges many runs instead of each waiting for its own.
+  Pending mine{&s, {}, false, {}};
+  std::unique_lock lock(groupMutex_);
+  pending_.push_back(&mine);
+  groupDone_.wait(lock, [&] { return mine.done || !leading_; });
+  if (mine.done) {
+    if (mine.error) std::rethrow_exception(mine.error);
+    return mine.result;
+  }
+  leading_ = true;
+  std::vector<Pending*> group;
+  group.swap(pending_);
+  lock.unlock();
+  std::exception_ptr error;
+  try {
+    std::lock_guard write(writeMutex_);
+    SqliteTransaction transaction(writer_);
+    for (Pending* p : group) p->result = insertRun(*p->submission);
+    transaction.commit();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  lock.lock();
+  for (Pending* p : group) {
+    p->done = true;
+    p->error = error;
+  }
+  leading_ = false;
+  lock.unlock();
+  groupDone_.notify_all();
+  if (mine.error) std::rethrow_exception(mine.error);
+  return mine.result;
+}
+
+Submitted SqliteStorage::insertRun(const Submission& s) {
   SqliteStatement known(writer_.get(),
                         "SELECT id, status FROM runs WHERE board = ?1 AND player = ?2 AND "
                         "replay_hash = ?3");
@@ -175,9 +210,7 @@ Submitted SqliteStorage::submit(const Submission& s) {
       .bind(5, s.claimed)
       .bind(6, s.now)
       .run();
-  const std::int64_t id = sqlite3_last_insert_rowid(writer_.get());
-  transaction.commit();
-  return {id, true, "queued"};
+  return {sqlite3_last_insert_rowid(writer_.get()), true, "queued"};
 }
 
 std::optional<RunInfo> SqliteStorage::run(std::int64_t id) {

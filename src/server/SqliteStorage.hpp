@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -55,9 +56,23 @@ class SqliteStorage final : public Storage {
   };
 
   void migrate();
+  // One submission's insert, inside the group's transaction (writer held).
+  Submitted insertRun(const Submission& submission);
+
+  // A submission waiting for the group commit that takes it.
+  struct Pending {
+    const Submission* submission;
+    Submitted result;
+    bool done;
+    std::exception_ptr error;
+  };
 
   std::mutex writeMutex_;
   SqliteConnection writer_;  // guarded by writeMutex_
+  std::mutex groupMutex_;
+  std::condition_variable groupDone_;
+  std::vector<Pending*> pending_;  // guarded by groupMutex_
+  bool leading_ = false;           // a thread is writing a group; guarded by groupMutex_
   std::mutex readMutex_;
   std::condition_variable readerFree_;
   std::vector<std::unique_ptr<SqliteConnection>> readers_;  // idle ones; guarded by readMutex_

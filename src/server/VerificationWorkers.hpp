@@ -15,7 +15,7 @@ namespace server {
 
 // The verification workers of one server process: each thread claims the
 // oldest queued run of a board of this build's rules, plays it in the
-// verifier under a lease that it renews every second while the child runs,
+// verifier under a lease that it renews every two seconds while the child runs,
 // and records the verdict. A node that dies loses nothing: its leases run
 // out and any node's worker claims the runs again. Threads start in the
 // constructor and are stopped and joined in the destructor (a run being
@@ -26,7 +26,7 @@ class VerificationWorkers {
     int workers = 1;
     std::uint32_t rules = 0;                  // the rules this build verifies
     std::string node;                         // this process's name in leases
-    int leaseSeconds = 6;                     // renewed every second while a child runs
+    int leaseSeconds = 6;  // renewed every two seconds while a child runs
     std::chrono::milliseconds idlePoll{250};  // how often an idle worker looks again
     int maxAttempts = 5;  // claims before a run the server cannot verify is refused
   };

@@ -17,7 +17,7 @@ class VerifierProcess {
  public:
   VerifierProcess(std::filesystem::path program, VerifierLimits limits);
 
-  // tick is called about once a second while the child runs; answering false
+  // tick is called every two seconds while the child runs; answering false
   // stops it (the outcome is then Unavailable, "stopped").
   VerifierOutcome verify(const std::string& board, std::int64_t claimed, const std::string& replay,
                          const std::function<bool()>& tick) const;
