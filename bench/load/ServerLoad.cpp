@@ -99,8 +99,8 @@ class Figures {
     if (!ok) ++s.errors;
   }
   void print(double seconds) {
-    std::printf("%-34s %8s %8s %8s %8s %7s\n", "endpoint", "requests", "p50 ms", "p99 ms",
-                "max ms", "errors");
+    std::printf("%-34s %8s %8s %8s %8s %7s\n", "endpoint", "requests", "p50 ms", "p99 ms", "max ms",
+                "errors");
     for (auto& [name, s] : samples_) {
       std::sort(s.ms.begin(), s.ms.end());
       const auto at = [&](double q) {
@@ -143,12 +143,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (a == "--port" && hasValue) port = static_cast<unsigned short>(std::stoi(argv[++i]));
-    else if (a == "--clients" && hasValue) clients = std::stoi(argv[++i]);
-    else if (a == "--seconds" && hasValue) seconds = std::stod(argv[++i]);
-    else if (a == "--submit-every" && hasValue) submitEvery = std::stod(argv[++i]);
-    else if (a == "--board" && hasValue) board = argv[++i];
-    else if (a == "--pause" && hasValue) pauseMs = std::stod(argv[++i]);
+    if (a == "--port" && hasValue)
+      port = static_cast<unsigned short>(std::stoi(argv[++i]));
+    else if (a == "--clients" && hasValue)
+      clients = std::stoi(argv[++i]);
+    else if (a == "--seconds" && hasValue)
+      seconds = std::stod(argv[++i]);
+    else if (a == "--submit-every" && hasValue)
+      submitEvery = std::stod(argv[++i]);
+    else if (a == "--board" && hasValue)
+      board = argv[++i];
+    else if (a == "--pause" && hasValue)
+      pauseMs = std::stod(argv[++i]);
     else if (a.find(':') != std::string::npos) {
       std::ifstream in(a.substr(a.find(':') + 1), std::ios::binary);
       Replay r{std::stoll(a.substr(0, a.find(':'))),
@@ -159,8 +165,7 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (port == 0 || replays.empty() || clients < 1 || seconds <= 0 || seconds > 600 ||
-      clients > 500)
+  if (port == 0 || replays.empty() || clients < 1 || seconds <= 0 || seconds > 600 || clients > 500)
     return usage();
 
   Figures figures;
@@ -176,8 +181,8 @@ int main(int argc, char** argv) {
   std::mutex runsMutex;
   std::vector<long long> runs;
   const auto start = Clock::now();
-  const auto end = start + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(seconds));
+  const auto end =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c)
     threads.emplace_back([&, c] {
@@ -191,8 +196,7 @@ int main(int argc, char** argv) {
         figures.add(name, ms, answer.first == expected);
         return answer;
       };
-      const auto player =
-          timed("POST /players", http::verb::post, "/api/v1/players", "", {}, 201);
+      const auto player = timed("POST /players", http::verb::post, "/api/v1/players", "", {}, 201);
       if (player.first != 201) return;
       const std::string token = nlohmann::json::parse(player.second)["token"];
       // Clients start their submissions spread over the first interval.
@@ -268,9 +272,10 @@ int main(int argc, char** argv) {
   std::printf("load: %d clients, %.1f s, %.0f ms between a client's requests, board %s\n", clients,
               loadSeconds, pauseMs, board.c_str());
   figures.print(loadSeconds);
-  std::printf("runs acknowledged: %zu, verified %ld, rejected (copies of a verified run) %ld, "
-              "lost %ld\n",
-              runs.size(), verified, rejected, lost);
+  std::printf(
+      "runs acknowledged: %zu, verified %ld, rejected (copies of a verified run) %ld, "
+      "lost %ld\n",
+      runs.size(), verified, rejected, lost);
   std::printf("verdicts: %.2f per second over %.1f s (load and drain)\n",
               (verified + rejected) / allSeconds, allSeconds);
   return (figures.errors() == 0 && lost == 0) ? 0 : 1;

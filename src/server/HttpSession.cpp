@@ -94,6 +94,10 @@ void HttpSession::onHeader(beast::error_code ec, std::size_t) {
   if (const auto length = parser_->content_length(); length && *length > limit)
     return refuse(http::status::payload_too_large, "body too large");
   parser_->body_limit(limit);
+  // Room for the whole body at once: a buffer that grows from small reads
+  // takes a trip through the busy pool threads for each.
+  if (const auto length = parser_->content_length())
+    buffer_.reserve(buffer_.size() + static_cast<std::size_t>(*length));
 
   const auto expect = header.find(http::field::expect);
   if (expect != header.end() && beast::iequals(expect->value(), "100-continue")) {

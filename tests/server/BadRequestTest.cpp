@@ -196,13 +196,16 @@ TEST_F(BadRequests, AClientSendingAByteASecondHoldsNoThreadAndIsCutOff) {
   std::vector<std::unique_ptr<RawSocket>> slow;
   for (int i = 0; i < 3; ++i) slow.push_back(std::make_unique<RawSocket>(server->port()));
   std::atomic<bool> done = false;
-  std::vector<std::chrono::steady_clock::duration> closedAfter(3);
+  std::vector<std::chrono::steady_clock::duration> closedAfter(3, std::chrono::hours(1));
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> senders;
   for (int i = 0; i < 3; ++i)
     senders.emplace_back([&, i] {
       const std::string request = "GET /api/v1/daily HTTP/1.1\r\nHost: x\r\nX-Slow: ";
-      for (std::size_t b = 0; !done; ++b) {
+      // Bounded: a server that never cuts the client off fails the test
+      // below instead of holding it here.
+      for (std::size_t b = 0;
+           !done && std::chrono::steady_clock::now() - start < std::chrono::seconds(25); ++b) {
         if (!slow[i]->send(std::string(1, b < request.size() ? request[b] : 'z')) ||
             slow[i]->closedByPeer(std::chrono::milliseconds(1000))) {
           closedAfter[i] = std::chrono::steady_clock::now() - start;
