@@ -11,6 +11,7 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/TapScript.hpp"
 #include "app/WindowRunner.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -64,6 +65,8 @@ int PageRun::open() {
   // The browser paces the frames; SDL's vsync would ask for a loop timing
   // before the loop exists.
   config.vsync = false;
+  config.width = static_cast<int>(game::ReferenceCanvas::kSize.x);
+  config.height = static_cast<int>(game::ReferenceCanvas::kSize.y);
   config.fontPath = options_.font.empty() ? kPageFont : options_.font;
   SdlWindow::Failure failure = SdlWindow::Failure::None;
   std::string error;

@@ -13,6 +13,7 @@
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/sdl/PngFile.hpp"
@@ -39,6 +40,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
 
   SdlWindow::Config config;
   config.title = "Shapefall";
+  config.width = static_cast<int>(game::ReferenceCanvas::kSize.x);
+  config.height = static_cast<int>(game::ReferenceCanvas::kSize.y);
   config.vsync = !screenshot;  // a screenshot run is not paced by the display
   if (!options_.font.empty()) config.fontPath = options_.font;
   SdlWindow::Failure failure = SdlWindow::Failure::None;

@@ -1,5 +1,6 @@
 #include "scenes/SceneRegistry.hpp"
 
+#include "display/ReferenceCanvas.hpp"
 #include "menus/MenuFocus.hpp"
 #include "platform/core/Engine.hpp"
 #include "profile/Settings.hpp"
@@ -28,6 +29,8 @@ platform::SceneManager::Builder withFocus(void (*build)(platform::Engine&), bool
 }  // namespace
 
 void SceneRegistry::registerAll(platform::Engine& engine) {
+  // Every scene is laid out on the reference canvas.
+  engine.setCanvasSize(game::ReferenceCanvas::kSize);
   auto& sm = engine.scenes();
   sm.registerScene(kStartMenu, withFocus(&StartMenuScene::build));
   sm.registerScene(kGame, withFocus(&GameScene::build, true));

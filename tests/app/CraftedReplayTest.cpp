@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -134,9 +135,10 @@ std::vector<Crafted> crafted() {
       {"record-fire-interval-0",
        withRecord([](game::GameState& g) { g.UpgradeMenu.fireSpeedValues[3] = 0.0f; }),
        "game-wide record"},
-      {"other-rules", withStart([](Replay& r) { r.rules = game::kRulesVersion + 1; }),
-       "update the game"},
-      {"version-1", asVersion1(ReplayCodec::encode(base())), ""},
+      {"other-rules", withStart([](Replay& r) { r.rules = 999'999; }), "update the game"},
+      // Read while this build plays rules 1; after a rules change, refused for them.
+      {"version-1", asVersion1(ReplayCodec::encode(base())),
+       game::kRulesVersion == 1 ? "" : "rules version 1 "},
   };
 }
 
@@ -161,10 +163,38 @@ TEST(CraftedReplay, EachIsRefusedInOneLineOrReadWithinItsSize) {
       ASSERT_TRUE(r) << error;
       EXPECT_LE(r->frameBytes.size(), c.bytes.size());
     }
+    // The corpus file reads as its twin made here; one that was read may
+    // since be refused for its rules alone (made under the rules before).
     const std::string file = corpusDir() + "/" + c.name + ".sfr";
     if (write) std::ofstream(file, std::ios::binary) << c.bytes;
-    EXPECT_EQ(bytesOf(file), c.bytes) << "the corpus file is out of date: " << file;
+    std::string fileError;
+    const std::optional<Replay> kept = ReplayCodec::decode(bytesOf(file), fileError);
+    if (*c.refusal) {
+      EXPECT_NE(fileError.find(c.refusal), std::string::npos) << file << ": " << fileError;
+    } else {
+      EXPECT_TRUE(kept || fileError.find("rules version") != std::string::npos)
+          << file << ": " << fileError;
+    }
   }
+}
+
+// A format-1 file (from before the rules version) reads as the same replay
+// as its format-2 form, of the first rules: old replays still play.
+TEST(CraftedReplay, FormatOneReadsAsTheSameReplay) {
+  Replay start = base();
+  start.rules = 1;
+  const std::string v2 = ReplayCodec::encode(start);
+  EXPECT_EQ(ReplayCodec::rulesOf(asVersion1(v2)), 1u);
+  std::string error;
+  const std::optional<Replay> v1 = ReplayCodec::decode(asVersion1(v2), error);
+  if (game::kRulesVersion != 1) {
+    // Rules 1 are not this build's: such replays no longer play alike.
+    EXPECT_NE(error.find("rules version 1 "), std::string::npos) << error;
+    return;
+  }
+  ASSERT_TRUE(v1) << error;
+  EXPECT_EQ(v1->rules, 1u);
+  EXPECT_EQ(ReplayCodec::encode(*v1), v2);
 }
 
 // The game itself on what cannot be a replay, and on a crafted one: one line,
@@ -179,8 +209,9 @@ TEST(CraftedReplay, GameRefusesInOneLineWithCodeTwo) {
         corpusDir() + "/claims-300M-frames.sfr", corpusDir() + "/other-rules.sfr",
         corpusDir() + "/frame-time-nan.sfr"}) {
     SCOPED_TRACE(path);
-    const std::string command = std::string(SHAPEFALL_BINARY) + " --headless --replay '" + path +
-                                "' >/dev/null 2>'" + err + "'";
+    // Under a timeout: a reader that waits on the FIFO fails instead of hanging.
+    const std::string command = "timeout 20 " + std::string(SHAPEFALL_BINARY) +
+                                " --headless --replay '" + path + "' >/dev/null 2>'" + err + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -18,6 +18,7 @@
 #include "platform/core/Vec2.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/ui/CanvasScaler.hpp"
 #include "platform/ui/EventSystem.hpp"
 
 namespace platform {
@@ -60,9 +61,20 @@ class Engine {
   AdsClient& ads() { return *ads_; }
   void setAds(std::unique_ptr<AdsClient> client);
 
-  // Window size in pixels; the headless default is the 540 x 960 reference.
-  Vec2 screenSize() const { return screenSize_; }
-  void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+  // Window size in pixels, as the front end last gave it; until it gives one,
+  // the canvas's own size (what a headless run shows).
+  Vec2 screenSize() const { return screenGiven_ ? screenSize_ : canvasSize_; }
+  void setScreenSize(Vec2 pixels) {
+    screenSize_ = pixels;
+    screenGiven_ = true;
+  }
+  // The application's layout canvas in reference pixels: widgets are placed
+  // on it, and it is scaled to the window keeping its aspect. 0 x 0 (the
+  // default) is no canvas: widgets are placed in window pixels.
+  Vec2 canvasSize() const { return canvasSize_; }
+  void setCanvasSize(Vec2 referencePixels) { canvasSize_ = referencePixels; }
+  // The canvas's mapping onto the window as it is now.
+  CanvasScaler canvas() const { return {canvasSize_, screenSize()}; }
 
   // Creates an empty object in the scene (at the root, or under parent).
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -129,7 +141,9 @@ class Engine {
   std::unique_ptr<EventSystem> eventSystem_;
   // Before roots_: the scene's ads, which may use the client, die first.
   std::unique_ptr<AdsClient> ads_;
-  Vec2 screenSize_{540.0f, 960.0f};
+  Vec2 canvasSize_;
+  Vec2 screenSize_;
+  bool screenGiven_ = false;
   DestroyObserver destroyObserver_;
   double lastFixedStepSeconds_ = 0.0;
 

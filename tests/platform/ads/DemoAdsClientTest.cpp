@@ -84,6 +84,7 @@ TEST(DemoAds, LoadsAfterItsDelayOfUnscaledTimeAndNeverWithoutAService) {
 
 TEST(DemoAds, WatchedVideoCoversTheScreenAndRewardsOnceFromAnotherThread) {
   Engine e;
+  e.setCanvasSize({540.0f, 960.0f});  // a portrait canvas, as an application gives
   e.time().setTimeScale(0.0f);
   DemoAdsClient client(e, quick());
   auto ad = client.createRewardedAd("unit");

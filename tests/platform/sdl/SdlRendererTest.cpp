@@ -26,6 +26,9 @@ using platform::sdl::SdlOffscreen;
 
 namespace {
 
+// A portrait canvas such as an application gives its engine.
+constexpr platform::Vec2 kCanvas{540.0f, 960.0f};
+
 using Rgba = PixelImage::Rgba;
 constexpr Color kBackground = Color::rgb255(10, 10, 40);
 constexpr Rgba kBackgroundPixel{10, 10, 40, 255};
@@ -37,6 +40,7 @@ class OffscreenScene : public ::testing::Test {
   void SetUp() override {
     engine.scenes().registerScene(0, [](Engine&) {});
     engine.loadSceneNow(0);
+    engine.setCanvasSize(kCanvas);
     engine.setScreenSize({200.0f, 200.0f});
     camera = &addCamera("camera", kBackground, 0.0f);
     std::string error;
