@@ -68,6 +68,12 @@ std::optional<std::string> nameProblem(const std::string& name) {
   return std::nullopt;
 }
 
+Response unauthorized() {
+  Response r = Reply::error(http::status::unauthorized, "a valid bearer token is needed");
+  r.set(http::field::www_authenticate, "Bearer");
+  return r;
+}
+
 Response badBoard() { return Reply::error(http::status::not_found, "no such board"); }
 
 }  // namespace
@@ -153,11 +159,7 @@ Response Api::createPlayer(const Request&, const Peer& peer) {
 
 Response Api::setName(const Request& request, std::string_view idText) {
   const auto player = authenticate(request);
-  if (!player) {
-    Response r = Reply::error(http::status::unauthorized, "a valid bearer token is needed");
-    r.set(http::field::www_authenticate, "Bearer");
-    return r;
-  }
+  if (!player) return unauthorized();
   const auto id = number(idText, INT64_MAX);
   if (!id || *id != *player)
     return Reply::error(http::status::forbidden, "the token is not this player's");
@@ -188,11 +190,7 @@ Response Api::daily(const Request&) {
 
 Response Api::submit(const Request& request, std::string_view boardId) {
   const auto player = authenticate(request);
-  if (!player) {
-    Response r = Reply::error(http::status::unauthorized, "a valid bearer token is needed");
-    r.set(http::field::www_authenticate, "Bearer");
-    return r;
-  }
+  if (!player) return unauthorized();
   if (limits_.enabled)
     if (const int wait = runs_.take(std::to_string(*player))) return Reply::tooMany(wait);
   const auto challenge = game::DailyChallenge::fromBoard(boardId);
