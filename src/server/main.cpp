@@ -32,7 +32,11 @@ std::filesystem::path verifierProgram() {
 server::VerifierLimits verifierLimits() {
   server::VerifierLimits limits;
 #ifdef SHAPEFALL_NO_ADDRESS_LIMIT
+  // A sanitizer build: its verifier (unoptimised, instrumented) plays tens
+  // of times slower, and its shadow memory needs the address space.
   limits.addressSpaceBytes = 0;
+  limits.cpuSeconds = 120;
+  limits.wallTime = std::chrono::minutes(4);
 #endif
   return limits;
 }
