@@ -100,9 +100,11 @@ TEST(DailyRun, StartsFromTheDaysDefinitionAndLeavesThePlayersSaveAlone) {
   ASSERT_TRUE(d.session->startDaily(day, error)) << error;
   EXPECT_NE(platform::Storage::directory(), storage.dir);
   ASSERT_TRUE(d.playToEnd(20000));
+  ASSERT_TRUE(d.session->lastRun());
   runs.push_back(*d.session->lastRun());
   d.engine.scenes().load(game::menus::kGame);  // RETRY
   d.step(30);
+  ASSERT_TRUE(d.session->lastRun());
   runs.push_back(*d.session->lastRun());
   EXPECT_EQ(runs.back().frameCount, 29u);
 

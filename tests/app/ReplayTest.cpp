@@ -174,6 +174,76 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
   game::gameState().reset();
 }
 
+// Each field of a frame is kept when it alone changes from the frame before:
+// a field the encoder forgot to compare would come back as the old value.
+TEST(ReplayCodec, EachFieldOfAFrameIsKeptWhenItAloneChanges) {
+  using Edit = void (*)(app::ReplayFrame&);
+  const std::vector<std::pair<const char*, Edit>> edits = {
+      {"frame time", [](app::ReplayFrame& f) { f.dt = 0.031f; }},
+      {"pointer x", [](app::ReplayFrame& f) { f.input.pointer.x = 12.5f; }},
+      {"pointer y", [](app::ReplayFrame& f) { f.input.pointer.y = 900.25f; }},
+      {"a touch",
+       [](app::ReplayFrame& f) {
+         f.input.touches = {{7, platform::TouchPhase::Stationary, {33.0f, 811.5f}}};
+       }},
+      {"press began", [](app::ReplayFrame& f) { f.input.primaryBegan = true; }},
+      {"press down", [](app::ReplayFrame& f) { f.input.primaryDown = true; }},
+      {"press released", [](app::ReplayFrame& f) { f.input.primaryReleased = true; }},
+      {"back", [](app::ReplayFrame& f) { f.input.back = true; }},
+      {"keys held", [](app::ReplayFrame& f) { f.input.keys.held = 0b100; }},
+      {"keys pressed", [](app::ReplayFrame& f) { f.input.keys.pressed = 0b10; }},
+      {"aim axis", [](app::ReplayFrame& f) { f.input.keys.aimAxis = 0.5f; }},
+      {"reward",
+       [](app::ReplayFrame& f) {
+         f.reward = platform::AdReward{"coins", 2.5};
+       }},
+      {"screen width", [](app::ReplayFrame& f) { f.screen.x = 720.0f; }},
+      {"screen height", [](app::ReplayFrame& f) { f.screen.y = 1280.0f; }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    app::Replay r;
+    r.state = app::ReplayCodec::encodeState(game::GameState{});
+    app::ReplayFrame plain;
+    plain.dt = 1.0f / 60.0f;
+    plain.input.pointer = {270.0f, 480.0f};
+    app::ReplayFrame changed = plain;
+    edit(changed);
+    app::ReplayCodec::FrameEncoder frames;
+    frames.add(plain);
+    frames.add(changed);
+    frames.finishInto(r);
+    std::string error;
+    auto back = app::ReplayCodec::decode(app::ReplayCodec::encode(r), error);
+    ASSERT_TRUE(back) << error;
+    const std::vector<app::ReplayFrame> decoded = framesOf(*back);
+    ASSERT_EQ(decoded.size(), 2u);
+    const app::ReplayFrame& g = decoded[1];
+    EXPECT_EQ(g.dt, changed.dt);
+    EXPECT_EQ(g.screen.x, changed.screen.x);
+    EXPECT_EQ(g.screen.y, changed.screen.y);
+    EXPECT_EQ(g.input.pointer.x, changed.input.pointer.x);
+    EXPECT_EQ(g.input.pointer.y, changed.input.pointer.y);
+    ASSERT_EQ(g.input.touches.size(), changed.input.touches.size());
+    for (std::size_t i = 0; i < g.input.touches.size(); ++i) {
+      EXPECT_EQ(g.input.touches[i].fingerId, changed.input.touches[i].fingerId);
+      EXPECT_EQ(g.input.touches[i].phase, changed.input.touches[i].phase);
+      EXPECT_EQ(g.input.touches[i].position.x, changed.input.touches[i].position.x);
+      EXPECT_EQ(g.input.touches[i].position.y, changed.input.touches[i].position.y);
+    }
+    EXPECT_EQ(g.input.primaryBegan, changed.input.primaryBegan);
+    EXPECT_EQ(g.input.primaryDown, changed.input.primaryDown);
+    EXPECT_EQ(g.input.primaryReleased, changed.input.primaryReleased);
+    EXPECT_EQ(g.input.back, changed.input.back);
+    EXPECT_EQ(g.input.keys, changed.input.keys);
+    ASSERT_EQ(g.reward.has_value(), changed.reward.has_value());
+    if (g.reward) {
+      EXPECT_EQ(g.reward->type, changed.reward->type);
+      EXPECT_EQ(g.reward->amount, changed.reward->amount);
+    }
+  }
+}
+
 // A frame of every kind survives the file; a damaged file is refused with one
 // line that says what is wrong.
 TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
@@ -280,6 +350,7 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   ASSERT_TRUE(asked);
 
   std::string error;
+  ASSERT_TRUE(session->lastRun());
   ASSERT_TRUE(session->startPlayback(*session->lastRun(), error)) << error;
   EXPECT_NE(platform::Storage::directory(), storage.dir);
   float dt = 0.0f;

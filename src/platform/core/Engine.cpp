@@ -45,6 +45,8 @@ Engine::Engine()
       eventSystem_(std::make_unique<EventSystem>(*this)),
       ads_(std::make_unique<NoAdsClient>()) {}
 
+Engine::Engine(Vec2 canvasSize) : Engine() { canvasSize_ = canvasSize; }
+
 Engine::~Engine() { clearScene(); }
 
 void Engine::setAds(std::unique_ptr<AdsClient> client) {

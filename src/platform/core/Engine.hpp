@@ -44,6 +44,8 @@ class EventSystem;
 class Engine {
  public:
   Engine();
+  // The same with its canvas set (setCanvasSize).
+  explicit Engine(Vec2 canvasSize);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -62,9 +64,12 @@ class Engine {
   void setAds(std::unique_ptr<AdsClient> client);
 
   // Window size in pixels, as the front end last gave it; until it gives one,
-  // the canvas's own size (what a headless run shows).
+  // the canvas's own size (what a headless run shows). A size under one pixel
+  // either way (a minimised window reports 0 x 0) keeps the last one: nothing
+  // can be shown or touched there, and a recorded run must never carry it.
   Vec2 screenSize() const { return screenGiven_ ? screenSize_ : canvasSize_; }
   void setScreenSize(Vec2 pixels) {
+    if (!(pixels.x >= 1.0f && pixels.y >= 1.0f)) return;
     screenSize_ = pixels;
     screenGiven_ = true;
   }

@@ -195,3 +195,20 @@ TEST(GameObjectTree, FindWalksNamedChildrenAndTransformsCompose) {
   EXPECT_NEAR(back.x, 0.0f, 1e-5f);
   EXPECT_NEAR(back.y, 0.0f, 1e-5f);
 }
+
+// A window that reports less than a pixel either way (minimised) leaves the
+// screen as it was: a recorded run never carries a size its reader refuses.
+TEST(EngineScreen, ASizeUnderOnePixelKeepsTheLastOne) {
+  Engine engine;
+  engine.setCanvasSize({540.0f, 960.0f});
+  EXPECT_EQ(engine.screenSize().x, 540.0f) << "the canvas until a front end gives a size";
+  engine.setScreenSize({1080.0f, 1920.0f});
+  for (platform::Vec2 bad : {platform::Vec2{0.0f, 0.0f}, platform::Vec2{0.0f, 800.0f},
+                             platform::Vec2{800.0f, 0.5f}, platform::Vec2{-3.0f, 800.0f}}) {
+    engine.setScreenSize(bad);
+    EXPECT_EQ(engine.screenSize().x, 1080.0f) << bad.x << " x " << bad.y;
+    EXPECT_EQ(engine.screenSize().y, 1920.0f) << bad.x << " x " << bad.y;
+  }
+  engine.setScreenSize({1.0f, 1.0f});
+  EXPECT_EQ(engine.screenSize().x, 1.0f);
+}
