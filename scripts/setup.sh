@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   clang libclang-rt-14-dev
-  libssl-dev
+  libboost-dev nlohmann-json3-dev libssl-dev libsqlite3-dev libpq-dev postgresql
 )
 
 missing=()

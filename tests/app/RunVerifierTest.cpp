@@ -22,6 +22,7 @@
 #include "platform/storage/FileWriter.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "state/GameState.hpp"
+#include "support/ReplayEdits.hpp"
 #include "support/TempStorage.hpp"
 
 namespace {
@@ -68,54 +69,11 @@ BotRun botRun(std::vector<std::string> args) {
   return run;
 }
 
-Replay decoded(const std::string& bytes) {
-  std::string error;
-  std::optional<Replay> r = ReplayCodec::decode(bytes, error);
-  EXPECT_TRUE(r) << error;
-  return r ? *r : Replay{};
-}
-
-// The replay with each frame passed through change (which may drop it by
-// answering false), encoded again.
-std::string withFrames(const std::string& bytes,
-                       const std::function<bool(std::uint64_t, ReplayFrame&)>& change) {
-  Replay r = decoded(bytes);
-  ReplayCodec::FrameDecoder frames(r);
-  ReplayCodec::FrameEncoder out;
-  ReplayFrame f;
-  for (std::uint64_t i = 0; frames.next(f); ++i) {
-    ReplayFrame g = f;
-    if (change(i, g)) out.add(g);
-  }
-  return ReplayCodec::encode(r, out);
-}
-
-std::string withStart(const std::string& bytes, const std::function<void(Replay&)>& change) {
-  Replay r = decoded(bytes);
-  change(r);
-  return ReplayCodec::encode(r);
-}
-
-std::string withProfile(const std::string& bytes,
-                        const std::function<void(game::PlayerData&)>& change) {
-  return withStart(bytes, [&](Replay& r) {
-    auto d = game::PlayerDataCodec::decode(
-        std::span(reinterpret_cast<const std::uint8_t*>(r.save->data()), r.save->size()));
-    change(*d.data);
-    const auto out = game::PlayerDataCodec::encode(*d.data);
-    r.save = std::string(out.begin(), out.end());
-  });
-}
-
-std::string withRecord(const std::string& bytes,
-                       const std::function<void(game::GameState&)>& change) {
-  return withStart(bytes, [&](Replay& r) {
-    game::GameState g;
-    ASSERT_TRUE(ReplayCodec::decodeState(r.state, g));
-    change(g);
-    r.state = ReplayCodec::encodeState(g);
-  });
-}
+Replay decoded(const std::string& bytes) { return testing_support::decodedReplay(bytes); }
+using testing_support::withFrames;
+using testing_support::withProfile;
+using testing_support::withRecord;
+using testing_support::withStart;
 
 class RunVerifierTest : public testing::Test {
  protected:

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "daily/DailyChallenge.hpp"
+#include "support/RawSocket.hpp"
+#include "support/ServerHarness.hpp"
+
+namespace {
+
+using namespace testing_support;
+namespace http = boost::beast::http;
+
+// One server for the table: SQLite, no verifier needed (nothing here is
+// ever verified), limits off so the table's own count never trips them.
+class BadRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = std::make_unique<ServerProcess>(
+        SHAPEFALL_SERVER_BINARY,
+        std::vector<std::string>{"--port", "0", "--data", (dir.path() / "data").string(),
+                                 "--threads", "2", "--workers", "1", "--no-rate-limits"},
+        dir.path() / "server.log");
+    api = std::make_unique<Api>(server->port());
+  }
+  ServerTempDir dir;
+  std::unique_ptr<ServerProcess> server;
+  std::unique_ptr<Api> api;
+};
+
+struct Case {
+  const char* what;
+  http::verb method;
+  std::string target;
+  std::map<std::string, std::string> headers;
+  std::string body;
+  int status;
+};
+
+// Every bad request gets its status and a JSON error, and leaves the
+// database as it was: no player renamed, no run stored, tables intact.
+TEST_F(BadRequests, EachGetsItsStatusAndAJsonErrorAndChangesNothing) {
+  const PlayerLogin me = api->newPlayer();
+  const PlayerLogin other = api->newPlayer();
+  const std::string today = game::DailyChallenge::today().board();
+  const std::string myName = "/api/v1/players/" + std::to_string(me.id) + "/name";
+  const std::map<std::string, std::string> auth{{"Authorization", "Bearer " + me.token}};
+  const auto with = [&](std::map<std::string, std::string> h) {
+    h.insert(auth.begin(), auth.end());
+    return h;
+  };
+  const std::string runs = "/api/v1/boards/" + today + "/runs";
+  const std::vector<Case> cases = {
+      {"bad JSON", http::verb::put, myName, auth, "{\"name\": ", 400},
+      {"JSON that is not an object", http::verb::put, myName, auth, "[\"Ann\"]", 400},
+      {"a name that is not a string", http::verb::put, myName, auth, "{\"name\": 7}", 400},
+      {"an empty name", http::verb::put, myName, auth, "{\"name\": \"\"}", 400},
+      {"a name of spaces", http::verb::put, myName, auth, "{\"name\": \"   \"}", 400},
+      {"a name of 17", http::verb::put, myName, auth, "{\"name\": \"abcdefghijklmnopq\"}", 400},
+      {"a name with a control character", http::verb::put, myName, auth,
+       "{\"name\": \"Ann\\u0007\"}", 400},
+      {"a name with a newline", http::verb::put, myName, auth, "{\"name\": \"Ann\\nB\"}", 400},
+      {"a name beyond ASCII", http::verb::put, myName, auth, "{\"name\": \"Ann\\u00e9\"}", 400},
+      {"SQL in a name", http::verb::put, myName, auth, "{\"name\": \"x'); DROP TABLE players;--\"}",
+       400},
+      {"no token", http::verb::put, myName, {}, "{\"name\": \"Ann\"}", 401},
+      {"a made-up token",
+       http::verb::put,
+       myName,
+       {{"Authorization", "Bearer 0123456789abcdef0123456789abcdef"}},
+       "{\"name\": \"Ann\"}",
+       401},
+      {"a token that is not hex",
+       http::verb::put,
+       myName,
+       {{"Authorization", "Bearer ' OR '1'='1"}},
+       "{\"name\": \"Ann\"}",
+       401},
+      {"a token of another scheme",
+       http::verb::put,
+       myName,
+       {{"Authorization", "Basic " + me.token}},
+       "{\"name\": \"Ann\"}",
+       401},
+      {"another player's name", http::verb::put,
+       "/api/v1/players/" + std::to_string(other.id) + "/name", auth, "{\"name\": \"Ann\"}", 403},
+      {"a name body over the limit", http::verb::put, myName, auth,
+       "{\"name\": \"" + std::string(20000, 'a') + "\"}", 413},
+      {"a run without a token", http::verb::post, runs, {{"X-Claimed-Score", "10"}}, "x", 401},
+      {"a run with a bad token",
+       http::verb::post,
+       runs,
+       {{"Authorization", "Bearer " + std::string(32, 'f')}, {"X-Claimed-Score", "10"}},
+       "x",
+       401},
+      {"a run without a claim", http::verb::post, runs, auth, "x", 400},
+      {"a claim that is not a number", http::verb::post, runs, with({{"X-Claimed-Score", "12abc"}}),
+       "x", 400},
+      {"a negative claim", http::verb::post, runs, with({{"X-Claimed-Score", "-5"}}), "x", 400},
+      {"an empty replay", http::verb::post, runs, with({{"X-Claimed-Score", "5"}}), "", 400},
+      {"a replay over 4 MB", http::verb::post, runs, with({{"X-Claimed-Score", "5"}}),
+       std::string(4 * 1024 * 1024 + 1, 'r'), 413},
+      {"SQL in a board id (a run)", http::verb::post,
+       "/api/v1/boards/daily-2026-01-01';DROP%20TABLE%20runs;--/runs",
+       with({{"X-Claimed-Score", "5"}}), "x", 404},
+      {"SQL in a board id (a read)",
+       http::verb::get,
+       "/api/v1/boards/x'%20OR%20'1'='1",
+       {},
+       "",
+       404},
+      {"a board that is not a day",
+       http::verb::get,
+       "/api/v1/boards/daily-2026-02-30",
+       {},
+       "",
+       404},
+      {"a closed board", http::verb::post, "/api/v1/boards/daily-2020-01-01/runs",
+       with({{"X-Claimed-Score", "5"}}), "x", 409},
+      {"a board not open yet", http::verb::post, "/api/v1/boards/daily-2999-01-01/runs",
+       with({{"X-Claimed-Score", "5"}}), "x", 409},
+      {"a limit of 0", http::verb::get, "/api/v1/boards/" + today + "?limit=0", {}, "", 400},
+      {"a limit of 101", http::verb::get, "/api/v1/boards/" + today + "?limit=101", {}, "", 400},
+      {"a limit that is not a number",
+       http::verb::get,
+       "/api/v1/boards/" + today + "?limit=1;--",
+       {},
+       "",
+       400},
+      {"around that is not a player",
+       http::verb::get,
+       "/api/v1/boards/" + today + "?around=me",
+       {},
+       "",
+       400},
+      {"a run id that is not a number", http::verb::get, "/api/v1/runs/1%20OR%201=1", {}, "", 404},
+      {"a run id past any", http::verb::get, "/api/v1/runs/99999999999999999999", {}, "", 404},
+      {"the replay of no run", http::verb::get, "/api/v1/runs/424242/replay", {}, "", 404},
+      {"an unknown endpoint", http::verb::get, "/api/v1/nothing", {}, "", 404},
+      {"the wrong method", http::verb::delete_, "/api/v1/daily", {}, "", 405},
+      {"headers over the limit",
+       http::verb::get,
+       "/api/v1/daily",
+       {{"X-Padding", std::string(10000, 'p')}},
+       "",
+       431},
+  };
+  for (const Case& c : cases) {
+    const HttpAnswer a = api->http().request(c.method, c.target, c.body, c.headers);
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.body;
+    const auto j = a.json();
+    EXPECT_TRUE(j.is_object() && j.contains("error") && j["error"].is_string())
+        << c.what << ": " << a.body;
+  }
+
+  // Nothing stuck: the name is still unset, no run is stored, and the tables
+  // that SQL in the input named are all still there.
+  const auto board = api->http().get("/api/v1/boards/" + today).json();
+  EXPECT_EQ(board["count"], 0);
+  EXPECT_EQ(api->http().get("/api/v1/runs/1").status, 404);
+  EXPECT_EQ(api->newPlayer().id, other.id + 1);
+  // And a good name passes the same checks.
+  const auto named =
+      api->http().request(http::verb::put, myName, "{\"name\": \"Ann B-2_x\"}", auth);
+  EXPECT_EQ(named.status, 200) << named.body;
+  EXPECT_NE(server->log().find("PUT " + myName + " 200"), std::string::npos);
+  // The log never holds a token.
+  EXPECT_EQ(server->log().find(me.token), std::string::npos);
+}
+
+// A body sent in chunks is held to the same limit as one with a length.
+TEST_F(BadRequests, AChunkedBodyOverTheLimitIsRefused) {
+  const PlayerLogin me = api->newPlayer();
+  RawSocket s(server->port());
+  ASSERT_TRUE(s.connected());
+  std::string request = "POST /api/v1/boards/" + game::DailyChallenge::today().board() +
+                        "/runs HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + me.token +
+                        "\r\nX-Claimed-Score: 1\r\nTransfer-Encoding: chunked\r\n\r\n";
+  s.send(request);
+  const std::string chunk(64 * 1024, 'c');
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+  for (int i = 0; i < 70 && s.send(std::string(size) + chunk + "\r\n"); ++i) {
+  }
+  const std::string answer = s.receiveAll(std::chrono::seconds(10));
+  EXPECT_NE(answer.find("HTTP/1.1 413"), std::string::npos) << answer.substr(0, 200);
+  EXPECT_EQ(api->http().get("/api/v1/runs/1").status, 404);
+}
+
+// A client that sends a byte a second holds no thread: with two HTTP threads
+// and three such clients, other requests are answered at once, and each slow
+// connection is closed when its request's deadline (10 s) passes.
+TEST_F(BadRequests, AClientSendingAByteASecondHoldsNoThreadAndIsCutOff) {
+  std::vector<std::unique_ptr<RawSocket>> slow;
+  for (int i = 0; i < 3; ++i) slow.push_back(std::make_unique<RawSocket>(server->port()));
+  std::atomic<bool> done = false;
+  std::vector<std::chrono::steady_clock::duration> closedAfter(3, std::chrono::hours(1));
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 3; ++i)
+    senders.emplace_back([&, i] {
+      const std::string request = "GET /api/v1/daily HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+      // Bounded: a server that never cuts the client off fails the test
+      // below instead of holding it here.
+      for (std::size_t b = 0;
+           !done && std::chrono::steady_clock::now() - start < std::chrono::seconds(25); ++b) {
+        if (!slow[i]->send(std::string(1, b < request.size() ? request[b] : 'z')) ||
+            slow[i]->closedByPeer(std::chrono::milliseconds(1000))) {
+          closedAfter[i] = std::chrono::steady_clock::now() - start;
+          return;
+        }
+      }
+    });
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  for (int i = 0; i < 5; ++i) {
+    const auto a =
+        api->http().request(http::verb::get, "/api/v1/daily", {}, {}, std::chrono::seconds(2));
+    EXPECT_EQ(a.status, 200) << "a normal request waited behind the slow clients";
+  }
+  for (auto& t : senders) t.join();
+  done = true;
+  for (const auto& after : closedAfter) {
+    EXPECT_GE(after, std::chrono::seconds(9));
+    EXPECT_LE(after, std::chrono::seconds(16));
+  }
+}
+
+// The limits, on a server that keeps them: new players per address, runs per
+// player, and requests per address, each a 429 with Retry-After.
+TEST(RateLimits, Answer429WithRetryAfter) {
+  ServerTempDir dir;
+  ServerProcess server(SHAPEFALL_SERVER_BINARY,
+                       {"--port", "0", "--data", (dir.path() / "data").string(), "--workers", "1"},
+                       dir.path() / "server.log");
+  Api api(server.port());
+  const auto retryAfter = [](const HttpAnswer& a) {
+    return a.header("Retry-After").empty() ? 0 : std::stoi(a.header("Retry-After"));
+  };
+  std::vector<PlayerLogin> players;
+  HttpAnswer refused;
+  for (int i = 0; i < 30 && refused.status == 0; ++i) {
+    const auto a = api.http().post("/api/v1/players", "");
+    if (a.status == 429)
+      refused = a;
+    else
+      players.push_back({a.json()["id"].get<long long>(), a.json()["token"].get<std::string>()});
+  }
+  EXPECT_EQ(players.size(), 10u);
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_GE(retryAfter(refused), 1);
+
+  int accepted = 0;
+  refused = {};
+  for (int i = 0; i < 30 && refused.status == 0; ++i) {
+    const auto a = api.submit(game::DailyChallenge::today().board(), players[0], 1,
+                              "not a replay " + std::to_string(i));
+    if (a.status == 429)
+      refused = a;
+    else
+      accepted += a.status == 202;
+  }
+  EXPECT_EQ(accepted, 10);
+  EXPECT_GE(retryAfter(refused), 1);
+  // Another player is not held back by the first.
+  EXPECT_EQ(api.submit(game::DailyChallenge::today().board(), players[1], 1, "x").status, 202);
+
+  refused = {};
+  int reads = 0;
+  for (int i = 0; i < 400 && refused.status == 0; ++i) {
+    const auto a = api.http().get("/api/v1/daily");
+    if (a.status == 429)
+      refused = a;
+    else
+      ++reads;
+  }
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_GE(reads, 80);
+  EXPECT_GE(retryAfter(refused), 1);
+}
+
+}  // namespace
