@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 declare -A allowed=(
   # the engine layer's rooms
-  [platform/core]="platform/core platform/physics platform/input platform/ui platform/audio platform/ads"
+  [platform/core]="platform/core platform/physics platform/input platform/ui platform/audio platform/ads platform/net"
+  [platform/net]=""
   [platform/physics]="platform/core"
   [platform/physics3d]="platform/core platform/render"
   [platform/render]="platform/core"

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   clang libclang-rt-14-dev
+  libcpp-httplib-dev nlohmann-json3-dev
 )
 
 missing=()
