@@ -30,8 +30,9 @@ declare -A allowed=(
   [ads]="platform state display run"
   [run]="platform state display menus profile shapes shooting"
   [sound]="platform state run"
-  [scenes]="platform state display ads menus profile run shapes shooting spawn sound"
-  [app]="platform platform/sdl platform/web state display ads menus profile run shapes shooting spawn sound scenes"
+  [online]="platform state profile"
+  [scenes]="platform state display ads menus profile run shapes shooting spawn sound online"
+  [app]="platform platform/sdl platform/web state display ads menus profile run shapes shooting spawn sound scenes online"
 )
 
 fail=0
