@@ -26,13 +26,14 @@ declare -A allowed=(
   [shooting]="platform state display"
   [spawn]="platform state display shapes"
   [profile]="platform state"
+  [daily]="platform state profile"
   [menus]="platform state display profile shooting"
   [ads]="platform state display run"
   [run]="platform state display menus profile shapes shooting"
   [sound]="platform state run"
-  [online]="platform state profile"
-  [scenes]="platform state display ads menus profile run shapes shooting spawn sound online"
-  [app]="platform platform/sdl platform/web state display ads menus profile run shapes shooting spawn sound scenes online"
+  [online]="platform state profile daily"
+  [scenes]="platform state display ads menus profile run shapes shooting spawn sound online daily"
+  [app]="platform platform/sdl platform/web state display ads menus profile daily run shapes shooting spawn sound scenes online"
 )
 
 fail=0

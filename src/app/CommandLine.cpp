@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "daily/DailyChallenge.hpp"
 #include "menus/SceneIndex.hpp"
 
 namespace app {
@@ -34,7 +35,7 @@ const char* CommandLine::usage() {
   return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S] [--scene K]\n"
          "                 [--seed N] [--data-dir DIR] [--autoplay] [--tap X,Y@FRAME ...]\n"
          "                 [--print-state] [--log FILE] [--ads none|demo] [--stats] [--font FILE]\n"
-         "                 [--record FILE] [--replay FILE] [--speed 1|2|3]\n"
+         "                 [--record FILE] [--replay FILE] [--speed 1|2|3] [--daily [YYYY-MM-DD]]\n"
          "       shapefall --help";
 }
 
@@ -113,6 +114,14 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       if (!value(v)) return std::nullopt;
       if (v.empty()) return bad(v);
       (flag == "--record" ? cl.record : cl.replay) = v;
+    } else if (flag == "--daily") {
+      // The date is optional: a next argument that is not a flag is it.
+      cl.daily = "";
+      if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 1) != "-") {
+        v = argv[++i];
+        if (!game::DailyChallenge::fromDateText(v)) return bad(v);
+        cl.daily = v;
+      }
     } else if (flag == "--speed") {
       if (!value(v)) return std::nullopt;
       if (!parseNumber(v, cl.speed) || cl.speed < 1 || cl.speed > 3) return bad(v);
@@ -133,12 +142,21 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
                         : !cl.taps.empty()    ? "--tap"
                         : !cl.dataDir.empty() ? "--data-dir"
                         : sceneGiven          ? "--scene"
+                        : cl.daily            ? "--daily"
                                               : nullptr;
     if (clash) {
       error = std::string("--replay plays a recorded run; it takes no ") + clash;
       return std::nullopt;
     }
-  } else if (cl.mode == Mode::Headless && cl.frames < 0) {
+  } else if (cl.daily) {
+    // The day's challenge brings its own seed, profile and scene.
+    const char* clash = cl.seed ? "--seed" : sceneGiven ? "--scene" : nullptr;
+    if (clash) {
+      error = std::string("--daily plays the day's challenge; it takes no ") + clash;
+      return std::nullopt;
+    }
+  }
+  if (cl.replay.empty() && cl.mode == Mode::Headless && cl.frames < 0) {
     error = "--headless needs --frames N";
     return std::nullopt;
   }

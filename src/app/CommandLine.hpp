@@ -38,6 +38,9 @@ struct CommandLine {
   // A replay to play instead of live input; it brings its own seed, profile
   // and frame times.
   std::string replay;
+  // --daily [YYYY-MM-DD]: that UTC day's challenge instead of the menu; an
+  // empty text for today. Checked to be a real date.
+  std::optional<std::string> daily;
   // Whole game frames per drawn frame (fast-forward), 1..3.
   int speed = 1;
   // --help or -h: print usage() and exit 0; nothing else is read.

@@ -11,6 +11,7 @@
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
+#include "daily/DailyChallenge.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -55,7 +56,18 @@ int HeadlessRunner::run(std::ostream& out) {
     std::fprintf(stderr, "shapefall: cannot write replay file '%s'\n", options_.record.c_str());
     return 2;
   }
-  engine.loadSceneNow(options_.scene);
+  if (options_.daily) {
+    const std::optional<game::DailyChallenge> day =
+        options_.daily->empty() ? game::DailyChallenge::today()
+                                : game::DailyChallenge::fromDateText(*options_.daily);
+    std::string error;
+    if (!day || !session->startDaily(*day, error)) {
+      std::fprintf(stderr, "shapefall: %s\n", day ? error.c_str() : "bad --daily date");
+      return 2;
+    }
+  } else {
+    engine.loadSceneNow(options_.scene);
+  }
   std::unique_ptr<AutoplayBot> bot;
   if (options_.autoplay) bot = std::make_unique<AutoplayBot>(engine);
   engine.time().setFramesPerDraw(options_.speed);

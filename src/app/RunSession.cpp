@@ -1,7 +1,6 @@
 #include "app/RunSession.hpp"
 
 #include <fstream>
-#include <iterator>
 
 #include "app/ReplayAds.hpp"
 #include "app/ReplayCodec.hpp"
@@ -9,18 +8,29 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/storage/FileStore.hpp"
 #include "platform/storage/FileWriter.hpp"
 #include "platform/storage/Storage.hpp"
+#include "profile/PlayerDataCodec.hpp"
 #include "profile/SaveSystem.hpp"
 #include "profile/Settings.hpp"
 
 namespace app {
 namespace {
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The settings file as a run starts from it: read like every file of the
+// data folder (regular files only, never blocking, size-capped); none when
+// it is missing or not readable, as the game then plays with the defaults.
+std::optional<std::string> readSettings() {
+  platform::FileStore::ReadResult r =
+      platform::FileStore::read(game::Settings::path(), game::Settings::kMaxFileBytes);
+  if (r.status != platform::FileStore::ReadStatus::Ok) return std::nullopt;
+  return std::string(r.bytes.begin(), r.bytes.end());
+}
+
+std::string saveBytes(const game::PlayerData& profile) {
+  const std::vector<std::uint8_t> bytes = game::PlayerDataCodec::encode(profile);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -41,11 +51,23 @@ struct RunSession::Playback {
   platform::Time::State liveTime;
 };
 
+struct RunSession::Daily {
+  explicit Daily(const game::DailyChallenge& d) : day(d) {}
+  game::DailyChallenge day;
+  game::DailyCosmetics cosmetics;
+  std::optional<std::string> settings;
+  TempDirectory storage;
+  std::filesystem::path liveStorage;
+  game::GameState liveState;
+  platform::Time::State liveTime;
+};
+
 RunSession::RunSession(platform::Engine& engine, std::uint64_t seed)
     : engine_(engine), seed_(seed) {}
 
 RunSession::~RunSession() {
   if (playback_) stopPlayback();
+  if (daily_) stopDaily();
 }
 
 std::uint64_t RunSession::runSeed(std::uint64_t processSeed, int run) {
@@ -69,6 +91,16 @@ void RunSession::install(std::unique_ptr<platform::AdsClient> ads) {
     build(e);
     if (onRunBuilt) onRunBuilt(e);
   });
+  // Any other scene ends a daily challenge before it builds, so its Player
+  // loads the player's own save.
+  for (int k = 0; k <= game::menus::kLastScene; ++k) {
+    const platform::SceneManager::Builder* other = scenes.builder(k);
+    if (k == game::menus::kGame || !other) continue;
+    scenes.registerScene(k, [this, build = *other](platform::Engine& e) {
+      if (daily_) endDaily();
+      build(e);
+    });
+  }
 }
 
 Replay RunSession::snapshot(std::uint64_t seed) const {
@@ -79,17 +111,22 @@ Replay RunSession::snapshot(std::uint64_t seed) const {
   r.seed = seed;
   r.time = engine_.time().state();
   r.state = ReplayCodec::encodeState(game::gameState());
-  r.save = readFile(game::SaveSystem::path());
-  r.settings = readFile(game::Settings::path());
+  // The save is filled in once the scene's Player has loaded it (beforeFrame).
+  r.settings = readSettings();
   return r;
 }
 
 void RunSession::onRunStart() {
+  loadsBeforeBuild_ = game::gameState().SaveSystem.loads;
   if (playback_) {
     const Replay& r = playback_->replay;
     platform::Random::seed(r.seed);
     engine_.time().restore(r.time);
     ReplayCodec::decodeState(r.state, game::gameState());
+    return;
+  }
+  if (daily_) {
+    onDailyRunStart();
     return;
   }
   // The frame that built this run belongs to no run: it is not added.
@@ -120,6 +157,10 @@ bool RunSession::beforeFrame(float& dt) {
     current_ = std::move(pending_);
     pending_.reset();
     recording_ = true;
+    // The profile the run's scene loaded, as SaveSystem read it.
+    const game::SaveSystemFields& s = game::gameState().SaveSystem;
+    if (s.loads != loadsBeforeBuild_ && s.loaded)
+      current_->start.save = std::string(s.loaded->begin(), s.loaded->end());
   }
   reward_ = ads_ ? ads_->handOver() : std::nullopt;
   return true;
@@ -206,6 +247,93 @@ void RunSession::stopPlayback() {
   engine_.time().restore(playback_->liveTime);
   if (ads_) ads_->setMode(ReplayAds::Mode::Record);
   playback_.reset();
+}
+
+}  // namespace app
+
+namespace app {
+
+Replay RunSession::dailyStart(const game::DailyChallenge& day,
+                              const game::DailyCosmetics& cosmetics,
+                              std::optional<std::string> settings) {
+  Replay r;
+  r.seed = day.seed();
+  r.time = game::DailyChallenge::startClocks();
+  r.state = ReplayCodec::encodeState(game::DailyChallenge::startRecord(cosmetics));
+  r.save = saveBytes(game::DailyChallenge::startProfile(cosmetics));
+  r.settings = std::move(settings);
+  return r;
+}
+
+bool RunSession::startDaily(const game::DailyChallenge& day, std::string& error,
+                            std::optional<game::DailyCosmetics> cosmetics) {
+  if (playback_) stopPlayback();
+  if (daily_) stopDaily();
+  auto d = std::make_unique<Daily>(day);
+  if (d->storage.path().empty()) {
+    error = "cannot make a temporary directory for the daily challenge";
+    return false;
+  }
+  d->cosmetics = cosmetics.value_or(game::DailyChallenge::cosmeticsOf(game::gameState()));
+  if (!d->cosmetics.valid()) d->cosmetics = {};
+  close();
+  pending_.reset();
+  engine_.unloadScene();
+  platform::FileWriter::current().drain();
+  d->settings = readSettings();
+  d->liveStorage = platform::Storage::directory();
+  d->liveState = game::gameState();
+  d->liveTime = engine_.time().state();
+  platform::Storage::setDirectory(d->storage.path());
+  daily_ = std::move(d);
+  engine_.loadSceneNow(game::menus::kGame);
+  return true;
+}
+
+void RunSession::onDailyRunStart() {
+  close();
+  Daily& d = *daily_;
+  const Replay start = dailyStart(d.day, d.cosmetics, d.settings);
+  // The last run's saves are on disk first, then the day's start profile and
+  // the player's settings replace them: every run of the day starts alike.
+  platform::FileWriter& writer = platform::FileWriter::current();
+  writer.drain();
+  for (const auto& [name, bytes] : {std::pair{game::SaveSystem::kFileName, start.save},
+                                    std::pair{game::Settings::kFileName, start.settings}}) {
+    if (!bytes) continue;
+    writer.buffer().assign(bytes->begin(), bytes->end());
+    writer.submit(d.storage.path() / std::string(name), platform::Durability::Fast);
+  }
+  writer.drain();
+  ReplayCodec::decodeState(start.state, game::gameState());
+  engine_.time().restore(start.time);
+  platform::Random::seed(start.seed);
+  ++runs_;
+  pending_ = Recording{snapshot(start.seed), {}};
+}
+
+std::optional<game::DailyChallenge> RunSession::daily() const {
+  if (!daily_) return std::nullopt;
+  return daily_->day;
+}
+
+void RunSession::stopDaily() {
+  if (!daily_) return;
+  // The run's scene goes while its storage is still in place (as for a replay).
+  if (engine_.scenes().activeScene() == game::menus::kGame) {
+    close();
+    engine_.unloadScene();
+  }
+  endDaily();
+}
+
+void RunSession::endDaily() {
+  // What the daily run saved lands in its folder before the folder goes.
+  platform::FileWriter::current().drain();
+  platform::Storage::setDirectory(daily_->liveStorage);
+  game::gameState() = daily_->liveState;
+  engine_.time().restore(daily_->liveTime);
+  daily_.reset();
 }
 
 }  // namespace app

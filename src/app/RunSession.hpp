@@ -9,6 +9,7 @@
 #include "app/Replay.hpp"
 #include "app/ReplayCodec.hpp"
 #include "app/TempDirectory.hpp"
+#include "daily/DailyChallenge.hpp"
 #include "platform/ads/AdsClient.hpp"
 #include "state/GameState.hpp"
 
@@ -35,6 +36,14 @@ class ReplayAds;
 // touched), restores the record and the clocks, and loads the game scene;
 // each frame then takes its input and frame time from the replay.
 // stopPlayback() puts storage, record and clocks back as they were.
+//
+// A daily challenge (startDaily) is recorded like any run, but starts from the
+// day's definition instead of the player's profile: the day's seed, the record
+// and clocks of DailyChallenge's start, and its start profile as the save, in
+// a temporary storage folder as for a replay, so the player's save is never
+// touched. Every run built while it lasts (RETRY) starts from the day's start
+// again. It lasts until another scene is built (or stopDaily()), which then
+// finds the player's storage, record and clocks as they were.
 class RunSession {
  public:
   // engine must outlive the session; seed is the process seed.
@@ -71,11 +80,29 @@ class RunSession {
   std::size_t playedFrames() const;
   void stopPlayback();
 
+  // Starts the day's challenge; the game scene loads before this returns.
+  // cosmetics: the player's look (none: taken from the record, which the
+  // start menu fills from the profile). The player's settings file goes
+  // along. False (and one line in error) when no temporary folder could be
+  // made or written.
+  bool startDaily(const game::DailyChallenge& day, std::string& error,
+                  std::optional<game::DailyCosmetics> cosmetics = std::nullopt);
+  // The challenge being played, if any.
+  std::optional<game::DailyChallenge> daily() const;
+  void stopDaily();
+
+  // What a daily run starts from, as a replay's start (no frames): the day's
+  // seed, clocks and record, and its start profile as the save's bytes; the
+  // settings file as given.
+  static Replay dailyStart(const game::DailyChallenge& day, const game::DailyCosmetics& cosmetics,
+                           std::optional<std::string> settings = std::nullopt);
+
   // The seed of run k (0 for the first): the process seed, then a mix of it.
   static std::uint64_t runSeed(std::uint64_t processSeed, int run);
 
  private:
   struct Playback;
+  struct Daily;
   // A run being recorded: its start, and its frames encoded as they come.
   struct Recording {
     Replay start;
@@ -84,6 +111,9 @@ class RunSession {
   const Recording* lastRecording() const;
 
   void onRunStart();
+  void onDailyRunStart();
+  // Puts the player's storage, record and clocks back; the scene is gone.
+  void endDaily();
   Replay snapshot(std::uint64_t seed) const;
   void close();
 
@@ -97,6 +127,10 @@ class RunSession {
   std::optional<platform::AdReward> reward_;  // handed over before this frame
   bool recording_ = false;
   std::unique_ptr<Playback> playback_;
+  std::unique_ptr<Daily> daily_;
+  // SaveSystem's load count when the pending run was built: the run's save is
+  // what the scene's Player loaded after it.
+  std::uint64_t loadsBeforeBuild_ = 0;
 };
 
 }  // namespace app

@@ -130,6 +130,9 @@ std::optional<PlayerData> SaveSystem::LoadPlayer() {
   writer.drain();
   report(writer);
   claimWriter(dir);
+  SaveSystemFields& fields = gameState().SaveSystem;
+  ++fields.loads;
+  fields.loaded.reset();
   FileStore::ReadResult r = FileStore::read(file, kMaxFileBytes);
   switch (r.status) {
     case FileStore::ReadStatus::Missing:
@@ -146,6 +149,7 @@ std::optional<PlayerData> SaveSystem::LoadPlayer() {
     keepDamaged(file, "save file damaged: " + d.error);
     return {};
   }
+  fields.loaded = std::move(r.bytes);
   const std::string clamped = PlayerRanges::clamp(*d.data);
   if (!clamped.empty()) platform::Log::error("save file values out of range, clamped: " + clamped);
   return std::move(d.data);

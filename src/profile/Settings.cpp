@@ -12,9 +12,6 @@
 namespace game {
 namespace {
 
-// A settings file is a few hundred bytes; anything far larger is not ours.
-constexpr std::size_t kMaxFileBytes = 16 * 1024;
-
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
     s.remove_prefix(1);

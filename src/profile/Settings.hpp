@@ -26,6 +26,8 @@ struct Settings {
   std::map<std::string, std::string> unknown;
 
   static constexpr std::string_view kFileName = "settings.txt";
+  // A settings file is a few hundred bytes; anything far larger is not ours.
+  static constexpr std::size_t kMaxFileBytes = 16 * 1024;
 
   static Settings Load();
   // Replaces the file durably; a failure logs one line and the file stays.

@@ -23,7 +23,6 @@ namespace scenes {
 
 using platform::Engine;
 using platform::GameObject;
-using P = PageChrome;
 
 namespace {
 
@@ -33,14 +32,37 @@ void buildAimHint(Engine& e) {
   GameObject& hint = e.createObject("aimHint");
   constexpr int kOrder = 60;
   const platform::Color hand = Palette::kText.withAlpha(0.92f);
-  P::image(e, "pill", &hint, {270.0f, 300.0f}, {250.0f, 54.0f}, Palette::kCard.withAlpha(0.9f),
-           27.0f, kOrder);
-  P::label(e, "text", &hint, {270.0f, 300.0f}, {240.0f, 40.0f}, "Move to aim", 22.0f,
-           Palette::kText, platform::Label::Align::Center, kOrder + 1);
-  GameObject& finger =
-      P::image(e, "hand", &hint, {270.0f, 462.0f}, {16.0f, 40.0f}, hand, 8.0f, kOrder + 2);
-  P::image(e, "palm", &finger, {279.0f, 426.0f}, {44.0f, 44.0f}, hand, 15.0f, kOrder + 2);
-  P::image(e, "thumb", &finger, {253.0f, 432.0f}, {14.0f, 28.0f}, hand, 7.0f, kOrder + 2);
+  PageChrome::image(e, {.name = "pill",
+                        .parent = &hint,
+                        .rect = {{270.0f, 300.0f}, {250.0f, 54.0f}},
+                        .color = Palette::kCard.withAlpha(0.9f),
+                        .radius = 27.0f,
+                        .order = kOrder});
+  PageChrome::label(e, {.name = "text",
+                        .parent = &hint,
+                        .rect = {{270.0f, 300.0f}, {240.0f, 40.0f}},
+                        .text = "Move to aim",
+                        .capHeight = 22.0f,
+                        .color = Palette::kText,
+                        .order = kOrder + 1});
+  GameObject& finger = PageChrome::image(e, {.name = "hand",
+                                             .parent = &hint,
+                                             .rect = {{270.0f, 462.0f}, {16.0f, 40.0f}},
+                                             .color = hand,
+                                             .radius = 8.0f,
+                                             .order = kOrder + 2});
+  PageChrome::image(e, {.name = "palm",
+                        .parent = &finger,
+                        .rect = {{279.0f, 426.0f}, {44.0f, 44.0f}},
+                        .color = hand,
+                        .radius = 15.0f,
+                        .order = kOrder + 2});
+  PageChrome::image(e, {.name = "thumb",
+                        .parent = &finger,
+                        .rect = {{253.0f, 432.0f}, {14.0f, 28.0f}},
+                        .color = hand,
+                        .radius = 7.0f,
+                        .order = kOrder + 2});
   hint.addComponent<game::AimHint>().hand = &finger;
 }
 

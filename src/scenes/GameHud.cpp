@@ -17,7 +17,6 @@ namespace scenes {
 using platform::Color;
 using platform::Engine;
 using platform::GameObject;
-using P = PageChrome;
 using Align = platform::Label::Align;
 
 namespace {
@@ -32,41 +31,104 @@ struct Side {
 };
 
 GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
-  GameObject& canvas = P::image(e, "Game", &root, {270.0f, kTopY}, {540.0f, 96.0f},
-                                Palette::kWall.withAlpha(0.55f), 0.0f, 20);
-  P::label(e, "score", &canvas, {270.0f, kTopY + 6.0f}, {220.0f, 60.0f}, "0", 34.0f, Palette::kText,
-           Align::Center, 22);
-  P::label(e, "scoreCaption", &canvas, {270.0f, kTopY - 30.0f}, {220.0f, 20.0f}, "SCORE", 10.0f,
-           Palette::kText.withAlpha(0.55f), Align::Center, 22);
+  GameObject& canvas = PageChrome::image(e, {.name = "Game",
+                                             .parent = &root,
+                                             .rect = {{270.0f, kTopY}, {540.0f, 96.0f}},
+                                             .color = Palette::kWall.withAlpha(0.55f),
+                                             .order = 20});
+  PageChrome::label(e, {.name = "score",
+                        .parent = &canvas,
+                        .rect = {{270.0f, kTopY + 6.0f}, {220.0f, 60.0f}},
+                        .text = "0",
+                        .capHeight = 34.0f,
+                        .color = Palette::kText,
+                        .order = 22});
+  PageChrome::label(e, {.name = "scoreCaption",
+                        .parent = &canvas,
+                        .rect = {{270.0f, kTopY - 30.0f}, {220.0f, 20.0f}},
+                        .text = "SCORE",
+                        .capHeight = 10.0f,
+                        .color = Palette::kText.withAlpha(0.55f),
+                        .order = 22});
   // The coin: a gold disc with a darker rim, the money beside it; the best
   // score on the row below.
   constexpr float coinY = kTopY + 16.0f, bestY = kTopY - 22.0f;
   const Align outward = side.left ? Align::Right : Align::Left;
-  GameObject& coin = P::image(e, "coin", &canvas, {side.x(34.0f), coinY}, {30.0f, 30.0f},
-                              Palette::kGold.scaled(0.7f), 15.0f, 22);
-  P::image(e, "coinFace", &coin, {side.x(34.0f), coinY}, {22.0f, 22.0f}, Palette::kGold, 11.0f, 23);
-  P::label(e, "moneyScore", &canvas, {side.x(112.0f), coinY}, {120.0f, 40.0f}, "0", 24.0f,
-           Palette::kGold, outward, 22);
-  P::label(e, "bestCaption", &canvas, {side.x(44.0f), bestY}, {60.0f, 20.0f}, "BEST", 10.0f,
-           Palette::kText.withAlpha(0.55f), outward, 22);
-  P::label(e, "best", &canvas, {side.x(116.0f), bestY}, {110.0f, 26.0f}, "", 15.0f, Palette::kText,
-           outward, 22);
+  GameObject& coin = PageChrome::image(e, {.name = "coin",
+                                           .parent = &canvas,
+                                           .rect = {{side.x(34.0f), coinY}, {30.0f, 30.0f}},
+                                           .color = Palette::kGold.scaled(0.7f),
+                                           .radius = 15.0f,
+                                           .order = 22});
+  PageChrome::image(e, {.name = "coinFace",
+                        .parent = &coin,
+                        .rect = {{side.x(34.0f), coinY}, {22.0f, 22.0f}},
+                        .color = Palette::kGold,
+                        .radius = 11.0f,
+                        .order = 23});
+  PageChrome::label(e, {.name = "moneyScore",
+                        .parent = &canvas,
+                        .rect = {{side.x(112.0f), coinY}, {120.0f, 40.0f}},
+                        .text = "0",
+                        .capHeight = 24.0f,
+                        .color = Palette::kGold,
+                        .align = outward,
+                        .order = 22});
+  PageChrome::label(e, {.name = "bestCaption",
+                        .parent = &canvas,
+                        .rect = {{side.x(44.0f), bestY}, {60.0f, 20.0f}},
+                        .text = "BEST",
+                        .capHeight = 10.0f,
+                        .color = Palette::kText.withAlpha(0.55f),
+                        .align = outward,
+                        .order = 22});
+  PageChrome::label(e, {.name = "best",
+                        .parent = &canvas,
+                        .rect = {{side.x(116.0f), bestY}, {110.0f, 26.0f}},
+                        .text = "",
+                        .capHeight = 15.0f,
+                        .color = Palette::kText,
+                        .align = outward,
+                        .order = 22});
   // Balls owned, under the main shooter.
-  P::label(e, "ballCount", &canvas, {270.0f, 62.0f}, {120.0f, 28.0f}, "x0", 16.0f,
-           Palette::kText.withAlpha(0.85f), Align::Center, 22);
+  PageChrome::label(e, {.name = "ballCount",
+                        .parent = &canvas,
+                        .rect = {{270.0f, 62.0f}, {120.0f, 28.0f}},
+                        .text = "x0",
+                        .capHeight = 16.0f,
+                        .color = Palette::kText.withAlpha(0.85f),
+                        .order = 22});
   return canvas;
 }
 
 void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera,
                     std::function<void()> toStartMenu) {
-  GameObject& menu = P::image(e, "PauseMenu", &root, {270.0f, 480.0f}, {540.0f, 960.0f},
-                              Color{0.02f, 0.02f, 0.06f, 0.78f}, 0.0f, 100);
-  P::label(e, "title", &menu, {270.0f, 560.0f}, {400.0f, 80.0f}, "PAUSED", 52.0f, Palette::kText,
-           Align::Center, 101);
-  P::label(e, "hint", &menu, {270.0f, 480.0f}, {400.0f, 40.0f}, "Tap to resume", 20.0f,
-           Palette::kText.withAlpha(0.7f), Align::Center, 101);
-  GameHud::button(e, "menuButton", menu, {270.0f, 360.0f}, {220.0f, 64.0f}, "MENU", Palette::kWall,
-                  std::move(toStartMenu), 102);
+  GameObject& menu = PageChrome::image(e, {.name = "PauseMenu",
+                                           .parent = &root,
+                                           .rect = {{270.0f, 480.0f}, {540.0f, 960.0f}},
+                                           .color = Color{0.02f, 0.02f, 0.06f, 0.78f},
+                                           .order = 100});
+  PageChrome::label(e, {.name = "title",
+                        .parent = &menu,
+                        .rect = {{270.0f, 560.0f}, {400.0f, 80.0f}},
+                        .text = "PAUSED",
+                        .capHeight = 52.0f,
+                        .color = Palette::kText,
+                        .order = 101});
+  PageChrome::label(e, {.name = "hint",
+                        .parent = &menu,
+                        .rect = {{270.0f, 480.0f}, {400.0f, 40.0f}},
+                        .text = "Tap to resume",
+                        .capHeight = 20.0f,
+                        .color = Palette::kText.withAlpha(0.7f),
+                        .order = 101});
+  GameHud::button(e, {.name = "menuButton",
+                      .parent = &menu,
+                      .rect = {{270.0f, 360.0f}, {220.0f, 64.0f}},
+                      .caption = "MENU",
+                      .color = Palette::kWall,
+                      .onClick = std::move(toStartMenu),
+                      .order = 102});
   menu.addComponent<game::MyPauseMenu>().camera = &camera;
   menu.setActive(false);
 }
@@ -109,40 +171,78 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, bool leftHanded,
   GameObject& pauseRoot = e.createObject("pauseParent");
   auto* pause = &pauseRoot.addComponent<game::pauseParent>();
   pause->camera = &camera;
-  GameObject& pauseButton = P::button(
-      e, "pauseButton", &canvas, {side.x(500.0f), kTopY}, {56.0f, 56.0f}, Palette::kWall, 16.0f,
-      [&e, pause] { pauseIfRunning(e, *pause); }, 24);
+  GameObject& pauseButton =
+      PageChrome::button(e, {.name = "pauseButton",
+                             .parent = &canvas,
+                             .rect = {{side.x(500.0f), kTopY}, {56.0f, 56.0f}},
+                             .fill = Palette::kWall,
+                             .radius = 16.0f,
+                             .onClick = [&e, pause] { pauseIfRunning(e, *pause); },
+                             .order = 24});
   for (float x : {side.x(492.0f), side.x(508.0f)})
-    P::image(e, "bar", &pauseButton, {x, kTopY}, {8.0f, 24.0f}, Palette::kText, 3.0f, 25);
+    PageChrome::image(e, {.name = "bar",
+                          .parent = &pauseButton,
+                          .rect = {{x, kTopY}, {8.0f, 24.0f}},
+                          .color = Palette::kText,
+                          .radius = 3.0f,
+                          .order = 25});
   // Fast-forward, beside the pause button.
-  GameObject& ffButton = P::button(e, "fastForwardButton", &canvas, {side.x(436.0f), kTopY},
-                                   {56.0f, 56.0f}, Palette::kWall, 16.0f, {}, 24);
+  GameObject& ffButton = PageChrome::button(e, {.name = "fastForwardButton",
+                                                .parent = &canvas,
+                                                .rect = {{side.x(436.0f), kTopY}, {56.0f, 56.0f}},
+                                                .fill = Palette::kWall,
+                                                .radius = 16.0f,
+                                                .order = 24});
   auto& ff = ffButton.addComponent<game::FastForward>();
-  ff.caption = P::label(e, "caption", &ffButton, {side.x(436.0f), kTopY}, {56.0f, 56.0f}, "1x",
-                        18.0f, Palette::kText, Align::Center, 25)
+  ff.caption = PageChrome::label(e, {.name = "caption",
+                                     .parent = &ffButton,
+                                     .rect = {{side.x(436.0f), kTopY}, {56.0f, 56.0f}},
+                                     .text = "1x",
+                                     .capHeight = 18.0f,
+                                     .color = Palette::kText,
+                                     .order = 25})
                    .getComponent<platform::Label>();
   ffButton.getComponent<platform::Button>()->onClick = [&ff] { ff.cycle(); };
   buildPauseMenu(e, pauseRoot, camera, std::move(toStartMenu));
   bindEscape(e, pauseRoot);
 
-  GameObject& fade = P::fadeCanvas(e, true);
+  GameObject& fade = PageChrome::fadeCanvas(e, true);
   return {&root, &canvas, &fade, &pauseRoot};
 }
 
 void GameHud::addReplayBadge(Engine& e) {
   GameObject* canvas = e.find("Canvas/Game");
   if (!canvas) return;
-  GameObject& badge = P::image(e, "replayBadge", canvas, {270.0f, 846.0f}, {120.0f, 30.0f},
-                               Palette::kDanger.withAlpha(0.85f), 15.0f, 22);
-  P::label(e, "caption", &badge, {270.0f, 846.0f}, {120.0f, 30.0f}, "REPLAY", 15.0f, Palette::kText,
-           Align::Center, 23);
+  GameObject& badge = PageChrome::image(e, {.name = "replayBadge",
+                                            .parent = canvas,
+                                            .rect = {{270.0f, 846.0f}, {120.0f, 30.0f}},
+                                            .color = Palette::kDanger.withAlpha(0.85f),
+                                            .radius = 15.0f,
+                                            .order = 22});
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &badge,
+                        .rect = {{270.0f, 846.0f}, {120.0f, 30.0f}},
+                        .text = "REPLAY",
+                        .capHeight = 15.0f,
+                        .color = Palette::kText,
+                        .order = 23});
 }
 
-GameObject& GameHud::button(Engine& e, const char* name, GameObject& parent, platform::Vec2 at,
-                            platform::Vec2 size, const char* caption, Color color,
-                            std::function<void()> onClick, int order) {
-  GameObject& b = P::button(e, name, &parent, at, size, color, 18.0f, std::move(onClick), order);
-  P::label(e, "caption", &b, at, size, caption, 22.0f, Palette::kText, Align::Center, order + 1);
+GameObject& GameHud::button(Engine& e, ButtonDef def) {
+  GameObject& b = PageChrome::button(e, {.name = def.name,
+                                         .parent = def.parent,
+                                         .rect = def.rect,
+                                         .fill = def.color,
+                                         .radius = 18.0f,
+                                         .onClick = std::move(def.onClick),
+                                         .order = def.order});
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &b,
+                        .rect = def.rect,
+                        .text = def.caption,
+                        .capHeight = 22.0f,
+                        .color = Palette::kText,
+                        .order = def.order + 1});
   return b;
 }
 

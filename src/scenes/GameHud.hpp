@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/core/Color.hpp"
-#include "platform/core/Vec2.hpp"
+#include "platform/core/Rect.hpp"
 
 namespace platform {
 class Engine;
@@ -35,12 +35,18 @@ class GameHud {
   // replay plays.
   static void addReplayBadge(platform::Engine& e);
 
-  // A rounded, clickable button with a caption, in canvas pixels.
-  static platform::GameObject& button(platform::Engine& e, const char* name,
-                                      platform::GameObject& parent, platform::Vec2 at,
-                                      platform::Vec2 size, const char* caption,
-                                      platform::Color color, std::function<void()> onClick,
-                                      int order);
+  // A rounded, clickable button with a caption, in canvas pixels; the
+  // caption draws one order above the button.
+  struct ButtonDef {
+    const char* name;
+    platform::GameObject* parent = nullptr;
+    platform::Rect rect;
+    const char* caption;
+    platform::Color color;
+    std::function<void()> onClick = nullptr;
+    int order = 0;
+  };
+  static platform::GameObject& button(platform::Engine& e, ButtonDef def);
 };
 
 }  // namespace scenes

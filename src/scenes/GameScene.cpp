@@ -44,7 +44,6 @@ using platform::Color;
 using platform::Engine;
 using platform::GameObject;
 using platform::Sprite;
-using L = FieldLayout;
 using Layers = game::CollisionLayers;
 
 namespace {
@@ -67,7 +66,7 @@ GameObject& box(Engine& e, const char* name, const char* tag, int layer, platfor
 
 GameObject& muzzle(Engine& e, const char* name, float x, float radius, Color color) {
   GameObject& o = e.createObject(name);
-  o.setPosition({x, L::kMuzzleY, 0.0f});
+  o.setPosition({x, FieldLayout::kMuzzleY, 0.0f});
   auto& r = o.addComponent<platform::SpriteRenderer>();
   r.sprite = Sprite::circle(name, radius, radius * 0.3f);
   r.color = color;
@@ -116,7 +115,8 @@ platform::Image* overlay(Engine& e, const char* name, int order, const std::vect
 
 // Canvas y of a world height in the game camera (540 x 960 canvas).
 constexpr float canvasY(float worldY) {
-  return (worldY - (L::kCameraY - L::kCameraHalfHeight)) * 960.0f / (2.0f * L::kCameraHalfHeight);
+  return (worldY - (FieldLayout::kCameraY - FieldLayout::kCameraHalfHeight)) * 960.0f /
+         (2.0f * FieldLayout::kCameraHalfHeight);
 }
 
 // A frame around the screen's edges: a strong outer ring and a softer inner one.
@@ -144,30 +144,34 @@ void GameScene::build(Engine& e) {
   // The field: its floor tint, walls, ceiling, the collector and the danger line.
   GameObject& field = e.createObject("field");
   auto& fr = field.addComponent<platform::SpriteRenderer>();
-  fr.sprite = Sprite::roundedBox("field", {2 * L::kWallX, L::kCeilingY - L::kCollectorY}, 0.0f);
+  fr.sprite = Sprite::roundedBox(
+      "field", {2 * FieldLayout::kWallX, FieldLayout::kCeilingY - FieldLayout::kCollectorY}, 0.0f);
   fr.color = Palette::kField;
   fr.sortingOrder = -10;
-  field.setPosition({0.0f, (L::kCeilingY + L::kCollectorY) * 0.5f, 1.0f});
+  field.setPosition({0.0f, (FieldLayout::kCeilingY + FieldLayout::kCollectorY) * 0.5f, 1.0f});
 
-  const float wallH = L::kCeilingY - L::kCollectorY + 1.0f;
-  const float wallY = (L::kCeilingY + L::kCollectorY) * 0.5f;
-  box(e, "wallLeft", "wall", 0, {-L::kWallX - 0.25f, wallY}, {0.5f, wallH}, Palette::kWall);
-  box(e, "wallRight", "wall", 0, {L::kWallX + 0.25f, wallY}, {0.5f, wallH}, Palette::kWall);
-  box(e, "ceiling", "wall", 0, {0.0f, L::kCeilingY + 0.25f}, {2 * L::kWallX + 1.0f, 0.5f},
+  const float wallH = FieldLayout::kCeilingY - FieldLayout::kCollectorY + 1.0f;
+  const float wallY = (FieldLayout::kCeilingY + FieldLayout::kCollectorY) * 0.5f;
+  box(e, "wallLeft", "wall", 0, {-FieldLayout::kWallX - 0.25f, wallY}, {0.5f, wallH},
       Palette::kWall);
-  GameObject& collector =
-      box(e, "collector", "brick", Layers::kCollectorLayer, {0.0f, L::kCollectorY - 0.25f},
-          {2 * L::kWallX + 1.0f, 0.5f}, Palette::kWall);
+  box(e, "wallRight", "wall", 0, {FieldLayout::kWallX + 0.25f, wallY}, {0.5f, wallH},
+      Palette::kWall);
+  box(e, "ceiling", "wall", 0, {0.0f, FieldLayout::kCeilingY + 0.25f},
+      {2 * FieldLayout::kWallX + 1.0f, 0.5f}, Palette::kWall);
+  GameObject& collector = box(e, "collector", "brick", Layers::kCollectorLayer,
+                              {0.0f, FieldLayout::kCollectorY - 0.25f},
+                              {2 * FieldLayout::kWallX + 1.0f, 0.5f}, Palette::kWall);
   // A ball boxed in by shapes with nowhere free to go comes home from there.
   collector.getComponent<platform::BoxCollider2D>()->ballHome = true;
-  GameObject& danger = box(e, "dangerLine", "redLine", Layers::kDangerLayer, {0.0f, L::kDangerY},
-                           {2 * L::kWallX, 0.04f}, Color{1.0f, 0.25f, 0.3f, 0.35f}, 2);
+  GameObject& danger =
+      box(e, "dangerLine", "redLine", Layers::kDangerLayer, {0.0f, FieldLayout::kDangerY},
+          {2 * FieldLayout::kWallX, 0.04f}, Color{1.0f, 0.25f, 0.3f, 0.35f}, 2);
   // A trigger: shapes moved by their transforms must still touch it.
   danger.getComponent<platform::BoxCollider2D>()->isTrigger = true;
   // The bright copy that flashes when shapes come low.
   GameObject& glow = e.createObject("dangerGlow", &danger);
   auto& gr = glow.addComponent<platform::SpriteRenderer>();
-  gr.sprite = Sprite::roundedBox("dangerGlow", {2 * L::kWallX, 0.1f}, 0.05f);
+  gr.sprite = Sprite::roundedBox("dangerGlow", {2 * FieldLayout::kWallX, 0.1f}, 0.05f);
   gr.color = Color::transparent();
   gr.sortingOrder = 3;
   e.physics().ignoreLayerCollision(Layers::kDangerLayer, Layers::kBallLayer, true);
@@ -175,8 +179,8 @@ void GameScene::build(Engine& e) {
 
   // Shooters.
   GameObject& player = muzzle(e, "player", 0.0f, 0.16f, Palette::kShooter);
-  GameObject& left = muzzle(e, "playerLeft", -L::kSideMuzzleX, 0.11f, Palette::kShooter);
-  GameObject& right = muzzle(e, "playerRight", L::kSideMuzzleX, 0.11f, Palette::kShooter);
+  GameObject& left = muzzle(e, "playerLeft", -FieldLayout::kSideMuzzleX, 0.11f, Palette::kShooter);
+  GameObject& right = muzzle(e, "playerRight", FieldLayout::kSideMuzzleX, 0.11f, Palette::kShooter);
   // Side shooters not bought yet show dim, with a "+": the shop sells them.
   auto& u = game::gameState().UpgradeMenu;
   for (auto [muzzleObject, level] :
@@ -201,8 +205,9 @@ void GameScene::build(Engine& e) {
   // Overlays above the field.
   // The warning tints the danger zone, strongest at the danger line and
   // fading up to the warning height; the power-ups tint the screen's edges.
-  const float lineY = canvasY(L::kDangerY), warnY = canvasY(-1.5f);
-  const float fieldW = 2.0f * L::kWallX * 960.0f / (2.0f * L::kCameraHalfHeight);
+  const float lineY = canvasY(FieldLayout::kDangerY), warnY = canvasY(-1.5f);
+  const float fieldW =
+      2.0f * FieldLayout::kWallX * 960.0f / (2.0f * FieldLayout::kCameraHalfHeight);
   const float step = (warnY - lineY) / 3.0f;
   platform::Image* damage = overlay(e, "damageImage", 50,
                                     {{{270.0f, lineY + step * 0.5f}, {fieldW, step}, 3.0f},
@@ -216,9 +221,9 @@ void GameScene::build(Engine& e) {
   GameObject& cam = e.createObject("Main Camera");
   // Raised and widened a little from the field's centre so that the top strip
   // of the window is free for the head-up display.
-  cam.setPosition({0.0f, L::kCameraY, -10.0f});
+  cam.setPosition({0.0f, FieldLayout::kCameraY, -10.0f});
   auto& camera = cam.addComponent<platform::Camera>();
-  camera.orthographicSize = L::kCameraHalfHeight;
+  camera.orthographicSize = FieldLayout::kCameraHalfHeight;
   camera.clearColor = Palette::kBackground;
   cam.addComponent<game::ForceCameraRatio>().ratio = {9.0f, 16.0f};
   auto& coin = cam.addComponent<platform::AudioSource>();
@@ -256,7 +261,7 @@ void GameScene::build(Engine& e) {
   guide.on = settings.aimGuide;
   GameObject& ghost = e.createObject("aimContact");
   auto& gh = ghost.addComponent<platform::SpriteRenderer>();
-  gh.sprite = Sprite::circle("aimContact", L::kBallRadius, 0.0f);
+  gh.sprite = Sprite::circle("aimContact", FieldLayout::kBallRadius, 0.0f);
   gh.color = Color{1, 1, 1, 0.3f};
   gh.sortingOrder = 5;
   ghost.setActive(false);

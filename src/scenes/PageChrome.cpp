@@ -29,10 +29,10 @@ namespace {
 
 constexpr int kCoverOrder = 1000;
 
-platform::Widget& widget(GameObject& o, Vec2 center, Vec2 size, int order) {
+platform::Widget& widget(GameObject& o, platform::Rect rect, int order) {
   auto& w = o.addComponent<platform::Widget>();
-  w.center = center;
-  w.size = size;
+  w.center = rect.center;
+  w.size = rect.size;
   w.order = order;
   return w;
 }
@@ -63,126 +63,167 @@ GameObject& PageChrome::saveMarker(Engine& e) {
   GameObject& holder = e.createObject("saveMarker");
   auto& m = holder.addComponent<game::SaveMarker>();
   // A dim strip along the foot, the reason in the muted ink with a red dot.
-  m.marker = &image(e, "marker", &holder, {270.0f, 14.0f}, {540.0f, 24.0f},
-                    Palette::kBackground.withAlpha(0.8f), 0.0f, kCoverOrder - 10);
-  image(e, "dot", m.marker, {14.0f, 14.0f}, {8.0f, 8.0f}, Palette::kDanger, 4.0f, kCoverOrder - 9);
-  m.label = label(e, "text", m.marker, {280.0f, 14.0f}, {512.0f, 20.0f}, "", 9.0f, Palette::kMuted,
-                  platform::Label::Align::Left, kCoverOrder - 9)
+  m.marker = &image(e, {.name = "marker",
+                        .parent = &holder,
+                        .rect = {{270.0f, 14.0f}, {540.0f, 24.0f}},
+                        .color = Palette::kBackground.withAlpha(0.8f),
+                        .order = kCoverOrder - 10});
+  image(e, {.name = "dot",
+            .parent = m.marker,
+            .rect = {{14.0f, 14.0f}, {8.0f, 8.0f}},
+            .color = Palette::kDanger,
+            .radius = 4.0f,
+            .order = kCoverOrder - 9});
+  m.label = label(e, {.name = "text",
+                      .parent = m.marker,
+                      .rect = {{280.0f, 14.0f}, {512.0f, 20.0f}},
+                      .text = "",
+                      .capHeight = 9.0f,
+                      .color = Palette::kMuted,
+                      .align = platform::Label::Align::Left,
+                      .order = kCoverOrder - 9})
                 .getComponent<platform::Label>();
   return holder;
 }
 
-GameObject& PageChrome::image(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
-                              Vec2 size, Color color, float radius, int order) {
-  GameObject& o = e.createObject(name, parent);
-  widget(o, center, size, order);
+GameObject& PageChrome::image(Engine& e, const ImageDef& def) {
+  GameObject& o = e.createObject(def.name, def.parent);
+  widget(o, def.rect, def.order);
   auto& i = o.addComponent<platform::Image>();
-  i.color = color;
-  i.cornerRadius = radius;
+  i.color = def.color;
+  i.cornerRadius = def.radius;
   return o;
 }
 
-GameObject& PageChrome::picture(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
-                                Vec2 size, const platform::Sprite& sprite, Color color, int order) {
-  GameObject& o = e.createObject(name, parent);
-  widget(o, center, size, order);
+GameObject& PageChrome::picture(Engine& e, const PictureDef& def) {
+  GameObject& o = e.createObject(def.name, def.parent);
+  widget(o, def.rect, def.order);
   auto& i = o.addComponent<platform::Image>();
   i.hasSprite = true;
-  i.sprite = sprite;
-  i.spriteColor = color;
+  i.sprite = def.sprite;
+  i.spriteColor = def.color;
   return o;
 }
 
-GameObject& PageChrome::label(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
-                              Vec2 size, const std::string& text, float capHeight, Color color,
-                              platform::Label::Align align, int order) {
-  GameObject& o = e.createObject(name, parent);
-  widget(o, center, size, order);
+GameObject& PageChrome::label(Engine& e, const LabelDef& def) {
+  GameObject& o = e.createObject(def.name, def.parent);
+  widget(o, def.rect, def.order);
   auto& l = o.addComponent<platform::Label>();
-  l.text = text;
-  l.size = capHeight;
-  l.color = color;
-  l.align = align;
+  l.text = def.text;
+  l.size = def.capHeight;
+  l.color = def.color;
+  l.align = def.align;
   return o;
 }
 
-GameObject& PageChrome::button(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
-                               Vec2 size, Color fill, float radius, std::function<void()> onClick,
-                               int order) {
-  GameObject& o = hitArea(e, name, parent, center, size, std::move(onClick), order);
+GameObject& PageChrome::button(Engine& e, ButtonDef def) {
+  GameObject& o = hitArea(e, {.name = std::move(def.name),
+                              .parent = def.parent,
+                              .rect = def.rect,
+                              .onClick = std::move(def.onClick),
+                              .order = def.order});
   auto& i = o.addComponent<platform::Image>();
-  i.color = fill;
-  i.cornerRadius = radius;
+  i.color = def.fill;
+  i.cornerRadius = def.radius;
   return o;
 }
 
-GameObject& PageChrome::hitArea(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
-                                Vec2 size, std::function<void()> onClick, int order) {
-  GameObject& o = e.createObject(name, parent);
-  widget(o, center, size, order).interactable = true;
+GameObject& PageChrome::hitArea(Engine& e, HitAreaDef def) {
+  GameObject& o = e.createObject(def.name, def.parent);
+  widget(o, def.rect, def.order).interactable = true;
   // Every button ticks; the shop gives its buttons their own sounds.
-  o.addComponent<platform::Button>().onClick = [&e, click = std::move(onClick)] {
+  o.addComponent<platform::Button>().onClick = [&e, click = std::move(def.onClick)] {
     game::SoundBoard::play(e, game::SoundCue::Button);
     if (click) click();
   };
   return o;
 }
 
-GameObject& PageChrome::card(Engine& e, const std::string& name, GameObject* parent, Vec2 center,
-                             Vec2 size, Color color, float radius, int sortingOrder) {
-  GameObject& o = e.createObject(name, parent);
-  o.setPosition({center.x, center.y, 0.0f});
+GameObject& PageChrome::card(Engine& e, const CardDef& def) {
+  GameObject& o = e.createObject(def.name, def.parent);
+  o.setPosition({def.rect.center.x, def.rect.center.y, 0.0f});
   auto& r = o.addComponent<platform::SpriteRenderer>();
-  r.sprite = platform::Sprite::roundedBox(name, size, radius);
-  r.color = color;
-  r.sortingOrder = sortingOrder;
+  r.sprite = platform::Sprite::roundedBox(def.name, def.rect.size, def.radius);
+  r.color = def.color;
+  r.sortingOrder = def.sortingOrder;
   return o;
 }
 
-GameObject& PageChrome::worldText(Engine& e, const std::string& name, GameObject* parent,
-                                  Vec2 center, const std::string& text, float capHeight,
-                                  Color color, int sortingOrder) {
-  GameObject& o = e.createObject(name, parent);
-  o.setPosition({center.x, center.y, 0.0f});
+GameObject& PageChrome::worldText(Engine& e, const WorldTextDef& def) {
+  GameObject& o = e.createObject(def.name, def.parent);
+  o.setPosition({def.center.x, def.center.y, 0.0f});
   auto& t = o.addComponent<platform::TextMesh>();
-  t.text = text;
-  t.height = capHeight;
-  t.color = color;
-  t.sortingOrder = sortingOrder;
+  t.text = def.text;
+  t.height = def.capHeight;
+  t.color = def.color;
+  t.sortingOrder = def.sortingOrder;
   return o;
 }
 
 GameObject* PageChrome::header(Engine& e, game::SceneTransition& nav, const std::string& title,
                                const char* moneyHolder) {
-  using Align = platform::Label::Align;
   constexpr float y = 896.0f;
   GameObject& bar = e.createObject("header");
   // Back to the start menu; the hit area is larger than the disc it shows.
-  GameObject& back = hitArea(
-      e, "backButton", &bar, {56.0f, y}, {84.0f, 84.0f}, [&nav] { nav.loadGame(); }, 20);
+  GameObject& back = hitArea(e, {.name = "backButton",
+                                 .parent = &bar,
+                                 .rect = {{56.0f, y}, {84.0f, 84.0f}},
+                                 .onClick = [&nav] { nav.loadGame(); },
+                                 .order = 20});
   // Escape does what the back button does.
   back.addComponent<game::BackKey>().onBack = [&nav] { nav.loadGame(); };
-  image(e, "disc", &back, {56.0f, y}, {64.0f, 64.0f}, Palette::kCardRaised, 32.0f, 20);
-  label(e, "backArrow", &back, {55.0f, y}, {64.0f, 64.0f}, "\xE2\x86\x90", 26.0f, Palette::kText,
-        Align::Center, 21);
-  label(e, "title", &bar, {270.0f, y}, {300.0f, 60.0f}, title, 24.0f, Palette::kText, Align::Center,
-        20);
+  image(e, {.name = "disc",
+            .parent = &back,
+            .rect = {{56.0f, y}, {64.0f, 64.0f}},
+            .color = Palette::kCardRaised,
+            .radius = 32.0f,
+            .order = 20});
+  label(e, {.name = "backArrow",
+            .parent = &back,
+            .rect = {{55.0f, y}, {64.0f, 64.0f}},
+            .text = "\xE2\x86\x90",
+            .capHeight = 26.0f,
+            .color = Palette::kText,
+            .order = 21});
+  label(e, {.name = "title",
+            .parent = &bar,
+            .rect = {{270.0f, y}, {300.0f, 60.0f}},
+            .text = title,
+            .capHeight = 24.0f,
+            .color = Palette::kText,
+            .order = 20});
 
   if (!moneyHolder) return nullptr;
   // The coin chip: a world pill so that the world-space amount shows on it.
-  GameObject& chip =
-      card(e, moneyHolder, &bar, {456.0f, y}, {132.0f, 52.0f}, Palette::kCardRaised, 26.0f, 0);
-  picture(e, "coin", &chip, {414.0f, y}, {30.0f, 30.0f},
-          platform::Sprite::circle("coin", 1.0f, 0.16f), Palette::kGold, 21);
-  worldText(e, "moneyScore", &chip, {472.0f, y}, "0", 18.0f, Palette::kGold, 2);
+  GameObject& chip = card(e, {.name = moneyHolder,
+                              .parent = &bar,
+                              .rect = {{456.0f, y}, {132.0f, 52.0f}},
+                              .color = Palette::kCardRaised,
+                              .radius = 26.0f});
+  picture(e, {.name = "coin",
+              .parent = &chip,
+              .rect = {{414.0f, y}, {30.0f, 30.0f}},
+              .sprite = platform::Sprite::circle("coin", 1.0f, 0.16f),
+              .color = Palette::kGold,
+              .order = 21});
+  worldText(e, {.name = "moneyScore",
+                .parent = &chip,
+                .center = {472.0f, y},
+                .text = "0",
+                .capHeight = 18.0f,
+                .color = Palette::kGold,
+                .sortingOrder = 2});
   return &chip;
 }
 
 GameObject& PageChrome::fadeCanvas(Engine& e, bool coverAtLoad) {
   GameObject& holder = e.createObject("fadeCanvas");
   const Vec2 ref = platform::CanvasScaler::kReference;
-  GameObject& cover = image(e, "panelFadeTransition", &holder, ref * 0.5f, ref,
-                            Palette::kBackground, 0.0f, kCoverOrder);
+  GameObject& cover = image(e, {.name = "panelFadeTransition",
+                                .parent = &holder,
+                                .rect = {ref * 0.5f, ref},
+                                .color = Palette::kBackground,
+                                .order = kCoverOrder});
   // It swallows taps while it shows, and fades out over its half second.
   cover.getComponent<platform::Widget>()->interactable = true;
   cover.addComponent<game::CoverFade>().seconds = 0.5f;

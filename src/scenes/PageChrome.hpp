@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Color.hpp"
+#include "platform/core/Rect.hpp"
 #include "platform/core/Vec2.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/ui/Label.hpp"
@@ -40,41 +41,88 @@ class PageChrome {
   };
   static Basics basics(platform::Engine& e);
 
-  // Screen widgets. Positions and sizes in canvas pixels.
-  static platform::GameObject& image(platform::Engine& e, const std::string& name,
-                                     platform::GameObject* parent, platform::Vec2 center,
-                                     platform::Vec2 size, platform::Color color, float radius,
-                                     int order);
-  // A picture fitted into the rectangle, keeping its proportions.
-  static platform::GameObject& picture(platform::Engine& e, const std::string& name,
-                                       platform::GameObject* parent, platform::Vec2 center,
-                                       platform::Vec2 size, const platform::Sprite& sprite,
-                                       platform::Color color, int order);
-  static platform::GameObject& label(platform::Engine& e, const std::string& name,
-                                     platform::GameObject* parent, platform::Vec2 center,
-                                     platform::Vec2 size, const std::string& text, float capHeight,
-                                     platform::Color color, platform::Label::Align align,
-                                     int order);
-  // A clickable rounded rectangle filled with fill.
-  static platform::GameObject& button(platform::Engine& e, const std::string& name,
-                                      platform::GameObject* parent, platform::Vec2 center,
-                                      platform::Vec2 size, platform::Color fill, float radius,
-                                      std::function<void()> onClick, int order);
-  // A clickable rectangle; it shows nothing by itself.
-  static platform::GameObject& hitArea(platform::Engine& e, const std::string& name,
-                                       platform::GameObject* parent, platform::Vec2 center,
-                                       platform::Vec2 size, std::function<void()> onClick,
-                                       int order);
+  // Screen widgets, each built from a definition named field by field at the
+  // call. Rectangles in canvas pixels; a higher order draws on top and is hit
+  // first. The fields without a default are the ones every call sets (the
+  // compiler warns about one left out).
+  struct ImageDef {
+    std::string name;
+    platform::GameObject* parent = nullptr;
+    platform::Rect rect;
+    platform::Color color;
+    float radius = 0.0f;  // corner radius, canvas pixels
+    int order = 0;
+  };
+  static platform::GameObject& image(platform::Engine& e, const ImageDef& def);
 
-  // World-space pictures and text on the page camera, in canvas pixels.
-  static platform::GameObject& card(platform::Engine& e, const std::string& name,
-                                    platform::GameObject* parent, platform::Vec2 center,
-                                    platform::Vec2 size, platform::Color color, float radius,
-                                    int sortingOrder);
-  static platform::GameObject& worldText(platform::Engine& e, const std::string& name,
-                                         platform::GameObject* parent, platform::Vec2 center,
-                                         const std::string& text, float capHeight,
-                                         platform::Color color, int sortingOrder);
+  // A picture fitted into the rectangle, keeping its proportions.
+  struct PictureDef {
+    std::string name;
+    platform::GameObject* parent = nullptr;
+    platform::Rect rect;
+    platform::Sprite sprite;
+    platform::Color color;
+    int order = 0;
+  };
+  static platform::GameObject& picture(platform::Engine& e, const PictureDef& def);
+
+  struct LabelDef {
+    std::string name;
+    platform::GameObject* parent = nullptr;
+    platform::Rect rect;
+    std::string text;
+    float capHeight = 0.0f;  // canvas pixels
+    platform::Color color;
+    platform::Label::Align align = platform::Label::Align::Center;
+    int order = 0;
+  };
+  static platform::GameObject& label(platform::Engine& e, const LabelDef& def);
+
+  // A clickable rounded rectangle filled with fill. The click first ticks;
+  // onClick may be empty (the caller sets its own handler later).
+  struct ButtonDef {
+    std::string name;
+    platform::GameObject* parent = nullptr;
+    platform::Rect rect;
+    platform::Color fill;
+    float radius = 0.0f;  // corner radius, canvas pixels
+    std::function<void()> onClick = nullptr;
+    int order = 0;
+  };
+  static platform::GameObject& button(platform::Engine& e, ButtonDef def);
+
+  // A clickable rectangle; it shows nothing by itself.
+  struct HitAreaDef {
+    std::string name;
+    platform::GameObject* parent = nullptr;
+    platform::Rect rect;
+    std::function<void()> onClick = nullptr;
+    int order = 0;
+  };
+  static platform::GameObject& hitArea(platform::Engine& e, HitAreaDef def);
+
+  // World-space pictures and text on the page camera, in canvas pixels; a
+  // larger sortingOrder draws above a smaller one.
+  struct CardDef {
+    std::string name;
+    platform::GameObject* parent = nullptr;
+    platform::Rect rect;
+    platform::Color color;
+    float radius = 0.0f;  // corner radius, canvas pixels
+    int sortingOrder = 0;
+  };
+  static platform::GameObject& card(platform::Engine& e, const CardDef& def);
+
+  struct WorldTextDef {
+    std::string name;
+    platform::GameObject* parent = nullptr;
+    platform::Vec2 center;
+    std::string text;
+    float capHeight = 0.0f;  // canvas pixels
+    platform::Color color;
+    int sortingOrder = 0;
+  };
+  static platform::GameObject& worldText(platform::Engine& e, const WorldTextDef& def);
 
   // The top bar: a back button (to the start menu through nav's loader; the
   // back key does the same), the title, and, when

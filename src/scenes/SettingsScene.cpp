@@ -14,7 +14,6 @@ namespace scenes {
 using platform::Engine;
 using platform::GameObject;
 using Align = platform::Label::Align;
-using P = PageChrome;
 
 namespace {
 
@@ -25,22 +24,49 @@ platform::Label* text(GameObject& o) { return o.getComponent<platform::Label>();
 
 GameObject& row(Engine& e, GameObject& page, const char* name, float y, const char* caption,
                 const char* note) {
-  GameObject& card =
-      P::image(e, name, &page, {270.0f, y}, {kCardWidth, 92.0f}, Palette::kCard, 22.0f, 1);
-  P::label(e, "caption", &card, {kLeft + 90.0f, y + (note ? 12.0f : 0.0f)}, {180.0f, 30.0f},
-           caption, 17.0f, Palette::kText, Align::Left, 2);
+  GameObject& card = PageChrome::image(e, {.name = name,
+                                           .parent = &page,
+                                           .rect = {{270.0f, y}, {kCardWidth, 92.0f}},
+                                           .color = Palette::kCard,
+                                           .radius = 22.0f,
+                                           .order = 1});
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &card,
+                        .rect = {{kLeft + 90.0f, y + (note ? 12.0f : 0.0f)}, {180.0f, 30.0f}},
+                        .text = caption,
+                        .capHeight = 17.0f,
+                        .color = Palette::kText,
+                        .align = Align::Left,
+                        .order = 2});
   if (note)
-    P::label(e, "note", &card, {kLeft + 110.0f, y - 16.0f}, {220.0f, 20.0f}, note, 11.0f,
-             Palette::kMuted, Align::Left, 2);
+    PageChrome::label(e, {.name = "note",
+                          .parent = &card,
+                          .rect = {{kLeft + 110.0f, y - 16.0f}, {220.0f, 20.0f}},
+                          .text = note,
+                          .capHeight = 11.0f,
+                          .color = Palette::kMuted,
+                          .align = Align::Left,
+                          .order = 2});
   return card;
 }
 
 // A small rounded button with a one-glyph caption.
 GameObject& smallButton(Engine& e, const char* name, GameObject& parent, platform::Vec2 at,
                         const char* glyph, std::function<void()> onClick) {
-  GameObject& b =
-      P::button(e, name, &parent, at, {52.0f, 52.0f}, Palette::kCardRaised, 16.0f, onClick, 3);
-  P::label(e, "caption", &b, at, {52.0f, 52.0f}, glyph, 22.0f, Palette::kText, Align::Center, 4);
+  GameObject& b = PageChrome::button(e, {.name = name,
+                                         .parent = &parent,
+                                         .rect = {at, {52.0f, 52.0f}},
+                                         .fill = Palette::kCardRaised,
+                                         .radius = 16.0f,
+                                         .onClick = onClick,
+                                         .order = 3});
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &b,
+                        .rect = {at, {52.0f, 52.0f}},
+                        .text = glyph,
+                        .capHeight = 22.0f,
+                        .color = Palette::kText,
+                        .order = 4});
   return b;
 }
 
@@ -64,25 +90,40 @@ Volume volumeRow(Engine& e, GameObject& page, const char* name, float y, const c
   gauge.background = platform::Color{1.0f, 1.0f, 1.0f, 0.12f};
   smallButton(e, "up", card, {416.0f, y}, "+",
               [change] { change(game::SettingsPage::kVolumeStep); });
-  GameObject& value = P::label(e, "value", &card, {334.0f, y + 24.0f}, {96.0f, 20.0f}, "", 11.0f,
-                               Palette::kMuted, Align::Center, 3);
+  GameObject& value = PageChrome::label(e, {.name = "value",
+                                            .parent = &card,
+                                            .rect = {{334.0f, y + 24.0f}, {96.0f, 20.0f}},
+                                            .text = "",
+                                            .capHeight = 11.0f,
+                                            .color = Palette::kMuted,
+                                            .order = 3});
   return {&gauge, text(value)};
 }
 
 platform::Label* switchRow(Engine& e, GameObject& page, const char* name, float y,
                            const char* caption, const char* note, std::function<void()> toggle) {
   GameObject& card = row(e, page, name, y, caption, note);
-  GameObject& b = P::button(e, "switch", &card, {410.0f, y}, {104.0f, 52.0f}, Palette::kCardRaised,
-                            26.0f, std::move(toggle), 3);
-  return text(P::label(e, "value", &b, {410.0f, y}, {104.0f, 52.0f}, "", 18.0f, Palette::kText,
-                       Align::Center, 4));
+  GameObject& b = PageChrome::button(e, {.name = "switch",
+                                         .parent = &card,
+                                         .rect = {{410.0f, y}, {104.0f, 52.0f}},
+                                         .fill = Palette::kCardRaised,
+                                         .radius = 26.0f,
+                                         .onClick = std::move(toggle),
+                                         .order = 3});
+  return text(PageChrome::label(e, {.name = "value",
+                                    .parent = &b,
+                                    .rect = {{410.0f, y}, {104.0f, 52.0f}},
+                                    .text = "",
+                                    .capHeight = 18.0f,
+                                    .color = Palette::kText,
+                                    .order = 4}));
 }
 
 }  // namespace
 
 void SettingsScene::build(Engine& e) {
-  const P::Basics basics = P::basics(e);
-  P::header(e, *basics.transition, "SETTINGS", nullptr);
+  const PageChrome::Basics basics = PageChrome::basics(e);
+  PageChrome::header(e, *basics.transition, "SETTINGS", nullptr);
 
   GameObject& root = e.createObject("Settings");
   auto& page = root.addComponent<game::SettingsPage>();
@@ -101,10 +142,14 @@ void SettingsScene::build(Engine& e) {
                                  [&page] { page.toggleAimGuide(); });
   page.leftHandedValue = switchRow(e, root, "leftHanded", 328.0f, "LEFT-HANDED",
                                    "Buttons on the left", [&page] { page.toggleLeftHanded(); });
-  P::label(e, "hint", &root, {270.0f, 236.0f}, {460.0f, 20.0f},
-           "Arrows or a game pad move the focus; Enter presses", 11.0f, Palette::kMuted,
-           Align::Center, 2);
-  page.fadecanvas = &P::fadeCanvas(e, true);
+  PageChrome::label(e, {.name = "hint",
+                        .parent = &root,
+                        .rect = {{270.0f, 236.0f}, {460.0f, 20.0f}},
+                        .text = "Arrows or a game pad move the focus; Enter presses",
+                        .capHeight = 11.0f,
+                        .color = Palette::kMuted,
+                        .order = 2});
+  page.fadecanvas = &PageChrome::fadeCanvas(e, true);
 }
 
 }  // namespace scenes

@@ -26,7 +26,6 @@ using platform::GameObject;
 using platform::Sprite;
 using platform::Vec2;
 using Align = platform::Label::Align;
-using P = PageChrome;
 
 namespace {
 
@@ -79,8 +78,13 @@ std::vector<GameObject*> fallingShapes(Engine& e) {
     r.color = Palette::ballColors()[f.colour];
     shapes.push_back(&o);
     if (*f.number)
-      P::worldText(e, "hits", &holder, f.at, f.number, f.size * 0.26f,
-                   Palette::kText.withAlpha(0.8f), 2);
+      PageChrome::worldText(e, {.name = "hits",
+                                .parent = &holder,
+                                .center = f.at,
+                                .text = f.number,
+                                .capHeight = f.size * 0.26f,
+                                .color = Palette::kText.withAlpha(0.8f),
+                                .sortingOrder = 2});
   }
   return shapes;
 }
@@ -89,34 +93,89 @@ std::vector<GameObject*> fallingShapes(Engine& e) {
 // drawIcon and a caption under it.
 GameObject& tile(Engine& e, GameObject& row, const char* name, float x, const char* caption,
                  std::function<void()> onClick) {
-  GameObject& b = P::button(e, name, &row, {x, kTileY}, {kTileSize, kTileSize}, Palette::kCard,
-                            24.0f, std::move(onClick), 10);
-  P::label(e, "caption", &b, {x, kCaptionY}, {kTileSize + 20.0f, 24.0f}, caption, 12.0f,
-           Palette::kMuted, Align::Center, 10);
+  GameObject& b = PageChrome::button(e, {.name = name,
+                                         .parent = &row,
+                                         .rect = {{x, kTileY}, {kTileSize, kTileSize}},
+                                         .fill = Palette::kCard,
+                                         .radius = 24.0f,
+                                         .onClick = std::move(onClick),
+                                         .order = 10});
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &b,
+                        .rect = {{x, kCaptionY}, {kTileSize + 20.0f, 24.0f}},
+                        .text = caption,
+                        .capHeight = 12.0f,
+                        .color = Palette::kMuted,
+                        .order = 10});
   return b;
 }
 
 void upgradeIcon(Engine& e, GameObject& t, float x) {
   const Color c = Color::rgb255(46, 204, 113);
-  P::image(e, "tint", &t, {x, kTileY}, {62.0f, 62.0f}, c.withAlpha(0.16f), 18.0f, 11);
-  P::picture(e, "head", &t, {x, kTileY + 9.0f}, {34.0f, 22.0f},
-             Sprite::polygon("head", {{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.8f}}), c, 12);
-  P::image(e, "stem", &t, {x, kTileY - 10.0f}, {12.0f, 20.0f}, c, 3.0f, 12);
+  PageChrome::image(e, {.name = "tint",
+                        .parent = &t,
+                        .rect = {{x, kTileY}, {62.0f, 62.0f}},
+                        .color = c.withAlpha(0.16f),
+                        .radius = 18.0f,
+                        .order = 11});
+  PageChrome::picture(
+      e, {.name = "head",
+          .parent = &t,
+          .rect = {{x, kTileY + 9.0f}, {34.0f, 22.0f}},
+          .sprite = Sprite::polygon("head", {{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.8f}}),
+          .color = c,
+          .order = 12});
+  PageChrome::image(e, {.name = "stem",
+                        .parent = &t,
+                        .rect = {{x, kTileY - 10.0f}, {12.0f, 20.0f}},
+                        .color = c,
+                        .radius = 3.0f,
+                        .order = 12});
 }
 
 void styleIcon(Engine& e, GameObject& t, float x) {
   const auto& colours = Palette::ballColors();
-  P::image(e, "tint", &t, {x, kTileY}, {62.0f, 62.0f}, colours[2].withAlpha(0.18f), 18.0f, 11);
+  PageChrome::image(e, {.name = "tint",
+                        .parent = &t,
+                        .rect = {{x, kTileY}, {62.0f, 62.0f}},
+                        .color = colours[2].withAlpha(0.18f),
+                        .radius = 18.0f,
+                        .order = 11});
   const Sprite ball = Sprite::circle("ball", 1.0f, 0.18f);
-  P::picture(e, "ball1", &t, {x - 11.0f, kTileY + 9.0f}, {22.0f, 22.0f}, ball, colours[1], 12);
-  P::picture(e, "ball2", &t, {x + 11.0f, kTileY + 9.0f}, {22.0f, 22.0f}, ball, colours[3], 12);
-  P::picture(e, "ball3", &t, {x, kTileY - 10.0f}, {22.0f, 22.0f}, ball, colours[4], 12);
+  PageChrome::picture(e, {.name = "ball1",
+                          .parent = &t,
+                          .rect = {{x - 11.0f, kTileY + 9.0f}, {22.0f, 22.0f}},
+                          .sprite = ball,
+                          .color = colours[1],
+                          .order = 12});
+  PageChrome::picture(e, {.name = "ball2",
+                          .parent = &t,
+                          .rect = {{x + 11.0f, kTileY + 9.0f}, {22.0f, 22.0f}},
+                          .sprite = ball,
+                          .color = colours[3],
+                          .order = 12});
+  PageChrome::picture(e, {.name = "ball3",
+                          .parent = &t,
+                          .rect = {{x, kTileY - 10.0f}, {22.0f, 22.0f}},
+                          .sprite = ball,
+                          .color = colours[4],
+                          .order = 12});
 }
 
 void creditsIcon(Engine& e, GameObject& t, float x) {
-  P::image(e, "tint", &t, {x, kTileY}, {62.0f, 62.0f}, Palette::kGold.withAlpha(0.16f), 18.0f, 11);
-  P::label(e, "star", &t, {x, kTileY + 1.0f}, {62.0f, 62.0f}, "\xE2\x98\x85", 26.0f, Palette::kGold,
-           Align::Center, 12);
+  PageChrome::image(e, {.name = "tint",
+                        .parent = &t,
+                        .rect = {{x, kTileY}, {62.0f, 62.0f}},
+                        .color = Palette::kGold.withAlpha(0.16f),
+                        .radius = 18.0f,
+                        .order = 11});
+  PageChrome::label(e, {.name = "star",
+                        .parent = &t,
+                        .rect = {{x, kTileY + 1.0f}, {62.0f, 62.0f}},
+                        .text = "\xE2\x98\x85",
+                        .capHeight = 26.0f,
+                        .color = Palette::kGold,
+                        .order = 12});
 }
 
 // The sound switch: the mute button (lit, "ON") and the unmute button (dim,
@@ -124,8 +183,13 @@ void creditsIcon(Engine& e, GameObject& t, float x) {
 void soundSwitch(Engine& e, GameObject& row, float x, game::StartMenu& menu) {
   auto make = [&](const char* name, const char* text, Color fill, Color ink,
                   std::function<void()> onClick) -> platform::Button& {
-    GameObject& b = P::button(e, name, &row, {x, kTileY}, {kTileSize, kTileSize}, fill, 24.0f,
-                              std::move(onClick), 10);
+    GameObject& b = PageChrome::button(e, {.name = name,
+                                           .parent = &row,
+                                           .rect = {{x, kTileY}, {kTileSize, kTileSize}},
+                                           .fill = fill,
+                                           .radius = 24.0f,
+                                           .onClick = std::move(onClick),
+                                           .order = 10});
     auto& l = b.addComponent<platform::Label>();
     l.text = text;
     l.size = 19.0f;
@@ -136,8 +200,13 @@ void soundSwitch(Engine& e, GameObject& row, float x, game::StartMenu& menu) {
                       Palette::kText, [&menu] { menu.mute(); });
   menu.unmuteButton = &make("unmuteButton", "\xE2\x99\xAA OFF", Palette::kCard, Palette::kMuted,
                             [&menu] { menu.unmute(); });
-  P::label(e, "caption", &row, {x, kCaptionY}, {kTileSize + 20.0f, 24.0f}, "SOUND", 12.0f,
-           Palette::kMuted, Align::Center, 10);
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &row,
+                        .rect = {{x, kCaptionY}, {kTileSize + 20.0f, 24.0f}},
+                        .text = "SOUND",
+                        .capHeight = 12.0f,
+                        .color = Palette::kMuted,
+                        .order = 10});
 }
 
 void playDisc(Engine& e) {
@@ -145,18 +214,40 @@ void playDisc(Engine& e) {
   // Not widgets that take the pointer: a tap on the disc is a tap off the
   // buttons, which starts the run.
   // The radii are clamped to half the size: these stay round as they breathe.
-  GameObject& halo = P::image(e, "halo", &play, {270.0f, kPlayY}, {220.0f, 220.0f},
-                              Palette::kGold.withAlpha(0.06f), 1000.0f, 2);
-  GameObject& ring = P::image(e, "ring", &play, {270.0f, kPlayY}, {188.0f, 188.0f},
-                              Palette::kGold.withAlpha(0.14f), 1000.0f, 3);
+  GameObject& halo = PageChrome::image(e, {.name = "halo",
+                                           .parent = &play,
+                                           .rect = {{270.0f, kPlayY}, {220.0f, 220.0f}},
+                                           .color = Palette::kGold.withAlpha(0.06f),
+                                           .radius = 1000.0f,
+                                           .order = 2});
+  GameObject& ring = PageChrome::image(e, {.name = "ring",
+                                           .parent = &play,
+                                           .rect = {{270.0f, kPlayY}, {188.0f, 188.0f}},
+                                           .color = Palette::kGold.withAlpha(0.14f),
+                                           .radius = 1000.0f,
+                                           .order = 3});
   halo.addComponent<game::Breathe>().amount = 0.05f;
   ring.addComponent<game::Breathe>().amount = 0.03f;
-  P::image(e, "disc", &play, {270.0f, kPlayY}, {156.0f, 156.0f}, Palette::kGold, 78.0f, 4);
-  P::picture(e, "arrow", &play, {280.0f, kPlayY}, {58.0f, 66.0f},
-             Sprite::polygon("arrow", {{-0.8f, -1.0f}, {1.0f, 0.0f}, {-0.8f, 1.0f}}),
-             Palette::kGoldDark, 5);
-  P::label(e, "hint", &play, {270.0f, kPlayY - 142.0f}, {400.0f, 30.0f}, "TAP TO PLAY", 18.0f,
-           Palette::kText, Align::Center, 4);
+  PageChrome::image(e, {.name = "disc",
+                        .parent = &play,
+                        .rect = {{270.0f, kPlayY}, {156.0f, 156.0f}},
+                        .color = Palette::kGold,
+                        .radius = 78.0f,
+                        .order = 4});
+  PageChrome::picture(
+      e, {.name = "arrow",
+          .parent = &play,
+          .rect = {{280.0f, kPlayY}, {58.0f, 66.0f}},
+          .sprite = Sprite::polygon("arrow", {{-0.8f, -1.0f}, {1.0f, 0.0f}, {-0.8f, 1.0f}}),
+          .color = Palette::kGoldDark,
+          .order = 5});
+  PageChrome::label(e, {.name = "hint",
+                        .parent = &play,
+                        .rect = {{270.0f, kPlayY - 142.0f}, {400.0f, 30.0f}},
+                        .text = "TAP TO PLAY",
+                        .capHeight = 18.0f,
+                        .color = Palette::kText,
+                        .order = 4});
 }
 
 // The side shooters beside the play disc, as they stand beside the main
@@ -172,15 +263,33 @@ void shooterBadges(Engine& e, game::SceneTransition& transition) {
   for (const Side& side : {Side{"leftShooterBadge", "LEFT", 62.0f, &u.leftNumberBallsLevel},
                            Side{"rightShooterBadge", "RIGHT", 478.0f, &u.rightNumberBallsLevel}}) {
     const float y = kPlayY - 20.0f;
-    GameObject& b = P::button(
-        e, side.name, nullptr, {side.x, y}, {72.0f, 72.0f}, Palette::kCard, 20.0f,
-        [&transition] { transition.loadUpgradePage(); }, 10);
-    GameObject& muzzle =
-        P::image(e, "muzzle", &b, {side.x, y + 8.0f}, {26.0f, 26.0f}, Palette::kShooter, 13.0f, 11);
-    GameObject& mark = P::label(e, "mark", &b, {side.x, y - 20.0f}, {70.0f, 24.0f}, "+", 16.0f,
-                                Palette::kGold, Align::Center, 11);
-    P::label(e, "caption", &b, {side.x, y - 50.0f}, {90.0f, 20.0f}, side.caption, 11.0f,
-             Palette::kMuted, Align::Center, 10);
+    GameObject& b =
+        PageChrome::button(e, {.name = side.name,
+                               .rect = {{side.x, y}, {72.0f, 72.0f}},
+                               .fill = Palette::kCard,
+                               .radius = 20.0f,
+                               .onClick = [&transition] { transition.loadUpgradePage(); },
+                               .order = 10});
+    GameObject& muzzle = PageChrome::image(e, {.name = "muzzle",
+                                               .parent = &b,
+                                               .rect = {{side.x, y + 8.0f}, {26.0f, 26.0f}},
+                                               .color = Palette::kShooter,
+                                               .radius = 13.0f,
+                                               .order = 11});
+    GameObject& mark = PageChrome::label(e, {.name = "mark",
+                                             .parent = &b,
+                                             .rect = {{side.x, y - 20.0f}, {70.0f, 24.0f}},
+                                             .text = "+",
+                                             .capHeight = 16.0f,
+                                             .color = Palette::kGold,
+                                             .order = 11});
+    PageChrome::label(e, {.name = "caption",
+                          .parent = &b,
+                          .rect = {{side.x, y - 50.0f}, {90.0f, 20.0f}},
+                          .text = side.caption,
+                          .capHeight = 11.0f,
+                          .color = Palette::kMuted,
+                          .order = 10});
     auto& badge = b.addComponent<game::ShooterBadge>();
     badge.level = side.level;
     badge.muzzle = muzzle.getComponent<platform::Image>();
@@ -192,17 +301,43 @@ void shooterBadges(Engine& e, game::SceneTransition& transition) {
 // top of the page, over the falling shapes, gone at a tap.
 GameObject& saveNotice(Engine& e, game::StartMenu& menu) {
   constexpr float y = 860.0f;
-  GameObject& card = P::button(
-      e, "saveNotice", nullptr, {270.0f, y}, {508.0f, 124.0f}, Palette::kCardRaised, 20.0f,
-      [&menu] { menu.dismissNotice(); }, 30);
-  P::image(e, "edge", &card, {22.0f, y}, {6.0f, 92.0f}, Palette::kDanger, 3.0f, 31);
-  P::label(e, "title", &card, {284.0f, y + 40.0f}, {460.0f, 22.0f}, "SAVE PROBLEM", 11.0f,
-           Palette::kDanger, Align::Left, 31);
+  GameObject& card = PageChrome::button(e, {.name = "saveNotice",
+                                            .rect = {{270.0f, y}, {508.0f, 124.0f}},
+                                            .fill = Palette::kCardRaised,
+                                            .radius = 20.0f,
+                                            .onClick = [&menu] { menu.dismissNotice(); },
+                                            .order = 30});
+  PageChrome::image(e, {.name = "edge",
+                        .parent = &card,
+                        .rect = {{22.0f, y}, {6.0f, 92.0f}},
+                        .color = Palette::kDanger,
+                        .radius = 3.0f,
+                        .order = 31});
+  PageChrome::label(e, {.name = "title",
+                        .parent = &card,
+                        .rect = {{284.0f, y + 40.0f}, {460.0f, 22.0f}},
+                        .text = "SAVE PROBLEM",
+                        .capHeight = 11.0f,
+                        .color = Palette::kDanger,
+                        .align = Align::Left,
+                        .order = 31});
   for (int i = 0; i < 3; ++i)
-    P::label(e, "line" + std::to_string(i), &card, {284.0f, y + 12.0f - 22.0f * i}, {460.0f, 20.0f},
-             "", 11.0f, Palette::kText, Align::Left, 31);
-  P::label(e, "hint", &card, {466.0f, y - 46.0f}, {80.0f, 16.0f}, "TAP TO CLOSE", 7.0f,
-           Palette::kMuted, Align::Right, 31);
+    PageChrome::label(e, {.name = "line" + std::to_string(i),
+                          .parent = &card,
+                          .rect = {{284.0f, y + 12.0f - 22.0f * i}, {460.0f, 20.0f}},
+                          .text = "",
+                          .capHeight = 11.0f,
+                          .color = Palette::kText,
+                          .align = Align::Left,
+                          .order = 31});
+  PageChrome::label(e, {.name = "hint",
+                        .parent = &card,
+                        .rect = {{466.0f, y - 46.0f}, {80.0f, 16.0f}},
+                        .text = "TAP TO CLOSE",
+                        .capHeight = 7.0f,
+                        .color = Palette::kMuted,
+                        .align = Align::Right,
+                        .order = 31});
   card.setActive(false);
   return card;
 }
@@ -210,7 +345,7 @@ GameObject& saveNotice(Engine& e, game::StartMenu& menu) {
 }  // namespace
 
 void StartMenuScene::build(Engine& e) {
-  const P::Basics basics = P::basics(e);
+  const PageChrome::Basics basics = PageChrome::basics(e);
   game::Player& player = *basics.player;
   game::SceneTransition& transition = *basics.transition;
 
@@ -219,25 +354,61 @@ void StartMenuScene::build(Engine& e) {
   menu.player = &player;
   menu.balls = fallingShapes(e);
 
-  P::label(e, "title", nullptr, {270.0f, 706.0f}, {520.0f, 70.0f}, "SHAPEFALL", 50.0f,
-           Palette::kText, Align::Center, 2);
-  P::label(e, "subtitle", nullptr, {270.0f, 652.0f}, {480.0f, 24.0f},
-           "Aim  \xC2\xB7  Bounce  \xC2\xB7  Break", 15.0f, Palette::kMuted, Align::Center, 2);
+  PageChrome::label(e, {.name = "title",
+                        .rect = {{270.0f, 706.0f}, {520.0f, 70.0f}},
+                        .text = "SHAPEFALL",
+                        .capHeight = 50.0f,
+                        .color = Palette::kText,
+                        .order = 2});
+  PageChrome::label(e, {.name = "subtitle",
+                        .rect = {{270.0f, 652.0f}, {480.0f, 24.0f}},
+                        .text = "Aim  \xC2\xB7  Bounce  \xC2\xB7  Break",
+                        .capHeight = 15.0f,
+                        .color = Palette::kMuted,
+                        .order = 2});
 
   // Best score and coins on world cards, so the world-space coin amount shows.
   constexpr float y = 556.0f;
   GameObject& game = e.createObject("game");
-  P::card(e, "bestCard", nullptr, {160.0f, y}, {204.0f, 92.0f}, Palette::kCard, 22.0f, 0);
-  P::label(e, "bestCaption", nullptr, {160.0f, y + 22.0f}, {180.0f, 20.0f}, "BEST", 12.0f,
-           Palette::kMuted, Align::Center, 2);
-  P::label(e, "highscore", &game, {160.0f, y - 12.0f}, {190.0f, 40.0f}, "0", 28.0f, Palette::kText,
-           Align::Center, 2);
-  P::card(e, "coinCard", nullptr, {380.0f, y}, {204.0f, 92.0f}, Palette::kCard, 22.0f, 0);
-  P::label(e, "coinCaption", nullptr, {380.0f, y + 22.0f}, {180.0f, 20.0f}, "COINS", 12.0f,
-           Palette::kMuted, Align::Center, 2);
-  P::picture(e, "coin", nullptr, {338.0f, y - 12.0f}, {26.0f, 26.0f},
-             Sprite::circle("coin", 1.0f, 0.16f), Palette::kGold, 2);
-  P::worldText(e, "moneyScore", &game, {392.0f, y - 12.0f}, "0", 28.0f, Palette::kGold, 2);
+  PageChrome::card(e, {.name = "bestCard",
+                       .rect = {{160.0f, y}, {204.0f, 92.0f}},
+                       .color = Palette::kCard,
+                       .radius = 22.0f});
+  PageChrome::label(e, {.name = "bestCaption",
+                        .rect = {{160.0f, y + 22.0f}, {180.0f, 20.0f}},
+                        .text = "BEST",
+                        .capHeight = 12.0f,
+                        .color = Palette::kMuted,
+                        .order = 2});
+  PageChrome::label(e, {.name = "highscore",
+                        .parent = &game,
+                        .rect = {{160.0f, y - 12.0f}, {190.0f, 40.0f}},
+                        .text = "0",
+                        .capHeight = 28.0f,
+                        .color = Palette::kText,
+                        .order = 2});
+  PageChrome::card(e, {.name = "coinCard",
+                       .rect = {{380.0f, y}, {204.0f, 92.0f}},
+                       .color = Palette::kCard,
+                       .radius = 22.0f});
+  PageChrome::label(e, {.name = "coinCaption",
+                        .rect = {{380.0f, y + 22.0f}, {180.0f, 20.0f}},
+                        .text = "COINS",
+                        .capHeight = 12.0f,
+                        .color = Palette::kMuted,
+                        .order = 2});
+  PageChrome::picture(e, {.name = "coin",
+                          .rect = {{338.0f, y - 12.0f}, {26.0f, 26.0f}},
+                          .sprite = Sprite::circle("coin", 1.0f, 0.16f),
+                          .color = Palette::kGold,
+                          .order = 2});
+  PageChrome::worldText(e, {.name = "moneyScore",
+                            .parent = &game,
+                            .center = {392.0f, y - 12.0f},
+                            .text = "0",
+                            .capHeight = 28.0f,
+                            .color = Palette::kGold,
+                            .sortingOrder = 2});
   menu.game = &game;
 
   playDisc(e);
@@ -259,14 +430,23 @@ void StartMenuScene::build(Engine& e) {
   soundSwitch(e, row, kTileX[3], menu);
 
   // Settings: a gear in the top right corner, above the falling shapes.
-  GameObject& gear = P::button(
-      e, "settingsButton", nullptr, {488.0f, 904.0f}, {68.0f, 68.0f}, Palette::kCard, 34.0f,
-      [&e] { e.scenes().load(game::menus::kSettings); }, 10);
-  P::label(e, "caption", &gear, {488.0f, 905.0f}, {68.0f, 68.0f}, "\xE2\x9A\x99", 30.0f,
-           Palette::kText, Align::Center, 11);
+  GameObject& gear =
+      PageChrome::button(e, {.name = "settingsButton",
+                             .rect = {{488.0f, 904.0f}, {68.0f, 68.0f}},
+                             .fill = Palette::kCard,
+                             .radius = 34.0f,
+                             .onClick = [&e] { e.scenes().load(game::menus::kSettings); },
+                             .order = 10});
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &gear,
+                        .rect = {{488.0f, 905.0f}, {68.0f, 68.0f}},
+                        .text = "\xE2\x9A\x99",
+                        .capHeight = 30.0f,
+                        .color = Palette::kText,
+                        .order = 11});
   menu.saveNotice = &saveNotice(e, menu);
 
-  GameObject& cover = P::fadeCanvas(e, false);
+  GameObject& cover = PageChrome::fadeCanvas(e, false);
   menu.canvas = &cover;
   transition.canvas = &cover;
 }

@@ -28,7 +28,6 @@ using platform::Engine;
 using platform::GameObject;
 using platform::Vec2;
 using Align = platform::Label::Align;
-using P = PageChrome;
 using T = game::Themes;
 using K = game::SkinKeys;
 
@@ -76,10 +75,19 @@ const std::vector<ThemeCard>& themeCards() {
 // frame behind it, in the colour of a cleared mark until the page starts.
 GameObject& item(Engine& e, GameObject& list, const std::string& key, Vec2 c, Vec2 size, T& themes,
                  Select handler) {
-  GameObject& card = P::button(
-      e, key, &list, c, size, Palette::kCard, 18.0f, [&themes, handler] { (themes.*handler)(); },
-      3);
-  P::image(e, "selected", &card, c, size + Vec2{8.0f, 8.0f}, T::kClearedColour, 22.0f, 2);
+  GameObject& card = PageChrome::button(e, {.name = key,
+                                            .parent = &list,
+                                            .rect = {c, size},
+                                            .fill = Palette::kCard,
+                                            .radius = 18.0f,
+                                            .onClick = [&themes, handler] { (themes.*handler)(); },
+                                            .order = 3});
+  PageChrome::image(e, {.name = "selected",
+                        .parent = &card,
+                        .rect = {c, size + Vec2{8.0f, 8.0f}},
+                        .color = T::kClearedColour,
+                        .radius = 22.0f,
+                        .order = 2});
   return card;
 }
 
@@ -99,8 +107,13 @@ void lockBehindGoal(Engine& e, GameObject& card, GameObject& skin, Vec2 c, float
   auto& slider = bar.addComponent<platform::Slider>();
   slider.fill = Palette::kGold;
   slider.background = Color{1.0f, 1.0f, 1.0f, 0.12f};
-  GameObject& text = P::label(e, "goal", &card, {c.x, c.y - 40.0f}, {88.0f, 16.0f}, "", 10.0f,
-                              Palette::kMuted, Align::Center, 4);
+  GameObject& text = PageChrome::label(e, {.name = "goal",
+                                           .parent = &card,
+                                           .rect = {{c.x, c.y - 40.0f}, {88.0f, 16.0f}},
+                                           .text = "",
+                                           .capHeight = 10.0f,
+                                           .color = Palette::kMuted,
+                                           .order = 4});
   auto& gauge = card.addComponent<game::progress>();
   gauge.Ball = &card;
   gauge.Slider = &slider;
@@ -110,10 +123,20 @@ void lockBehindGoal(Engine& e, GameObject& card, GameObject& skin, Vec2 c, float
 
 void ballList(Engine& e, GameObject& balls, T& themes) {
   platform::TemplateStore& store = e.templates();
-  P::label(e, "round", &balls, {270.0f, 780.0f}, {480.0f, 24.0f}, "ROUND", 13.0f, Palette::kMuted,
-           Align::Center, 2);
-  P::label(e, "diamond", &balls, {270.0f, 506.0f}, {480.0f, 24.0f}, "DIAMOND", 13.0f,
-           Palette::kMuted, Align::Center, 2);
+  PageChrome::label(e, {.name = "round",
+                        .parent = &balls,
+                        .rect = {{270.0f, 780.0f}, {480.0f, 24.0f}},
+                        .text = "ROUND",
+                        .capHeight = 13.0f,
+                        .color = Palette::kMuted,
+                        .order = 2});
+  PageChrome::label(e, {.name = "diamond",
+                        .parent = &balls,
+                        .rect = {{270.0f, 506.0f}, {480.0f, 24.0f}},
+                        .text = "DIAMOND",
+                        .capHeight = 13.0f,
+                        .color = Palette::kMuted,
+                        .order = 2});
   for (int i = 0; i < BallTemplates::kSkins; ++i) {
     const int row = i / 5, column = i % 5;
     const float y = (row < 2 ? 704.0f : 430.0f) - (row % 2) * 120.0f;
@@ -122,11 +145,20 @@ void ballList(Engine& e, GameObject& balls, T& themes) {
         item(e, balls, game::SkinKeys::kBallKeys[i], c, {88.0f, 106.0f}, themes, kBallHandlers[i]);
     // The skin as the game draws it.
     const auto* look = BallTemplates::ball(store, i)->getComponent<platform::SpriteRenderer>();
-    GameObject& skin = P::picture(e, "skin", &card, {c.x, c.y + 12.0f}, {46.0f, 46.0f},
-                                  look->sprite, look->color, 4);
+    GameObject& skin = PageChrome::picture(e, {.name = "skin",
+                                               .parent = &card,
+                                               .rect = {{c.x, c.y + 12.0f}, {46.0f, 46.0f}},
+                                               .sprite = look->sprite,
+                                               .color = look->color,
+                                               .order = 4});
     if (i < 10) {
-      P::label(e, "name", &card, {c.x, c.y - 34.0f}, {88.0f, 20.0f}, kColourNames[i], 11.0f,
-               Palette::kMuted, Align::Center, 4);
+      PageChrome::label(e, {.name = "name",
+                            .parent = &card,
+                            .rect = {{c.x, c.y - 34.0f}, {88.0f, 20.0f}},
+                            .text = kColourNames[i],
+                            .capHeight = 11.0f,
+                            .color = Palette::kMuted,
+                            .order = 4});
     } else {
       lockBehindGoal(e, card, skin, c, kDiamondGoals[i - 10]);
     }
@@ -142,19 +174,34 @@ void themeList(Engine& e, GameObject& themesList, T& themes) {
     const ThemeCard& t = cards[i];
     const float y = 716.0f - static_cast<float>(i) * 114.0f;
     GameObject& card = item(e, themesList, t.key, {270.0f, y}, {488.0f, 98.0f}, themes, t.handler);
-    P::label(e, "title", &card, {44.0f + 90.0f, y + 14.0f}, {180.0f, 30.0f}, t.title, 20.0f,
-             Palette::kText, Align::Left, 4);
-    P::label(e, "description", &card, {44.0f + 90.0f, y - 16.0f}, {180.0f, 24.0f}, t.description,
-             11.0f, Palette::kMuted, Align::Left, 4);
+    PageChrome::label(e, {.name = "title",
+                          .parent = &card,
+                          .rect = {{44.0f + 90.0f, y + 14.0f}, {180.0f, 30.0f}},
+                          .text = t.title,
+                          .capHeight = 20.0f,
+                          .color = Palette::kText,
+                          .align = Align::Left,
+                          .order = 4});
+    PageChrome::label(e, {.name = "description",
+                          .parent = &card,
+                          .rect = {{44.0f + 90.0f, y - 16.0f}, {180.0f, 24.0f}},
+                          .text = t.description,
+                          .capHeight = 11.0f,
+                          .color = Palette::kMuted,
+                          .align = Align::Left,
+                          .order = 4});
     // Sample shapes in the colours the spawner gives this theme.
     const std::vector<Color>& colours = game::DeployShapes::themeColors(t.key);
     for (std::size_t k = 0; k < kShapes.size() && !colours.empty(); ++k) {
       const GameObject* shape = ShapeTemplates::get(store, kShapes[k]);
       const auto* look = shape->getComponent<platform::SpriteRenderer>();
       const Color colour = colours[k % colours.size()];
-      P::picture(e, std::string("sample") + kShapes[k], &card,
-                 {286.0f + static_cast<float>(k) * 38.0f, y}, {30.0f, 30.0f}, look->sprite, colour,
-                 4);
+      PageChrome::picture(e, {.name = std::string("sample") + kShapes[k],
+                              .parent = &card,
+                              .rect = {{286.0f + static_cast<float>(k) * 38.0f, y}, {30.0f, 30.0f}},
+                              .sprite = look->sprite,
+                              .color = colour,
+                              .order = 4});
     }
   }
 }
@@ -164,9 +211,9 @@ void themeList(Engine& e, GameObject& themesList, T& themes) {
 void ThemeScene::build(Engine& e) {
   ShapeTemplates::ensure(e.templates());
   BallTemplates::ensure(e.templates());
-  const P::Basics basics = P::basics(e);
+  const PageChrome::Basics basics = PageChrome::basics(e);
   game::Player& player = *basics.player;
-  P::header(e, *basics.transition, "STYLE", nullptr);
+  PageChrome::header(e, *basics.transition, "STYLE", nullptr);
 
   GameObject& page = e.createObject("Themes");
   auto& themes = page.addComponent<T>();
@@ -181,18 +228,34 @@ void ThemeScene::build(Engine& e) {
 
   // Two tabs; the lit one follows the list on show.
   constexpr float y = 828.0f;
-  P::image(e, "tabs", nullptr, {270.0f, y}, {444.0f, 60.0f}, Palette::kCard, 30.0f, 2);
-  GameObject& ballTab = P::hitArea(e, "ballTab", nullptr, {162.0f, y}, {216.0f, 52.0f}, {}, 3);
-  GameObject& themeTab = P::hitArea(e, "themeTab", nullptr, {378.0f, y}, {216.0f, 52.0f}, {}, 3);
+  PageChrome::image(e, {.name = "tabs",
+                        .rect = {{270.0f, y}, {444.0f, 60.0f}},
+                        .color = Palette::kCard,
+                        .radius = 30.0f,
+                        .order = 2});
+  GameObject& ballTab = PageChrome::hitArea(
+      e, {.name = "ballTab", .rect = {{162.0f, y}, {216.0f, 52.0f}}, .order = 3});
+  GameObject& themeTab = PageChrome::hitArea(
+      e, {.name = "themeTab", .rect = {{378.0f, y}, {216.0f, 52.0f}}, .order = 3});
   auto& ballLit = ballTab.addComponent<platform::Image>();
   auto& themeLit = themeTab.addComponent<platform::Image>();
   ballLit.cornerRadius = themeLit.cornerRadius = 26.0f;
   ballLit.color = Palette::kAccent;
   themeLit.color = Color::transparent();
-  P::label(e, "text", &ballTab, {162.0f, y}, {216.0f, 52.0f}, "BALLS", 16.0f, Palette::kText,
-           Align::Center, 4);
-  P::label(e, "text", &themeTab, {378.0f, y}, {216.0f, 52.0f}, "THEMES", 16.0f, Palette::kText,
-           Align::Center, 4);
+  PageChrome::label(e, {.name = "text",
+                        .parent = &ballTab,
+                        .rect = {{162.0f, y}, {216.0f, 52.0f}},
+                        .text = "BALLS",
+                        .capHeight = 16.0f,
+                        .color = Palette::kText,
+                        .order = 4});
+  PageChrome::label(e, {.name = "text",
+                        .parent = &themeTab,
+                        .rect = {{378.0f, y}, {216.0f, 52.0f}},
+                        .text = "THEMES",
+                        .capHeight = 16.0f,
+                        .color = Palette::kText,
+                        .order = 4});
   ballTab.getComponent<platform::Button>()->onClick = [&themes, &ballLit, &themeLit] {
     themes.ballPage();
     ballLit.color = Palette::kAccent;
@@ -204,11 +267,15 @@ void ThemeScene::build(Engine& e) {
     ballLit.color = Color::transparent();
   };
 
-  P::label(e, "footer", nullptr, {270.0f, 92.0f}, {480.0f, 24.0f},
-           "Your choice shows in the next run", 13.0f, Palette::kMuted, Align::Center, 2);
+  PageChrome::label(e, {.name = "footer",
+                        .rect = {{270.0f, 92.0f}, {480.0f, 24.0f}},
+                        .text = "Your choice shows in the next run",
+                        .capHeight = 13.0f,
+                        .color = Palette::kMuted,
+                        .order = 2});
 
   themes.player = &player;
-  themes.fadecanvas = &P::fadeCanvas(e, true);
+  themes.fadecanvas = &PageChrome::fadeCanvas(e, true);
 }
 
 }  // namespace scenes

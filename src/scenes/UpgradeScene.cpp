@@ -26,7 +26,6 @@ using platform::GameObject;
 using platform::Sprite;
 using platform::Vec2;
 using Align = platform::Label::Align;
-using P = PageChrome;
 
 namespace {
 
@@ -62,55 +61,148 @@ void icon(Engine& e, GameObject& tile, const char* item, Vec2 c, Color accent) {
   if (name == "fireSpeed") {
     // Fast forward: two arrowheads.
     const Sprite head = arrow(1.0f, 0.0f);
-    P::picture(e, "icon", &tile, {c.x - 9, c.y}, {24, 30}, head, accent, 3);
-    P::picture(e, "icon2", &tile, {c.x + 11, c.y}, {24, 30}, head, accent, 3);
+    PageChrome::picture(e, {.name = "icon",
+                            .parent = &tile,
+                            .rect = {{c.x - 9, c.y}, {24, 30}},
+                            .sprite = head,
+                            .color = accent,
+                            .order = 3});
+    PageChrome::picture(e, {.name = "icon2",
+                            .parent = &tile,
+                            .rect = {{c.x + 11, c.y}, {24, 30}},
+                            .sprite = head,
+                            .color = accent,
+                            .order = 3});
   } else if (name == "firePower") {
-    P::picture(e, "glow", &tile, c, {40, 40}, Sprite::circle("glow", 1.0f), accent, 3);
-    P::picture(e, "icon", &tile, c, {24, 24}, Sprite::circle("core", 1.0f), Palette::kText, 4);
+    PageChrome::picture(e, {.name = "glow",
+                            .parent = &tile,
+                            .rect = {c, {40, 40}},
+                            .sprite = Sprite::circle("glow", 1.0f),
+                            .color = accent,
+                            .order = 3});
+    PageChrome::picture(e, {.name = "icon",
+                            .parent = &tile,
+                            .rect = {c, {24, 24}},
+                            .sprite = Sprite::circle("core", 1.0f),
+                            .color = Palette::kText,
+                            .order = 4});
   } else if (name == "numberBalls") {
     const Sprite ball = Sprite::circle("ball", 1.0f, 0.18f);
-    P::picture(e, "icon", &tile, {c.x, c.y + 10}, {18, 18}, ball, accent, 3);
-    P::picture(e, "icon2", &tile, {c.x - 11, c.y - 9}, {18, 18}, ball, accent, 3);
-    P::picture(e, "icon3", &tile, {c.x + 11, c.y - 9}, {18, 18}, ball, accent, 3);
+    PageChrome::picture(e, {.name = "icon",
+                            .parent = &tile,
+                            .rect = {{c.x, c.y + 10}, {18, 18}},
+                            .sprite = ball,
+                            .color = accent,
+                            .order = 3});
+    PageChrome::picture(e, {.name = "icon2",
+                            .parent = &tile,
+                            .rect = {{c.x - 11, c.y - 9}, {18, 18}},
+                            .sprite = ball,
+                            .color = accent,
+                            .order = 3});
+    PageChrome::picture(e, {.name = "icon3",
+                            .parent = &tile,
+                            .rect = {{c.x + 11, c.y - 9}, {18, 18}},
+                            .sprite = ball,
+                            .color = accent,
+                            .order = 3});
   } else {
     // A side shooter: a muzzle and an arrow up and outward, the way it turns.
     const float side = name == "leftFireBall" ? -1.0f : 1.0f;
-    P::picture(e, "icon", &tile, {c.x - side * 9, c.y - 11}, {22, 22},
-               Sprite::circle("muzzle", 1.0f, 0.2f), accent, 3);
-    P::picture(e, "icon2", &tile, {c.x + side * 9, c.y + 9}, {24, 24}, arrow(side, 1.0f), accent,
-               3);
+    PageChrome::picture(e, {.name = "icon",
+                            .parent = &tile,
+                            .rect = {{c.x - side * 9, c.y - 11}, {22, 22}},
+                            .sprite = Sprite::circle("muzzle", 1.0f, 0.2f),
+                            .color = accent,
+                            .order = 3});
+    PageChrome::picture(e, {.name = "icon2",
+                            .parent = &tile,
+                            .rect = {{c.x + side * 9, c.y + 9}, {24, 24}},
+                            .sprite = arrow(side, 1.0f),
+                            .color = accent,
+                            .order = 3});
   }
 }
 
 void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) {
-  GameObject& item = P::card(e, c.item, &panel, {270.0f, c.y}, {kCardWidth, kCardHeight},
-                             Palette::kCard, 22.0f, 0);
+  GameObject& item = PageChrome::card(e, {.name = c.item,
+                                          .parent = &panel,
+                                          .rect = {{270.0f, c.y}, {kCardWidth, kCardHeight}},
+                                          .color = Palette::kCard,
+                                          .radius = 22.0f});
   Color tint = c.accent;
   tint.a = 0.16f;
-  GameObject& tile = P::image(e, "iconTile", &item, {kIconX, c.y}, {76.0f, 76.0f}, tint, 18.0f, 2);
+  GameObject& tile = PageChrome::image(e, {.name = "iconTile",
+                                           .parent = &item,
+                                           .rect = {{kIconX, c.y}, {76.0f, 76.0f}},
+                                           .color = tint,
+                                           .radius = 18.0f,
+                                           .order = 2});
   icon(e, tile, c.item, {kIconX, c.y}, c.accent);
 
-  P::label(e, "title", &item, {kTextLeft + 130.0f, c.y + 28.0f}, {260.0f, 30.0f}, c.title, 18.0f,
-           Palette::kText, Align::Left, 2);
-  P::label(e, "description", &item, {kTextLeft + 130.0f, c.y + 1.0f}, {260.0f, 24.0f},
-           c.description, 12.0f, Palette::kMuted, Align::Left, 2);
+  PageChrome::label(e, {.name = "title",
+                        .parent = &item,
+                        .rect = {{kTextLeft + 130.0f, c.y + 28.0f}, {260.0f, 30.0f}},
+                        .text = c.title,
+                        .capHeight = 18.0f,
+                        .color = Palette::kText,
+                        .align = Align::Left,
+                        .order = 2});
+  PageChrome::label(e, {.name = "description",
+                        .parent = &item,
+                        .rect = {{kTextLeft + 130.0f, c.y + 1.0f}, {260.0f, 24.0f}},
+                        .text = c.description,
+                        .capHeight = 12.0f,
+                        .color = Palette::kMuted,
+                        .align = Align::Left,
+                        .order = 2});
 
   // The level: a chip with its caption and the number ("level/levelText").
-  GameObject& level = P::image(e, "level", &item, {kTextLeft + 56.0f, c.y - 31.0f}, {112.0f, 30.0f},
-                               Palette::kCardRaised, 15.0f, 2);
-  P::label(e, "caption", &level, {kTextLeft + 40.0f, c.y - 31.0f}, {56.0f, 30.0f}, "LEVEL", 11.0f,
-           Palette::kMuted, Align::Left, 3);
-  P::label(e, "levelText", &level, {kTextLeft + 72.0f, c.y - 31.0f}, {68.0f, 30.0f}, "", 15.0f,
-           Palette::kText, Align::Right, 3);
-  P::label(e, "cap", &item, {kTextLeft + 166.0f, c.y - 31.0f}, {100.0f, 30.0f},
-           "max " + std::to_string(c.cap), 11.0f, Palette::kMuted, Align::Left, 2);
+  GameObject& level =
+      PageChrome::image(e, {.name = "level",
+                            .parent = &item,
+                            .rect = {{kTextLeft + 56.0f, c.y - 31.0f}, {112.0f, 30.0f}},
+                            .color = Palette::kCardRaised,
+                            .radius = 15.0f,
+                            .order = 2});
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &level,
+                        .rect = {{kTextLeft + 40.0f, c.y - 31.0f}, {56.0f, 30.0f}},
+                        .text = "LEVEL",
+                        .capHeight = 11.0f,
+                        .color = Palette::kMuted,
+                        .align = Align::Left,
+                        .order = 3});
+  PageChrome::label(e, {.name = "levelText",
+                        .parent = &level,
+                        .rect = {{kTextLeft + 72.0f, c.y - 31.0f}, {68.0f, 30.0f}},
+                        .text = "",
+                        .capHeight = 15.0f,
+                        .color = Palette::kText,
+                        .align = Align::Right,
+                        .order = 3});
+  PageChrome::label(e, {.name = "cap",
+                        .parent = &item,
+                        .rect = {{kTextLeft + 166.0f, c.y - 31.0f}, {100.0f, 30.0f}},
+                        .text = "max " + std::to_string(c.cap),
+                        .capHeight = 11.0f,
+                        .color = Palette::kMuted,
+                        .align = Align::Left,
+                        .order = 2});
 
   // The price on a gold pill ("costButton/moneyScore", world text on a world pill).
-  GameObject& caption = P::label(e, "buyCaption", &item, {kPriceX, c.y + 31.0f}, {128.0f, 20.0f},
-                                 "UPGRADE", 11.0f, Palette::kMuted, Align::Center, 2);
+  GameObject& caption = PageChrome::label(e, {.name = "buyCaption",
+                                              .parent = &item,
+                                              .rect = {{kPriceX, c.y + 31.0f}, {128.0f, 20.0f}},
+                                              .text = "UPGRADE",
+                                              .capHeight = 11.0f,
+                                              .color = Palette::kMuted,
+                                              .order = 2});
   auto buy = c.buy;
-  GameObject& button =
-      P::hitArea(e, "costButton", &item, {kPriceX, c.y - 8.0f}, {128.0f, 76.0f}, {}, 5);
+  GameObject& button = PageChrome::hitArea(e, {.name = "costButton",
+                                               .parent = &item,
+                                               .rect = {{kPriceX, c.y - 8.0f}, {128.0f, 76.0f}},
+                                               .order = 5});
   // A purchase rings, a refused one buzzes (instead of the plain tick).
   button.getComponent<platform::Button>()->onClick = [&e, &menu, buy] {
     const std::int32_t before = game::gameState().SceneTransition.money;
@@ -118,10 +210,19 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
     const bool bought = game::gameState().SceneTransition.money < before;
     game::SoundBoard::play(e, bought ? game::SoundCue::Purchase : game::SoundCue::Refused);
   };
-  GameObject& pill =
-      P::card(e, "pill", &button, {kPriceX, c.y - 8.0f}, {112.0f, 50.0f}, Palette::kGold, 25.0f, 1);
-  GameObject& price = P::worldText(e, "moneyScore", &button, {kPriceX, c.y - 8.0f}, "", 18.0f,
-                                   Palette::kGoldDark, 2);
+  GameObject& pill = PageChrome::card(e, {.name = "pill",
+                                          .parent = &button,
+                                          .rect = {{kPriceX, c.y - 8.0f}, {112.0f, 50.0f}},
+                                          .color = Palette::kGold,
+                                          .radius = 25.0f,
+                                          .sortingOrder = 1});
+  GameObject& price = PageChrome::worldText(e, {.name = "moneyScore",
+                                                .parent = &button,
+                                                .center = {kPriceX, c.y - 8.0f},
+                                                .text = "",
+                                                .capHeight = 18.0f,
+                                                .color = Palette::kGoldDark,
+                                                .sortingOrder = 2});
 
   auto& look = item.addComponent<game::UpgradeCardLook>();
   look.cost = c.cost;
@@ -142,11 +243,15 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
 }  // namespace
 
 void UpgradeScene::build(Engine& e) {
-  const P::Basics basics = P::basics(e);
+  const PageChrome::Basics basics = PageChrome::basics(e);
   game::Player& player = *basics.player;
-  GameObject* money = P::header(e, *basics.transition, "UPGRADES", "moneyChip");
-  P::label(e, "subtitle", nullptr, {270.0f, 842.0f}, {480.0f, 30.0f},
-           "Spend coins to power up your runs", 14.0f, Palette::kMuted, Align::Center, 2);
+  GameObject* money = PageChrome::header(e, *basics.transition, "UPGRADES", "moneyChip");
+  PageChrome::label(e, {.name = "subtitle",
+                        .rect = {{270.0f, 842.0f}, {480.0f, 30.0f}},
+                        .text = "Spend coins to power up your runs",
+                        .capHeight = 14.0f,
+                        .color = Palette::kMuted,
+                        .order = 2});
 
   GameObject& page = e.createObject("UpgradeMenu");
   auto& menu = page.addComponent<game::UpgradeMenu>();
@@ -159,8 +264,14 @@ void UpgradeScene::build(Engine& e) {
   auto& u = game::gameState().UpgradeMenu;
   const Color blue = Color::rgb255(96, 132, 255), orange = Color::rgb255(255, 120, 64),
               green = Color::rgb255(64, 210, 130), purple = Color::rgb255(178, 104, 255);
-  P::label(e, "caption", &stats, {32.0f + 200.0f, 800.0f}, {400.0f, 24.0f}, "MAIN SHOOTER", 13.0f,
-           Palette::kMuted, Align::Left, 2);
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &stats,
+                        .rect = {{32.0f + 200.0f, 800.0f}, {400.0f, 24.0f}},
+                        .text = "MAIN SHOOTER",
+                        .capHeight = 13.0f,
+                        .color = Palette::kMuted,
+                        .align = Align::Left,
+                        .order = 2});
   card(e, stats,
        {"fireSpeed", "Fire speed", "Less time between shots", M::kFireSpeedCap, blue, 736.0f,
         &M::upgradeFireSpeed, &u.fireSpeedCost, &u.fireSpeedLevel},
@@ -173,8 +284,14 @@ void UpgradeScene::build(Engine& e) {
        {"numberBalls", "Number of balls", "Balls in the main shooter", M::kNumberBallsCap, green,
         472.0f, &M::upgradeNumberBalls, &u.numberBallsCost, &u.numberBallsLevel},
        menu);
-  P::label(e, "caption", &skills, {32.0f + 200.0f, 392.0f}, {400.0f, 24.0f}, "SIDE SHOOTERS", 13.0f,
-           Palette::kMuted, Align::Left, 2);
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &skills,
+                        .rect = {{32.0f + 200.0f, 392.0f}, {400.0f, 24.0f}},
+                        .text = "SIDE SHOOTERS",
+                        .capHeight = 13.0f,
+                        .color = Palette::kMuted,
+                        .align = Align::Left,
+                        .order = 2});
   card(e, skills,
        {"leftFireBall", "Left shooter", "Balls fired from the left", M::kSideShooterCap, purple,
         326.0f, &M::upgradeLeftFireball, &u.leftFireBallCost, &u.leftNumberBallsLevel},
@@ -183,12 +300,16 @@ void UpgradeScene::build(Engine& e) {
        {"rightFireBall", "Right shooter", "Balls fired from the right", M::kSideShooterCap, purple,
         194.0f, &M::upgradeRightFireBall, &u.rightFireBallCost, &u.rightNumberBallsLevel},
        menu);
-  P::label(e, "footer", nullptr, {270.0f, 92.0f}, {480.0f, 24.0f},
-           "New levels apply from the next run", 13.0f, Palette::kMuted, Align::Center, 2);
+  PageChrome::label(e, {.name = "footer",
+                        .rect = {{270.0f, 92.0f}, {480.0f, 24.0f}},
+                        .text = "New levels apply from the next run",
+                        .capHeight = 13.0f,
+                        .color = Palette::kMuted,
+                        .order = 2});
 
   menu.player = &player;
   menu.game = money;
-  menu.fadecanvas = &P::fadeCanvas(e, false);
+  menu.fadecanvas = &PageChrome::fadeCanvas(e, false);
 
   // After the page in the frame: the menu writes the exact amount, the
   // counter then shows it running toward it.

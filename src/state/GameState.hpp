@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
@@ -130,6 +131,11 @@ struct SaveSystemFields {
   std::string notice;     // once, on the next start menu: a file that could not be read; else empty
   std::string problem;    // why progress is not being saved right now; empty while saves work
   bool readOnly = false;  // another copy of the game writes the data folder: never save
+  // The save file's bytes as the last load read them, when they decoded to a
+  // profile; else none. The run recorder takes them, so the file has one
+  // reader (SaveSystem) and a run records exactly the profile it loaded.
+  std::optional<std::vector<std::uint8_t>> loaded;
+  std::uint64_t loads = 0;  // loads so far (each one sets or clears `loaded`)
 };
 
 struct GameState {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+// The version of the game's rules: what a run's inputs play to. Raise it with
+// every change that makes the same inputs (seed, starting record, profile,
+// frame times, touches) play differently: a spawn rule, a price, a physics
+// constant, the order of a frame. A replay carries the rules it was played
+// under, and a build plays (and a server verifies) only replays of its own
+// rules, so a daily board's scores are all scores of one game.
+inline constexpr std::uint32_t kRulesVersion = 1;
+
+}  // namespace game
