@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/DailyDriver.hpp"
 #include "app/RunSession.hpp"
 #include "platform/ads/DemoAdsClient.hpp"
 #include "platform/ads/NoAdsClient.hpp"
@@ -17,7 +18,7 @@
 namespace app {
 
 bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
-                        std::unique_ptr<RunSession>* session) {
+                        std::unique_ptr<RunSession>* session, std::unique_ptr<DailyDriver>* daily) {
   if (!options.logFile.empty() && !platform::Log::toFile(options.logFile)) {
     std::fprintf(stderr, "shapefall: cannot open log file '%s'\n", options.logFile.c_str());
     return false;
@@ -39,10 +40,12 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
     ads = std::make_unique<platform::DemoAdsClient>(engine);
   else
     ads = std::make_unique<platform::NoAdsClient>();
-  scenes::SceneRegistry::registerAll(engine);
+  if (daily && session) *daily = std::make_unique<DailyDriver>(engine, options);
+  scenes::SceneRegistry::registerAll(engine, daily && *daily ? &(*daily)->links() : nullptr);
   if (session) {
     *session = std::make_unique<RunSession>(engine, seed);
     (*session)->install(std::move(ads));
+    if (daily && *daily) (*daily)->attach(**session);
   } else {
     engine.setAds(std::move(ads));
   }

@@ -10,6 +10,7 @@ class Engine;
 
 namespace app {
 
+class DailyDriver;
 class RunSession;
 
 // What every front end does before the first frame: log, seed, storage, the
@@ -21,9 +22,11 @@ class GameSetup {
 
   // Answers false (with one line on stderr) when the log file cannot be opened.
   // With session, a RunSession is made for the process seed and installed (it
-  // then owns the advertising client's hand-over of rewards).
+  // then owns the advertising client's hand-over of rewards). With daily as
+  // well, the daily challenge's driver, whose links the scenes get.
   static bool prepare(const CommandLine& options, platform::Engine& engine,
-                      std::unique_ptr<RunSession>* session = nullptr);
+                      std::unique_ptr<RunSession>* session = nullptr,
+                      std::unique_ptr<DailyDriver>* daily = nullptr);
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/AutoplayBot.hpp"
+#include "app/DailyDriver.hpp"
 #include "app/GameSetup.hpp"
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
@@ -48,7 +49,8 @@ void printPhysics(platform::Engine& engine, std::ostream& out) {
 int HeadlessRunner::run(std::ostream& out) {
   platform::Engine engine;
   std::unique_ptr<RunSession> session;
-  if (!GameSetup::prepare(options_, engine, &session)) return 2;
+  std::unique_ptr<DailyDriver> daily;
+  if (!GameSetup::prepare(options_, engine, &session, &daily)) return 2;
   if (!options_.replay.empty()) return replay(engine, *session, out);
 
   if (!options_.record.empty() &&
@@ -84,10 +86,19 @@ int HeadlessRunner::run(std::ostream& out) {
       session->beforeFrame(dt);
       engine.frame(dt);
       session->afterFrame(dt);
+      daily->afterFrame();
       if (bot) bot->afterFrame();
     }
   }
   if (bot) out << bot->report(options_.frames);
+  if (daily->board().on()) {
+    // The outbox's sends, and this run's verdict, before the process goes.
+    daily->settle(kSettleSeconds);
+    if (const std::optional<game::Submission> s = daily->lastSubmission())
+      out << s->line() << "\n";
+    else if (options_.daily)
+      out << "leaderboard: queued (the run did not end within --frames)\n";
+  }
   if (options_.stats) printPhysics(engine, out);
   if (options_.printState) game::StatePrinter::print(game::gameState(), out);
   if (!options_.record.empty()) {

@@ -25,7 +25,8 @@ std::optional<std::string> readSettings() {
   platform::FileStore::ReadResult r =
       platform::FileStore::read(game::Settings::path(), game::Settings::kMaxFileBytes);
   if (r.status != platform::FileStore::ReadStatus::Ok) return std::nullopt;
-  return std::string(r.bytes.begin(), r.bytes.end());
+  // Replays are published: the player's server address stays home.
+  return game::Settings::withoutPrivate(std::string(r.bytes.begin(), r.bytes.end()));
 }
 
 std::string saveBytes(const game::PlayerData& profile) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AutoplayBot.hpp"
+#include "app/DailyDriver.hpp"
 #include "app/FrameStats.hpp"
 #include "app/GameSetup.hpp"
 #include "app/ReplayCodec.hpp"
@@ -56,9 +57,12 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   // before SDL shuts down.
   platform::Engine engine;
   std::unique_ptr<RunSession> session;
-  if (!GameSetup::prepare(options_, engine, &session)) return 2;
+  std::unique_ptr<DailyDriver> daily;
+  if (!GameSetup::prepare(options_, engine, &session, &daily)) return 2;
   bool watchAsked = false;
-  session->onRunBuilt = [&watchAsked, &session](platform::Engine& e) {
+  session->onRunBuilt = [&watchAsked, &session,
+                         daily = std::move(session->onRunBuilt)](platform::Engine& e) {
+    if (daily) daily(e);
     scenes::RunPanels::addWatchReplay(e, [&watchAsked] { watchAsked = true; });
     if (session->playing()) scenes::GameHud::addReplayBadge(e);
   };
@@ -138,6 +142,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
       engine.frame(dt);
       ++gameFrames;
       session->afterFrame(dt);
+      daily->afterFrame();
       fixed += engine.lastFixedStepSeconds();
       if (bot) bot->afterFrame();
       if (watchAsked) break;

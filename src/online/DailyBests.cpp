@@ -1,9 +1,10 @@
 #include "online/DailyBests.hpp"
 
 #include <charconv>
-#include <limits>
+#include <optional>
 #include <vector>
 
+#include "daily/DailyChallenge.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/storage/FileStore.hpp"
 
@@ -12,28 +13,19 @@ namespace {
 
 constexpr std::size_t kMaxFileBytes = 8192;
 
+// Days since 1970-01-01 of a "YYYY-MM-DD" text; nullopt when it is not a date.
+std::optional<std::int64_t> dayNumber(std::string_view date) {
+  const std::optional<DailyChallenge> day = DailyChallenge::fromDateText(date);
+  if (!day) return std::nullopt;
+  return day->opens() / DailyChallenge::kSecondsPerDay;
+}
+
 bool number(std::string_view s, std::int64_t& out) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size();
 }
 
 }  // namespace
-
-std::int64_t DailyBests::dayNumber(std::string_view d) {
-  constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
-  std::int64_t y = 0, m = 0, day = 0;
-  if (d.size() != 10 || d[4] != '-' || d[7] != '-' || !number(d.substr(0, 4), y) ||
-      !number(d.substr(5, 2), m) || !number(d.substr(8, 2), day) || m < 1 || m > 12 || day < 1 ||
-      day > 31)
-    return kNone;
-  // Days from the civil date (Howard Hinnant's algorithm).
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 
 std::map<std::string, std::int64_t> DailyBests::load(const std::filesystem::path& folder) {
   std::map<std::string, std::int64_t> bests;
@@ -47,7 +39,7 @@ std::map<std::string, std::int64_t> DailyBests::load(const std::filesystem::path
     const std::size_t eq = line.find('=');
     std::int64_t score = 0;
     if (eq == std::string_view::npos || !number(line.substr(eq + 1), score) || score < 0 ||
-        dayNumber(line.substr(0, eq)) == std::numeric_limits<std::int64_t>::min())
+        !dayNumber(line.substr(0, eq)))
       continue;
     bests[std::string(line.substr(0, eq))] = score;
   }
@@ -60,10 +52,10 @@ std::int64_t DailyBests::record(const std::filesystem::path& folder, const std::
   std::int64_t& best = bests[date];
   if (score > best) best = score;
   const std::int64_t result = best;
-  const std::int64_t now = dayNumber(today);
+  const std::int64_t now = dayNumber(today).value_or(0);
   std::string text;
   for (const auto& [day, value] : bests) {
-    const std::int64_t n = dayNumber(day);
+    const std::int64_t n = dayNumber(day).value_or(0);
     if (n > now || n <= now - kDays) continue;
     text += day + "=" + std::to_string(value) + "\n";
   }

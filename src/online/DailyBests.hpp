@@ -22,9 +22,6 @@ class DailyBests {
   // kDays - 1 before today, and writes the file (durable). Answers the day's best.
   static std::int64_t record(const std::filesystem::path& folder, const std::string& today,
                              const std::string& date, std::int64_t score);
-
-  // Days from 1970-01-01 of a "YYYY-MM-DD" text, or nullopt-like INT64_MIN when it is not one.
-  static std::int64_t dayNumber(std::string_view date);
 };
 
 }  // namespace game

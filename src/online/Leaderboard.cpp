@@ -58,7 +58,10 @@ void Leaderboard::update() {
 
 bool Leaderboard::busy() const {
   if (!server_) return false;
-  return sending_.pending() || polling_.pending() || !followed_.empty() || !idle_;
+  // A send waiting out its backoff is not under way: there is nothing to
+  // wait for until the timer or the network says so.
+  return sending_.pending() || polling_.pending() || !followed_.empty() ||
+         (!idle_ && Clock::now() >= nextTry_);
 }
 
 std::string Leaderboard::submit(const std::string& board, std::int64_t score,

@@ -70,7 +70,8 @@ class Leaderboard {
   using NameDone = std::function<void(const std::string& message, bool accepted)>;
   [[nodiscard]] platform::HttpCall rename(const std::string& name, NameDone done);
 
-  // Exchanges under way (the headless front end waits for them).
+  // An exchange under way or due now, or a sent run not yet judged (the
+  // headless front end waits for these); a retry waiting out its backoff is not.
   bool busy() const;
 
   // Retry delays after failures: 1 s doubling up to kMaxBackoff.

@@ -56,6 +56,7 @@ std::string Settings::encode() const {
   line("aimGuide", aimGuide ? "1" : "0");
   line("leftHanded", leftHanded ? "1" : "0");
   line("aimHintShown", aimHintShown ? "1" : "0");
+  if (!server.empty()) line("server", server);
   for (const auto& [key, value] : unknown) line(key, value);
   return out;
 }
@@ -88,6 +89,8 @@ Settings Settings::decode(std::string_view text) {
       ok = parseBool(value, s.leftHanded);
     else if (key == "aimHintShown")
       ok = parseBool(value, s.aimHintShown);
+    else if (key == "server")
+      s.server = std::string(value);
     else if (!key.empty())
       s.unknown[std::string(key)] = std::string(value);
     if (!ok)
@@ -115,6 +118,21 @@ bool Settings::Save(const Settings& settings) {
   if (r.status != platform::FileStore::WriteStatus::Failed) return true;
   if (!r.repeated) platform::Log::error("settings: save failed: " + r.error);
   return false;
+}
+
+std::string Settings::withoutPrivate(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    const std::string_view raw =
+        text.substr(0, nl == std::string_view::npos ? text.size() : nl + 1);
+    text.remove_prefix(raw.size());
+    const std::string_view line = trim(raw.substr(0, raw.find('\n')));
+    const std::size_t eq = line.find('=');
+    if (eq != std::string_view::npos && trim(line.substr(0, eq)) == "server") continue;
+    out.append(raw);
+  }
+  return out;
 }
 
 }  // namespace game

@@ -21,6 +21,10 @@ struct Settings {
   bool aimGuide = true;       // the aim line shows its first bounce
   bool leftHanded = false;    // head-up buttons on the left
   bool aimHintShown = false;  // the first-run "Move to aim" hint was seen
+  // The daily boards' server ("http://host:port"), or empty for none;
+  // --server overrides it. Checked where it is used. Not a secret, but the
+  // player's own: replays leave it out (withoutPrivate).
+  std::string server;
 
   // Keys this build does not know, with their text, written back unchanged.
   std::map<std::string, std::string> unknown;
@@ -38,6 +42,11 @@ struct Settings {
   static Settings decode(std::string_view text);
 
   static std::filesystem::path path();
+
+  // The file's text with the lines that are the player's own business (the
+  // server's address) taken out, every other byte as it was: what a replay,
+  // which may be published, carries.
+  static std::string withoutPrivate(std::string_view text);
 };
 
 }  // namespace game

@@ -1,10 +1,14 @@
 #include "scenes/SceneRegistry.hpp"
 
+#include <functional>
+
 #include "menus/MenuFocus.hpp"
 #include "platform/core/Engine.hpp"
 #include "profile/Settings.hpp"
+#include "scenes/BoardScene.hpp"
 #include "scenes/CreditsScene.hpp"
 #include "scenes/GameScene.hpp"
+#include "scenes/NameScene.hpp"
 #include "scenes/SettingsScene.hpp"
 #include "scenes/StartMenuScene.hpp"
 #include "scenes/ThemeScene.hpp"
@@ -16,8 +20,9 @@ namespace {
 
 // Every page can be walked with keys and a pad; in the game scene only while
 // time stands, since in play the arrows aim.
-platform::SceneManager::Builder withFocus(void (*build)(platform::Engine&), bool game = false) {
-  return [build, game](platform::Engine& e) {
+platform::SceneManager::Builder withFocus(std::function<void(platform::Engine&)> build,
+                                          bool game = false) {
+  return [build = std::move(build), game](platform::Engine& e) {
     // The player's sound volume holds on every page.
     e.audio().setVolume(game::Settings::Load().soundVolume);
     build(e);
@@ -27,14 +32,19 @@ platform::SceneManager::Builder withFocus(void (*build)(platform::Engine&), bool
 
 }  // namespace
 
-void SceneRegistry::registerAll(platform::Engine& engine) {
+void SceneRegistry::registerAll(platform::Engine& engine, const game::DailyLinks* links) {
   auto& sm = engine.scenes();
-  sm.registerScene(kStartMenu, withFocus(&StartMenuScene::build));
+  sm.registerScene(kStartMenu,
+                   withFocus([links](platform::Engine& e) { StartMenuScene::build(e, links); }));
   sm.registerScene(kGame, withFocus(&GameScene::build, true));
   sm.registerScene(kUpgrades, withFocus(&UpgradeScene::build));
   sm.registerScene(kThemes, withFocus(&ThemeScene::build));
   sm.registerScene(kCredits, withFocus(&CreditsScene::build));
-  sm.registerScene(kSettings, withFocus(&SettingsScene::build));
+  sm.registerScene(kSettings,
+                   withFocus([links](platform::Engine& e) { SettingsScene::build(e, links); }));
+  sm.registerScene(kBoard,
+                   withFocus([links](platform::Engine& e) { BoardScene::build(e, links); }));
+  sm.registerScene(kName, withFocus([links](platform::Engine& e) { NameScene::build(e, links); }));
 }
 
 }  // namespace scenes

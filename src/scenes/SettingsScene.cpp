@@ -1,6 +1,8 @@
 #include "scenes/SettingsScene.hpp"
 
 #include "menus/SettingsPage.hpp"
+#include "online/DailyLinks.hpp"
+#include "online/Leaderboard.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
@@ -121,7 +123,7 @@ platform::Label* switchRow(Engine& e, GameObject& page, const char* name, float 
 
 }  // namespace
 
-void SettingsScene::build(Engine& e) {
+void SettingsScene::build(Engine& e, const game::DailyLinks* links) {
   const PageChrome::Basics basics = PageChrome::basics(e);
   PageChrome::header(e, *basics.transition, "SETTINGS", nullptr);
 
@@ -142,9 +144,20 @@ void SettingsScene::build(Engine& e) {
                                  [&page] { page.toggleAimGuide(); });
   page.leftHandedValue = switchRow(e, root, "leftHanded", 328.0f, "LEFT-HANDED",
                                    "Buttons on the left", [&page] { page.toggleLeftHanded(); });
+  // Where daily runs go: shown, set with --server or "server=" in the file.
+  const std::string where = links && links->board ? links->board->where() : std::string("off");
+  GameObject& server = row(e, root, "server", 220.0f, "DAILY BOARD", nullptr);
+  PageChrome::label(e, {.name = "value",
+                        .parent = &server,
+                        .rect = {{376.0f, 220.0f}, {200.0f, 24.0f}},
+                        .text = where == "off" ? "OFF" : where,
+                        .capHeight = where.size() > 22 ? 9.0f : 11.0f,
+                        .color = where == "off" ? Palette::kMuted : Palette::kText,
+                        .align = Align::Right,
+                        .order = 3});
   PageChrome::label(e, {.name = "hint",
                         .parent = &root,
-                        .rect = {{270.0f, 236.0f}, {460.0f, 20.0f}},
+                        .rect = {{270.0f, 130.0f}, {460.0f, 20.0f}},
                         .text = "Arrows or a game pad move the focus; Enter presses",
                         .capHeight = 11.0f,
                         .color = Palette::kMuted,
