@@ -33,6 +33,7 @@ declare -A allowed=(
   [sound]="platform state run"
   [online]="platform state profile daily"
   [scenes]="platform state display ads menus profile run shapes shooting spawn sound online daily"
+  [server]="platform state daily"
   [app]="platform platform/sdl platform/web state display ads menus profile daily run shapes shooting spawn sound scenes online"
 )
 

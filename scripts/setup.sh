@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   clang libclang-rt-14-dev
-  libcpp-httplib-dev nlohmann-json3-dev
+  libboost-dev nlohmann-json3-dev libssl-dev libsqlite3-dev libpq-dev postgresql
+  libcpp-httplib-dev
 )
 
 missing=()

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/storage/UniqueFd.hpp"
+
+namespace server {
+
+// A program started with posix_spawn: stdin and stderr on /dev/null, stdout
+// on a pipe this object reads, an empty signal mask and default dispositions
+// (whatever the server blocks for its own signal handling), its own process
+// group, and a minimal environment (nothing of the server's, which may hold
+// a database password). Killed and reaped when it goes, so no child outlives
+// its owner's interest in it.
+class ChildProcess {
+ public:
+  struct Limits {
+    int cpuSeconds = 0;                 // 0: none. SIGXCPU at the limit, SIGKILL a second later
+    unsigned long long addressSpace = 0;  // bytes; 0: none
+  };
+  // How it ended.
+  struct Exit {
+    bool timedOut = false;  // the wall time ran out and it was killed
+    bool stopped = false;   // the caller's tick asked to stop, and it was killed
+    std::optional<int> code;    // exit status, when it exited
+    std::optional<int> signal;  // the signal that ended it
+    std::string output;         // stdout, up to the cap
+  };
+
+  // Starts program with args (argv[0] is the program). Throws
+  // std::runtime_error with errno's text when it cannot be started.
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const Limits& limits);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Reads stdout (at most outputCap bytes are kept) until the child ends or
+  // wallTime passes; tick is called about once a second and may answer false
+  // to stop the child. Call once.
+  Exit wait(std::chrono::milliseconds wallTime, std::size_t outputCap,
+            const std::function<bool()>& tick);
+
+ private:
+  void kill();
+  pid_t pid_ = -1;  // -1 once reaped
+  platform::UniqueFd output_;
+};
+
+}  // namespace server

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/PgConnection.hpp"
+#include "server/Storage.hpp"
+
+namespace server {
+
+// The back end for several nodes: one PostgreSQL database that any number of
+// server processes share. Workers claim with FOR UPDATE SKIP LOCKED, so two
+// nodes never take the same run; verdicts are recorded under the board's row
+// lock, so the copy check sees every verified run of the board. Migrations
+// run in the constructor under an advisory lock (nodes may start together).
+class PostgresStorage final : public Storage {
+ public:
+  // connections: the pool's size (at least 1). Throws std::runtime_error when
+  // the database cannot be reached or migrated.
+  PostgresStorage(const std::string& url, int connections);
+
+  std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) override;
+  std::optional<std::int64_t> playerByToken(const std::string& tokenHash) override;
+  void setName(std::int64_t player, const std::string& name) override;
+  int openBoard(const std::string& board, int rulesIfNew, std::int64_t now) override;
+  std::optional<int> boardRules(const std::string& board) override;
+  Submitted submit(const Submission& submission) override;
+  std::optional<RunInfo> run(std::int64_t id) override;
+  std::optional<std::string> verifiedReplay(std::int64_t id) override;
+  BoardView board(const std::string& board, int limit,
+                  std::optional<std::int64_t> around) override;
+  std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,
+                           int leaseSeconds) override;
+  bool renew(std::int64_t run, const std::string& worker, std::int64_t until) override;
+  void release(std::int64_t run, const std::string& worker) override;
+  Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
+                std::int64_t* copyOf) override;
+  // Leases belong to live nodes here: nothing is released at start.
+  void releaseAll() override {}
+
+ private:
+  // A connection borrowed from the pool for one call; a broken one is
+  // reconnected before it is lent again.
+  class Lease {
+   public:
+    explicit Lease(PostgresStorage& owner);
+    ~Lease();
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    PgConnection& operator*() const { return *connection_; }
+
+   private:
+    PostgresStorage& owner_;
+    std::unique_ptr<PgConnection> connection_;
+  };
+
+  void migrate(PgConnection& db);
+
+  std::mutex mutex_;
+  std::condition_variable free_;
+  std::vector<std::unique_ptr<PgConnection>> idle_;  // guarded by mutex_
+};
+
+}  // namespace server

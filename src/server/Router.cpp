@@ -1,0 +1,27 @@
+#include "server/Router.hpp"
+
+#include "server/Reply.hpp"
+
+namespace server {
+
+Router::Router(Storage& storage, ApiLimits limits, std::uint32_t rules,
+               std::function<void()> queued, const std::optional<std::filesystem::path>& www)
+    : limited_(limits.enabled),
+      perAddress_(limits.perAddress),
+      api_(storage, limits, rules, std::move(queued)),
+      boardPage_(storage) {
+  if (www) files_.emplace(*www);
+}
+
+Response Router::handle(Request& request, const Peer& peer) {
+  if (limited_)
+    if (const int wait = perAddress_.take(peer.address)) return Reply::tooMany(wait);
+  const std::string_view target(request.target().data(), request.target().size());
+  if (Api::owns(target)) return api_.handle(request, peer);
+  const std::string_view path = target.substr(0, target.find('?'));
+  if (path == "/board") return boardPage_.serve(request);
+  if (files_) return files_->serve(request);
+  return Reply::error(http::status::not_found, "not found");
+}
+
+}  // namespace server

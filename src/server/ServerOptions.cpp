@@ -1,0 +1,101 @@
+#include "server/ServerOptions.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <thread>
+
+namespace server {
+
+namespace {
+
+std::optional<long> integer(const std::string& text, long lo, long hi) {
+  long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < lo ||
+      value > hi)
+    return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::filesystem::path ServerOptions::defaultData() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "shapefall-server";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local/share/shapefall-server";
+  return "shapefall-server-data";
+}
+
+std::string ServerOptions::usage() {
+  return "usage: shapefall-server [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR]\n"
+         "                        [--threads N] [--workers N] [--no-rate-limits]\n"
+         "  --port N          listen on port N (default 8013; 0 picks a free one)\n"
+         "  --bind ADDR       listen on ADDR (default 127.0.0.1)\n"
+         "  --data DIR        the SQLite database's folder (default " +
+         defaultData().string() +
+         ")\n"
+         "  --db URL          a PostgreSQL database (postgresql://...) instead of SQLite\n"
+         "  --www DIR         serve the browser build from DIR\n"
+         "  --threads N       HTTP threads (default 4)\n"
+         "  --workers N       verification workers (default: half the cores)\n"
+         "  --no-rate-limits  no per-address or per-player limits (load measurements)\n";
+}
+
+std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args,
+                                                  std::string& error) {
+  ServerOptions o;
+  o.data = defaultData();
+  o.workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    const auto value = [&]() -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = flag + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (flag == "--help" || flag == "-h") {
+      o.help = true;
+    } else if (flag == "--no-rate-limits") {
+      o.rateLimits = false;
+    } else if (flag == "--port" || flag == "--threads" || flag == "--workers") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      const long hi = flag == "--port" ? 65535 : 256;
+      const auto n = integer(*v, flag == "--port" ? 0 : 1, hi);
+      if (!n) {
+        error = flag + " takes a number from " + (flag == "--port" ? "0" : "1") + " to " +
+                std::to_string(hi) + ", not '" + *v + "'";
+        return std::nullopt;
+      }
+      if (flag == "--port") o.port = static_cast<std::uint16_t>(*n);
+      if (flag == "--threads") o.threads = static_cast<int>(*n);
+      if (flag == "--workers") o.workers = static_cast<int>(*n);
+    } else if (flag == "--bind" || flag == "--data" || flag == "--db" || flag == "--www") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = flag + " needs a value";
+        return std::nullopt;
+      }
+      if (flag == "--bind") o.bind = *v;
+      if (flag == "--data") o.data = *v;
+      if (flag == "--www") o.www = std::filesystem::path(*v);
+      if (flag == "--db") {
+        if (!v->starts_with("postgresql://") && !v->starts_with("postgres://")) {
+          error = "--db takes a postgresql:// URL (SQLite is the default, in --data)";
+          return std::nullopt;
+        }
+        o.database = *v;
+      }
+    } else {
+      error = "unknown flag '" + flag + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace server

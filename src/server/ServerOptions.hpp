@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// shapefall-server's command line:
+//   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--workers N]
+//   [--no-rate-limits] [--help]
+struct ServerOptions {
+  static constexpr std::uint16_t kDefaultPort = 8013;
+
+  std::uint16_t port = kDefaultPort;  // 0: any free port (the start line says which)
+  std::string bind = "127.0.0.1";
+  std::filesystem::path data;            // the SQLite folder; a default when not given
+  std::optional<std::string> database;   // a postgresql:// URL
+  std::optional<std::filesystem::path> www;
+  int threads = 4;  // HTTP threads
+  int workers = 1;  // verification workers
+  bool rateLimits = true;
+  bool help = false;
+
+  // Nothing and one line in error for a bad flag or value.
+  static std::optional<ServerOptions> parse(const std::vector<std::string>& args,
+                                            std::string& error);
+  static std::string usage();
+  // $XDG_DATA_HOME/shapefall-server, else ~/.local/share/shapefall-server.
+  static std::filesystem::path defaultData();
+};
+
+}  // namespace server

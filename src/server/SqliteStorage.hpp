@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "server/SqliteConnection.hpp"
+#include "server/Storage.hpp"
+
+namespace server {
+
+// The embedded back end: one database file (WAL, synchronous=FULL) owned by
+// one server process. Writes go through one connection under a mutex (SQLite
+// takes one writer at a time anyway, and waiting here is cheaper than its
+// busy loop); reads use a small pool of their own connections, which WAL
+// lets run beside the writer. Migrations run in the constructor.
+class SqliteStorage final : public Storage {
+ public:
+  // readers: connections for reads (at least 1). Throws std::runtime_error
+  // when the file cannot be opened or migrated.
+  SqliteStorage(const std::filesystem::path& file, int readers);
+
+  std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) override;
+  std::optional<std::int64_t> playerByToken(const std::string& tokenHash) override;
+  void setName(std::int64_t player, const std::string& name) override;
+  int openBoard(const std::string& board, int rulesIfNew, std::int64_t now) override;
+  std::optional<int> boardRules(const std::string& board) override;
+  Submitted submit(const Submission& submission) override;
+  std::optional<RunInfo> run(std::int64_t id) override;
+  std::optional<std::string> verifiedReplay(std::int64_t id) override;
+  BoardView board(const std::string& board, int limit,
+                  std::optional<std::int64_t> around) override;
+  std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,
+                           int leaseSeconds) override;
+  bool renew(std::int64_t run, const std::string& worker, std::int64_t until) override;
+  void release(std::int64_t run, const std::string& worker) override;
+  Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
+                std::int64_t* copyOf) override;
+  void releaseAll() override;
+
+ private:
+  // A read connection borrowed from the pool for one call.
+  class Reader {
+   public:
+    explicit Reader(SqliteStorage& owner);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    SqliteConnection& operator*() const { return *connection_; }
+
+   private:
+    SqliteStorage& owner_;
+    std::unique_ptr<SqliteConnection> connection_;
+  };
+
+  void migrate();
+
+  std::mutex writeMutex_;
+  SqliteConnection writer_;  // guarded by writeMutex_
+  std::mutex readMutex_;
+  std::condition_variable readerFree_;
+  std::vector<std::unique_ptr<SqliteConnection>> readers_;  // idle ones; guarded by readMutex_
+};
+
+}  // namespace server

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// A run's state as the API shows it. Status is "queued", "claimed" (a worker
+// holds it under a lease; the API shows it as "queued"), "verified" or "rejected".
+struct RunInfo {
+  std::int64_t id = 0;
+  std::string board;
+  std::int64_t player = 0;
+  std::int64_t claimed = 0;  // the score the client claimed
+  std::string status;
+  std::optional<std::int64_t> score;  // the score the replay played to (verified runs)
+  std::optional<std::string> reason;  // why it was rejected
+  // Where the run stands on its board: 1 + the players whose best beats it.
+  std::optional<std::int64_t> rank;
+  std::int64_t boardCount = 0;  // players on the board
+};
+
+struct BoardEntry {
+  std::int64_t rank = 0;
+  std::int64_t player = 0;
+  std::string name;  // empty when the player never chose one
+  std::int64_t score = 0;
+  std::int64_t run = 0;
+
+  // The name a board shows: the chosen one, else "Player <id>".
+  std::string shownName() const { return name.empty() ? "Player " + std::to_string(player) : name; }
+};
+
+struct BoardView {
+  std::int64_t count = 0;  // players with a verified run on the board
+  std::vector<BoardEntry> entries;
+};
+
+struct Submission {
+  std::string board;
+  std::int64_t player = 0;
+  std::int64_t claimed = 0;
+  std::string replayHash;  // SHA-256 of the bytes, hex
+  std::string replay;      // the replay file's bytes
+  std::int64_t now = 0;    // Unix seconds
+};
+
+struct Submitted {
+  std::int64_t run = 0;
+  bool fresh = false;  // false when this player had sent the same bytes before
+  std::string status;
+};
+
+// A claimed verification job: the run and what the verifier needs.
+struct Job {
+  std::int64_t run = 0;
+  std::string board;
+  std::int64_t claimed = 0;
+  std::string replay;
+  int attempts = 0;  // claims so far, this one included
+};
+
+// What a worker found. A verified verdict carries the course fingerprint that
+// finish() compares with the board's other verified runs.
+struct Verdict {
+  std::int64_t run = 0;
+  bool verified = false;
+  std::int64_t score = 0;
+  std::string course;  // hex; verified only
+  std::string reason;  // rejected only
+};
+
+enum class Finish {
+  Recorded,  // the verdict is the run's
+  Copy,      // verified, but another verified run on the board has its course: rejected
+  Lost,      // the lease had passed to another worker: nothing was written
+};
+
+// Everything the service keeps. Each call is one transaction, safe to call
+// from any thread; implementations hold their own connections. Times are
+// Unix seconds. Text that comes from outside only ever reaches SQL as a bound
+// parameter.
+class Storage {
+ public:
+  virtual ~Storage() = default;
+
+  // Players: the token is stored only as its hash.
+  virtual std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) = 0;
+  virtual std::optional<std::int64_t> playerByToken(const std::string& tokenHash) = 0;
+  virtual void setName(std::int64_t player, const std::string& name) = 0;
+
+  // The board's rules version, recorded with rulesIfNew the first time the
+  // board is named, and kept from then on.
+  virtual int openBoard(const std::string& board, int rulesIfNew, std::int64_t now) = 0;
+  virtual std::optional<int> boardRules(const std::string& board) = 0;
+
+  // Stores the run and queues it, durably, before it answers. The same
+  // bytes from the same player on the same board are one run.
+  virtual Submitted submit(const Submission& submission) = 0;
+  virtual std::optional<RunInfo> run(std::int64_t id) = 0;
+  // The bytes of a verified run; none for any other.
+  virtual std::optional<std::string> verifiedReplay(std::int64_t id) = 0;
+  // The best verified run of each player, best first, ties to the earlier
+  // run: limit entries from the top, or centred on `around` when that player
+  // is on the board.
+  virtual BoardView board(const std::string& board, int limit,
+                          std::optional<std::int64_t> around) = 0;
+
+  // The queue. claim() takes the oldest queued run, or one whose lease ran
+  // out, of a board whose rules are `rules`, and leases it to `worker` until
+  // now + leaseSeconds.
+  virtual std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,
+                                   int leaseSeconds) = 0;
+  // Extends the lease; false when the run is no longer this worker's.
+  virtual bool renew(std::int64_t run, const std::string& worker, std::int64_t until) = 0;
+  // Puts the run back in the queue (the worker could not run the verifier).
+  virtual void release(std::int64_t run, const std::string& worker) = 0;
+  // Records the verdict if the run is still leased to `worker`.
+  virtual Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
+                        std::int64_t* copyOf) = 0;
+  // Every lease back to the queue (one process owns an SQLite folder, so
+  // at start no lease can be alive).
+  virtual void releaseAll() = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,125 @@
+// shapefall-server: the daily challenge's boards. See ServerOptions for the
+// command line and the README's "Online" section for the API.
+#include <unistd.h>
+
+#include <boost/asio/signal_set.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "platform/storage/WriterLock.hpp"
+#include "server/Crypto.hpp"
+#include "server/HttpServer.hpp"
+#include "server/PostgresStorage.hpp"
+#include "server/Router.hpp"
+#include "server/ServerLog.hpp"
+#include "server/ServerOptions.hpp"
+#include "server/SqliteStorage.hpp"
+#include "server/VerificationWorkers.hpp"
+#include "server/VerifierProcess.hpp"
+#include "state/RulesVersion.hpp"
+
+namespace {
+
+// The verifier is built beside the server.
+std::filesystem::path verifierProgram() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (ec ? std::filesystem::path(".") : self.parent_path()) / "shapefall-verify";
+}
+
+server::VerifierLimits verifierLimits() {
+  server::VerifierLimits limits;
+#ifdef SHAPEFALL_NO_ADDRESS_LIMIT
+  limits.addressSpaceBytes = 0;
+#endif
+  return limits;
+}
+
+std::string nodeName() {
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  return std::string(host) + ":" + std::to_string(::getpid()) + ":" +
+         server::Crypto::randomHex(4);
+}
+
+int serve(const server::ServerOptions& options, server::ServerLog& log) {
+  std::unique_ptr<server::Storage> storage;
+  // HTTP threads and workers each hold a connection at most.
+  const int connections = options.threads + options.workers + 1;
+  if (options.database) {
+    storage = std::make_unique<server::PostgresStorage>(*options.database, connections);
+    log.line("storage: postgresql");
+  } else {
+    std::filesystem::create_directories(options.data);
+    // One process per SQLite folder: its leases can then all be released at
+    // start, since no other process can hold one.
+    const auto lock = platform::WriterLock::acquire(options.data / "server.lock");
+    if (lock.status != platform::WriterLock::Status::Held) {
+      std::cerr << "shapefall-server: " << options.data.string()
+                << " is in use by another server (" << lock.error << ")\n";
+      return 1;
+    }
+    storage = std::make_unique<server::SqliteStorage>(options.data / "shapefall.db",
+                                                      options.threads + 1);
+    storage->releaseAll();
+    log.line("storage: sqlite " + (options.data / "shapefall.db").string());
+  }
+
+  const server::VerifierProcess verifier(verifierProgram(), verifierLimits());
+  if (!std::filesystem::exists(verifier.program()))
+    log.line("warning: no verifier at " + verifier.program().string() +
+             "; runs stay queued until one is there");
+  server::VerificationWorkers workers(
+      *storage, verifier, log,
+      {.workers = options.workers, .rules = game::kRulesVersion, .node = nodeName()});
+
+  server::ApiLimits limits;
+  limits.enabled = options.rateLimits;
+  server::Router router(*storage, limits, game::kRulesVersion, [&] { workers.wake(); },
+                        options.www);
+  server::HttpServer http(
+      {.bind = options.bind, .port = options.port, .threads = options.threads},
+      [&](server::Request& request, const server::Peer& peer) {
+        return router.handle(request, peer);
+      },
+      [](const server::Request& request) { return server::Api::bodyLimit(request); }, log);
+
+  boost::asio::signal_set signals(http.context(), SIGTERM, SIGINT);
+  signals.async_wait([&](const boost::system::error_code& ec, int signal) {
+    if (ec) return;
+    log.line("signal " + std::to_string(signal) + ": stopping");
+    http.stop();
+  });
+  // Tests and scripts read the port from this line.
+  std::printf("shapefall-server: listening on http://%s:%u/\n", options.bind.c_str(),
+              static_cast<unsigned>(http.port()));
+  std::fflush(stdout);
+  http.run();
+  log.line("stopped");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options =
+      server::ServerOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << "shapefall-server: " << error << "\n" << server::ServerOptions::usage();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << server::ServerOptions::usage();
+    return 0;
+  }
+  server::ServerLog log;
+  try {
+    return serve(*options, log);
+  } catch (const std::exception& e) {
+    std::cerr << "shapefall-server: " << e.what() << "\n";
+    return 1;
+  }
+}
