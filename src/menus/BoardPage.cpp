@@ -60,14 +60,14 @@ void BoardPage::refresh() {
 }
 
 void BoardPage::fill() {
-  const std::string me = links && links->board ? links->board->identity().name : std::string();
+  const std::string me = links && links->board ? links->board->identity().id : std::string();
   for (int i = 0; i < kRows; ++i) {
     Row& row = rows[i];
     const bool used = i < static_cast<int>(entries_.size());
     if (row.root) row.root->setActive(used);
     if (!used) continue;
     const BoardApi::Entry& e = entries_[i];
-    const platform::Color ink = !me.empty() && e.name == me ? kMine : kText;
+    const platform::Color ink = !me.empty() && e.player == me ? kMine : kText;
     if (row.rank) row.rank->text = "#" + std::to_string(e.rank);
     if (row.name) row.name->text = e.name;
     if (row.score) row.score->text = std::to_string(e.score);

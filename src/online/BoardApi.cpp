@@ -203,6 +203,8 @@ std::optional<BoardApi::Board> BoardApi::readBoard(const platform::HttpResponse&
     entry.score = integer(e, "score");
     if (auto run = e.contains("run") ? idOf(e["run"]) : std::nullopt; run && plainId(*run))
       entry.run = *run;
+    if (auto who = e.contains("player") ? idOf(e["player"]) : std::nullopt; who && plainId(*who))
+      entry.player = *who;
     b.entries.push_back(std::move(entry));
   }
   return b;

@@ -33,7 +33,8 @@ class BoardApi {
     std::int64_t rank = 0;
     std::string name;
     std::int64_t score = 0;
-    std::string run;  // the run's id, to watch
+    std::string run;     // the run's id, to watch
+    std::string player;  // the player's id: the own entry is the one with ours
   };
   struct Board {
     std::int64_t count = 0;
