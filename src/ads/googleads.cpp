@@ -65,8 +65,15 @@ void googleads::HandleUserEarnedReward(const void*, const platform::AdReward& re
     platform::Log::error("googleads: no revive panel set; the reward revives nothing");
     return;
   }
-  screen->revive();
+  // One revive per run, and only the one the panel offers: a reward that
+  // comes while no revive is pending (a second one, or one a replay file
+  // carries in the middle of a run) would clear the field for nothing.
   GameState& state = gameState();
+  if (state.GameManager.playedVideoAD || !screen->gameObject().activeInHierarchy()) {
+    platform::Log::info("googleads: no revive pending; the reward is ignored");
+    return;
+  }
+  screen->revive();
   state.GameManager.playedVideoAD = true;
   state.DeployShapes.exp -= 1.2f;
 }

@@ -34,8 +34,9 @@ class googleads : public platform::ComponentBase<googleads> {
   void Display_Video();
   // Whether Display_Video would show a video now.
   bool videoReady() const;
-  // The reward: revives the run and marks the revive as used. sender is
-  // ignored. Main thread only.
+  // The reward: revives the run and marks the revive as used, while the
+  // revive panel shows and the run has not had its revive; otherwise it is
+  // ignored (logged). sender is ignored. Main thread only.
   void HandleUserEarnedReward(const void* sender, const platform::AdReward& reward);
 
  private:

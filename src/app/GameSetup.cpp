@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "app/DailyDriver.hpp"
 #include "app/RunSession.hpp"
@@ -29,7 +31,18 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   platform::Random::seed(seed);
   platform::Storage::setFolderName(kDataFolder);
-  if (!options.dataDir.empty()) platform::Storage::setDirectory(options.dataDir);
+  if (!options.dataDir.empty()) {
+    // Made now, so a path that cannot be a folder (a file stands there) is
+    // refused before anything runs, rather than failing every save.
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (!std::filesystem::is_directory(options.dataDir, ec)) {
+      std::fprintf(stderr, "shapefall: --data-dir '%s' is not a folder that can be made\n",
+                   options.dataDir.c_str());
+      return false;
+    }
+    platform::Storage::setDirectory(options.dataDir);
+  }
 #ifndef __EMSCRIPTEN__
   // Saves off the frame; without threads (the browser) the default writer
   // writes at once.

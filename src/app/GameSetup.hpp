@@ -20,7 +20,9 @@ class GameSetup {
   // The save file's folder under the user's data directory.
   static constexpr const char* kDataFolder = "shapefall";
 
-  // Answers false (with one line on stderr) when the log file cannot be opened.
+  // Answers false (with one line on stderr) when the log file cannot be
+  // opened or --data-dir names something that is not (and cannot be made) a
+  // folder.
   // With session, a RunSession is made for the process seed and installed (it
   // then owns the advertising client's hand-over of rewards). With daily as
   // well, the daily challenge's driver, whose links the scenes get.

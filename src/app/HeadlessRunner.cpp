@@ -127,7 +127,7 @@ int HeadlessRunner::replay(platform::Engine& engine, RunSession& session, std::o
   AutoplayBot watcher(engine, AutoplayBot::Mode::Watch);
   if (!session.startPlayback(std::move(*replay), error)) {
     std::fprintf(stderr, "shapefall: %s\n", error.c_str());
-    return 1;
+    return 2;
   }
   long f = 0;
   float dt = 0.0f;

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
+#include "platform/storage/FileStore.hpp"
 #include "state/GameState.hpp"
 #include "state/StateFields.hpp"
 
@@ -14,9 +15,25 @@ namespace app {
 namespace {
 
 constexpr char kMagic[4] = {'S', 'F', 'R', 'P'};
-// A replay longer than this (about 58 days at 60 frames a second) is a damaged
-// count, not a run: refuse it before it asks for the memory.
-constexpr std::uint64_t kMaxFrames = 300'000'000;
+// Version 1 had no rules version; its files are of the first rules.
+constexpr std::uint8_t kFirstVersion = 1;
+constexpr std::uint32_t kFirstRules = 1;
+
+// The ranges a recorded run can hold. Anything outside them was not made by
+// the game: refused before it plays, so no value can overflow a clock, index
+// a table or hand the physics a number it cannot use.
+constexpr double kMaxClock = 1e9;             // seconds: decades of play
+constexpr long kMaxStartFrame = 1L << 40;     // with kMaxFrames, far from overflow
+constexpr float kMaxTimeScale = 100.0f;       // the game sets 0 and 1
+constexpr float kMaxFrameTime = 1.0f;         // seconds, before the engine's cap
+constexpr float kMaxPixels = 1e6f;            // pointer and touch positions
+constexpr float kMaxScreen = 1e5f;            // window size in pixels
+constexpr std::uint64_t kMaxTouches = 64;     // no screen reports more fingers
+constexpr std::uint64_t kMaxTextBytes = 256;  // a reward's type, a record's text
+constexpr float kMaxRecordFloat = 1e6f;       // the record's floats (budget growth)
+constexpr std::int32_t kColumns = 12;         // the field's columns (spawn positions)
+
+bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
 enum FrameFlag : std::uint8_t {
   kDt = 1,
@@ -114,20 +131,27 @@ class Reader {
     return std::bit_cast<float>(static_cast<std::uint32_t>(x) ^
                                 std::bit_cast<std::uint32_t>(before));
   }
-  std::string string() {
+  std::string string(std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max()) {
     const std::uint64_t n = varint();
-    if (!ok_ || n > in_.size() - pos_) return fail(), std::string();
+    if (!ok_ || n > in_.size() - pos_ || n > maxBytes) return fail(), std::string();
     std::string s(in_.substr(pos_, n));
     pos_ += n;
     return s;
   }
-
- private:
+  // 0 or 1, nothing else.
+  bool flag() {
+    const std::uint8_t b = u8();
+    if (b > 1) fail();
+    return b == 1;
+  }
+  std::size_t position() const { return pos_; }
   std::uint8_t fail() {
     ok_ = false;
     pos_ = in_.size();
     return 0;
   }
+
+ private:
   std::string_view in_;
   std::size_t pos_ = 0;
   bool ok_ = true;
@@ -148,22 +172,39 @@ struct StateWriter {
   }
 };
 
+// Reads the record's value fields, each checked against what the game can
+// hold in it; a value out of range fails the reader.
 struct StateReader {
   Reader& r;
   void operator()(std::int32_t& v) { v = static_cast<std::int32_t>(r.u32()); }
-  void operator()(float& v) { v = r.f32(); }
-  void operator()(bool& v) { v = r.u8() != 0; }
+  void operator()(float& v) {
+    v = r.f32();
+    if (!within(v, -kMaxRecordFloat, kMaxRecordFloat)) r.fail();
+  }
+  void operator()(bool& v) { v = r.flag(); }
   void operator()(std::optional<std::string>& v) {
-    if (r.u8())
-      v = r.string();
+    if (r.flag())
+      v = r.string(kMaxTextBytes);
     else
       v.reset();
   }
   template <std::size_t N>
   void operator()(std::array<float, N>& values) {
-    for (float& v : values) v = r.f32();
+    // Seconds between two shots: a zero would fire every frame.
+    for (float& v : values) {
+      v = r.f32();
+      if (!within(v, 1e-3, 1.0)) r.fail();
+    }
   }
 };
+
+// What the field-by-field check cannot see: values that index or scale.
+bool recordInRange(const game::GameState& g) {
+  auto column = [](std::int32_t c) { return c >= 0 && c < kColumns; };
+  return column(g.DeployShapes.spawnPositionForBigShape) &&
+         column(g.DeployShapes.spawnPositionForPowerUp) &&
+         within(g.BallMovement.multiplier, 1e-3, 100.0);
+}
 
 std::uint8_t buttons(const platform::InputFrame& f) {
   return static_cast<std::uint8_t>(f.primaryBegan | f.primaryDown << 1 | f.primaryReleased << 2 |
@@ -234,27 +275,49 @@ void writeFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& before, std:
 }
 
 // Reads one frame's changes over `before`; false on bad data.
+bool pixels(platform::Vec2 p) {
+  return within(p.x, -kMaxPixels, kMaxPixels) && within(p.y, -kMaxPixels, kMaxPixels);
+}
+
+// Reads one frame's changes over `before` into f (whose touch storage is
+// reused); false on bad data or a value out of range.
 bool readFrame(Reader& r, std::uint8_t flags, const ReplayFrame& before, ReplayFrame& f) {
-  f = before;
+  f.dt = before.dt;
+  f.screen = before.screen;
   f.input.touches.clear();
+  {
+    // Everything but the touches carries over.
+    std::vector<platform::Touch> keep = std::move(f.input.touches);
+    f.input = before.input;
+    keep.clear();
+    f.input.touches = std::move(keep);
+  }
   f.reward.reset();
-  if (flags & kDt) f.dt = r.f32Delta(before.dt);
+  if (flags & kDt) {
+    f.dt = r.f32Delta(before.dt);
+    if (!within(f.dt, 0.0, kMaxFrameTime)) return false;
+  }
   if (flags & kPointer) {
     f.input.pointer.x = r.f32Delta(before.input.pointer.x);
     f.input.pointer.y = r.f32Delta(before.input.pointer.y);
+    if (!pixels(f.input.pointer)) return false;
   }
   if (flags & kTouches) {
     const std::uint64_t n = r.varint();
-    if (n == 0 || n > 64) return false;  // no screen reports that many fingers
+    if (n == 0 || n > kMaxTouches) return false;
     const platform::Vec2 p = f.input.pointer;
     for (std::uint64_t i = 0; i < n && r.ok(); ++i) {
       platform::Touch t;
-      t.fingerId = static_cast<int>(r.zigzag());
+      const std::int64_t id = r.zigzag();
+      if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+        return false;
+      t.fingerId = static_cast<int>(id);
       const std::uint8_t phase = r.u8();
       if (phase > static_cast<std::uint8_t>(platform::TouchPhase::Canceled)) return false;
       t.phase = static_cast<platform::TouchPhase>(phase);
       t.position.x = r.f32Delta(p.x);
       t.position.y = r.f32Delta(p.y);
+      if (!pixels(t.position)) return false;
       f.input.touches.push_back(t);
     }
   }
@@ -269,18 +332,19 @@ bool readFrame(Reader& r, std::uint8_t flags, const ReplayFrame& before, ReplayF
     f.input.keys.held = static_cast<platform::Keys::Mask>(held);
     f.input.keys.pressed = static_cast<platform::Keys::Mask>(pressed);
     f.input.keys.aimAxis = r.f32Delta(before.input.keys.aimAxis);
+    if (!within(f.input.keys.aimAxis, -1.0, 1.0)) return false;
   }
   if (flags & kReward) {
     platform::AdReward reward;
-    reward.type = r.string();
+    reward.type = r.string(kMaxTextBytes);
     reward.amount = r.f64();
+    if (!std::isfinite(reward.amount)) return false;
     f.reward = std::move(reward);
   }
   if (flags & kScreen) {
     f.screen.x = r.f32();
     f.screen.y = r.f32();
-    if (!(f.screen.x >= 1.0f && f.screen.y >= 1.0f && f.screen.x < 1e5f && f.screen.y < 1e5f))
-      return false;
+    if (!within(f.screen.x, 1.0, kMaxScreen) || !within(f.screen.y, 1.0, kMaxScreen)) return false;
   }
   return r.ok();
 }
@@ -295,11 +359,29 @@ std::optional<std::string> optionalString(Reader& r) {
   return r.string();
 }
 
+// The header's clocks as the engine could have left them.
+bool clocksInRange(const platform::Time::State& t) {
+  return within(t.timeScale, 0.0, kMaxTimeScale) && within(t.clock, 0.0, kMaxClock) &&
+         within(t.unscaledClock, 0.0, kMaxClock) && within(t.accumulator, 0.0, 1.0) &&
+         t.frameCount >= 0 && t.frameCount <= kMaxStartFrame;
+}
+
+std::string rulesRefusal(std::uint32_t rules) {
+  const std::string theirs = std::to_string(rules), ours = std::to_string(game::kRulesVersion);
+  if (rules > game::kRulesVersion)
+    return "the replay was played under rules version " + theirs + ", newer than this game's " +
+           ours + ": update the game";
+  return "the replay was played under rules version " + theirs +
+         " of an older game; this one plays rules version " + ours;
+}
+
 }  // namespace
 
 double Replay::seconds() const {
   double sum = 0.0;
-  for (const ReplayFrame& f : frames) sum += f.dt;
+  ReplayCodec::FrameDecoder frames(*this);
+  ReplayFrame f;
+  while (frames.next(f)) sum += f.dt;
   return sum;
 }
 
@@ -329,13 +411,67 @@ void ReplayCodec::FrameEncoder::add(const ReplayFrame& frame) {
   before_.input.touches.shrink_to_fit();
 }
 
-void ReplayCodec::FrameEncoder::appendTo(std::string& out) const {
-  Writer w(out);
-  w.varint(count_);
-  out += bytes_;
+void ReplayCodec::FrameEncoder::finishInto(Replay& replay) const {
+  replay.frameBytes = bytes_;
+  Writer w(replay.frameBytes);
   if (emptyRun_ > 0) {
     w.u8(kEmptyRun);
     w.varint(emptyRun_);
+  }
+  replay.frameCount = count_;
+}
+
+ReplayCodec::FrameDecoder::FrameDecoder(const Replay& replay)
+    : bytes_(replay.frameBytes), count_(replay.frameCount) {}
+
+bool ReplayCodec::FrameDecoder::next(ReplayFrame& f) {
+  if (damaged_ || produced_ >= count_) return false;
+  if (sameLeft_ > 0) {
+    // A frame like the one before, with nothing new in it.
+    --sameLeft_;
+    ++produced_;
+    f.dt = before_.dt;
+    f.screen = before_.screen;
+    std::vector<platform::Touch> keep = std::move(f.input.touches);
+    f.input = before_.input;
+    keep.clear();
+    f.input.touches = std::move(keep);
+    f.reward.reset();
+    return true;
+  }
+  Reader r(bytes_.substr(pos_));
+  const std::uint8_t flags = r.u8();
+  bool ok = r.ok();
+  if (ok && flags == kEmptyRun) {
+    const std::uint64_t n = r.varint();
+    ok = r.ok() && n > 0 && n <= count_ - produced_;
+    if (ok) {
+      pos_ += r.position();
+      sameLeft_ = n;
+      return next(f);
+    }
+  } else if (ok) {
+    ok = !(flags & kEmptyRun) && readFrame(r, flags, before_, f);
+  }
+  if (!ok) {
+    damaged_ = true;
+    return false;
+  }
+  pos_ += r.position();
+  before_.dt = f.dt;
+  before_.screen = f.screen;
+  before_.input = f.input;
+  before_.input.touches.clear();
+  ++produced_;
+  return true;
+}
+
+bool ReplayCodec::FrameDecoder::skipToEnd() {
+  ReplayFrame scratch;
+  for (;;) {
+    produced_ += sameLeft_;
+    sameLeft_ = 0;
+    if (!next(scratch)) return !damaged_;
   }
 }
 
@@ -343,34 +479,36 @@ bool ReplayCodec::decodeState(std::string_view bytes, game::GameState& state) {
   Reader r(bytes);
   game::GameState copy = state;
   game::StateFields::visit(copy, StateReader{r});
-  if (!r.ok() || !r.atEnd()) return false;
+  if (!r.ok() || !r.atEnd() || !recordInRange(copy)) return false;
   state = copy;
   return true;
 }
 
 std::string ReplayCodec::encode(const Replay& replay) {
-  FrameEncoder frames;
-  for (const ReplayFrame& f : replay.frames) frames.add(f);
-  return encode(replay, frames);
-}
-
-std::string ReplayCodec::encode(const Replay& start, const FrameEncoder& frames) {
   std::string out;
   Writer w(out);
   for (char c : kMagic) w.u8(static_cast<std::uint8_t>(c));
   w.u8(kVersion);
-  w.u64(start.seed);
-  w.f32(start.time.timeScale);
-  w.f64(start.time.clock);
-  w.f64(start.time.unscaledClock);
-  w.f64(start.time.accumulator);
-  w.zigzag(start.time.frameCount);
-  w.string(start.state);
-  optionalString(w, start.save);
-  optionalString(w, start.settings);
-  frames.appendTo(out);
+  w.u32(replay.rules);
+  w.u64(replay.seed);
+  w.f32(replay.time.timeScale);
+  w.f64(replay.time.clock);
+  w.f64(replay.time.unscaledClock);
+  w.f64(replay.time.accumulator);
+  w.zigzag(replay.time.frameCount);
+  w.string(replay.state);
+  optionalString(w, replay.save);
+  optionalString(w, replay.settings);
+  w.varint(replay.frameCount);
+  out += replay.frameBytes;
   w.u64(fnv1a(out));
   return out;
+}
+
+std::string ReplayCodec::encode(const Replay& start, const FrameEncoder& frames) {
+  Replay r = start;
+  frames.finishInto(r);
+  return encode(r);
 }
 
 bool ReplayCodec::writeBytes(const std::string& bytes, const std::filesystem::path& path,
@@ -390,13 +528,19 @@ std::optional<Replay> ReplayCodec::decode(std::string_view bytes, std::string& e
     error = "not a replay file";
     return std::nullopt;
   }
-  if (static_cast<std::uint8_t>(bytes[4]) != kVersion) {
-    error = "replay version " + std::to_string(static_cast<unsigned char>(bytes[4])) +
-            " is not supported (this build reads version " + std::to_string(kVersion) + ")";
+  const std::uint8_t version = static_cast<std::uint8_t>(bytes[4]);
+  if (version != kVersion && version != kFirstVersion) {
+    error = "replay version " + std::to_string(version) +
+            " is not supported (this build reads versions " + std::to_string(kFirstVersion) +
+            " and " + std::to_string(kVersion) + ")";
     return std::nullopt;
   }
   if (bytes.size() < 13) {
     error = "the replay file is truncated";
+    return std::nullopt;
+  }
+  if (bytes.size() > kMaxFileBytes) {
+    error = "the replay file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
     return std::nullopt;
   }
   const std::string_view body = bytes.substr(0, bytes.size() - 8);
@@ -407,45 +551,64 @@ std::optional<Replay> ReplayCodec::decode(std::string_view bytes, std::string& e
   }
   Reader r(body.substr(5));
   Replay replay;
+  replay.rules = version == kFirstVersion ? kFirstRules : r.u32();
   replay.seed = r.u64();
   replay.time.timeScale = r.f32();
   replay.time.clock = r.f64();
   replay.time.unscaledClock = r.f64();
   replay.time.accumulator = r.f64();
-  replay.time.frameCount = static_cast<long>(r.zigzag());
+  const std::int64_t frameCount = r.zigzag();
   replay.state = r.string();
   replay.save = optionalString(r);
   replay.settings = optionalString(r);
-  const std::uint64_t count = r.varint();
+  replay.frameCount = r.varint();
   game::GameState probe;
-  if (!r.ok() || !decodeState(replay.state, probe) || count > kMaxFrames) {
+  if (!r.ok()) {
     error = "the replay file's header is damaged";
     return std::nullopt;
   }
-  replay.frames.reserve(count);
-  ReplayFrame before;
-  while (replay.frames.size() < count) {
-    const std::uint8_t flags = r.u8();
-    if (flags == kEmptyRun) {
-      const std::uint64_t n = r.varint();
-      if (!r.ok() || n == 0 || n > count - replay.frames.size()) break;
-      ReplayFrame same = before;
-      same.input.touches.clear();
-      same.reward.reset();
-      replay.frames.insert(replay.frames.end(), n, same);
-      continue;
-    }
-    ReplayFrame f;
-    if ((flags & kEmptyRun) || !readFrame(r, flags, before, f)) break;
-    replay.frames.push_back(f);
-    before = std::move(f);
+  if (replay.rules != game::kRulesVersion) {
+    error = rulesRefusal(replay.rules);
+    return std::nullopt;
   }
-  if (replay.frames.size() != count || !r.atEnd()) {
-    error = "the replay file's frames are damaged (frame " + std::to_string(replay.frames.size()) +
-            " of " + std::to_string(count) + ")";
+  if (frameCount < 0 || frameCount > kMaxStartFrame) {
+    error = "the replay file's header is out of range (frame number " + std::to_string(frameCount) +
+            ")";
+    return std::nullopt;
+  }
+  replay.time.frameCount = static_cast<long>(frameCount);
+  if (!clocksInRange(replay.time)) {
+    error = "the replay file's header is out of range (its clocks)";
+    return std::nullopt;
+  }
+  if (!decodeState(replay.state, probe)) {
+    error = "the replay file's header is damaged (the game-wide record)";
+    return std::nullopt;
+  }
+  if (replay.frameCount > kMaxFrames) {
+    error = "the replay claims " + std::to_string(replay.frameCount) + " frames, more than the " +
+            std::to_string(kMaxFrames) + " (24 hours at 240 Hz) a replay may hold";
+    return std::nullopt;
+  }
+  replay.frameBytes = std::string(body.substr(5 + r.position()));
+  // One pass over the frames, so a damaged one is refused now rather than
+  // in the middle of playing; runs of like frames cost one step each.
+  FrameDecoder frames(replay);
+  if (!frames.skipToEnd() || frames.position() != replay.frameCount) {
+    error = "the replay file's frames are damaged (frame " + std::to_string(frames.position()) +
+            " of " + std::to_string(replay.frameCount) + ")";
     return std::nullopt;
   }
   return replay;
+}
+
+std::optional<std::uint32_t> ReplayCodec::rulesOf(std::string_view bytes) {
+  if (bytes.size() < 5 || std::memcmp(bytes.data(), kMagic, 4) != 0) return std::nullopt;
+  const std::uint8_t version = static_cast<std::uint8_t>(bytes[4]);
+  if (version == kFirstVersion) return kFirstRules;
+  if (version != kVersion || bytes.size() < 9) return std::nullopt;
+  Reader r(bytes.substr(5, 4));
+  return r.u32();
 }
 
 bool ReplayCodec::write(const Replay& replay, const std::filesystem::path& path,
@@ -454,12 +617,14 @@ bool ReplayCodec::write(const Replay& replay, const std::filesystem::path& path,
 }
 
 std::optional<Replay> ReplayCodec::read(const std::filesystem::path& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read replay file '" + path.string() + "'";
+  using platform::FileStore;
+  FileStore::ReadResult file = FileStore::read(path, kMaxFileBytes, FileStore::Links::Follow);
+  if (file.status != FileStore::ReadStatus::Ok) {
+    error = "cannot read replay file '" + path.string() +
+            "': " + (file.status == FileStore::ReadStatus::Missing ? "no such file" : file.error);
     return std::nullopt;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
   auto replay = decode(bytes, error);
   if (!replay) error = "replay file '" + path.string() + "': " + error;
   return replay;

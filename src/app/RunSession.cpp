@@ -44,7 +44,10 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 struct RunSession::Playback {
+  explicit Playback(Replay r) : replay(std::move(r)), frames(replay) {}
   Replay replay;
+  ReplayCodec::FrameDecoder frames;  // over replay's bytes: declared after it
+  ReplayFrame frame;                 // the one being played
   std::size_t next = 0;
   TempDirectory storage;
   std::filesystem::path liveStorage;
@@ -146,8 +149,8 @@ void RunSession::close() {
 bool RunSession::beforeFrame(float& dt) {
   if (playback_) {
     Playback& p = *playback_;
-    if (p.next >= p.replay.frames.size()) return false;
-    ReplayFrame& f = p.replay.frames[p.next];
+    if (!p.frames.next(p.frame)) return false;
+    const ReplayFrame& f = p.frame;
     dt = f.dt;
     engine_.setScreenSize(f.screen);
     engine_.input().playNextFrame(f.input);
@@ -208,14 +211,15 @@ std::optional<Replay> RunSession::lastRun() const {
 
 bool RunSession::startPlayback(Replay replay, std::string& error) {
   if (playback_) stopPlayback();
-  auto p = std::make_unique<Playback>();
+  auto p = std::make_unique<Playback>(std::move(replay));
   if (p->storage.path().empty()) {
     error = "cannot make a temporary directory for the replay's save";
     return false;
   }
   const std::filesystem::path dir = p->storage.path();
-  if ((replay.save && !writeFile(dir / game::SaveSystem::kFileName, *replay.save)) ||
-      (replay.settings && !writeFile(dir / game::Settings::kFileName, *replay.settings))) {
+  const Replay& r = p->replay;
+  if ((r.save && !writeFile(dir / game::SaveSystem::kFileName, *r.save)) ||
+      (r.settings && !writeFile(dir / game::Settings::kFileName, *r.settings))) {
     error = "cannot write the replay's save into " + dir.string();
     return false;
   }
@@ -224,7 +228,6 @@ bool RunSession::startPlayback(Replay replay, std::string& error) {
   // The scene on screen goes first, saving into the player's own storage.
   engine_.unloadScene();
   platform::FileWriter::current().drain();
-  p->replay = std::move(replay);
   p->liveStorage = platform::Storage::directory();
   p->liveState = game::gameState();
   p->liveTime = engine_.time().state();

@@ -104,7 +104,7 @@ TEST(DailyRun, StartsFromTheDaysDefinitionAndLeavesThePlayersSaveAlone) {
   d.engine.scenes().load(game::menus::kGame);  // RETRY
   d.step(30);
   runs.push_back(*d.session->lastRun());
-  EXPECT_EQ(runs.back().frames.size(), 29u);
+  EXPECT_EQ(runs.back().frameCount, 29u);
 
   for (const app::Replay& r : runs) {
     EXPECT_EQ(r.seed, day.seed());

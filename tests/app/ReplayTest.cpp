@@ -55,6 +55,16 @@ std::string bytesOf(const std::filesystem::path& p) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Every frame of a replay, decoded (for a test's look at a few frames).
+std::vector<app::ReplayFrame> framesOf(const app::Replay& r) {
+  std::vector<app::ReplayFrame> out;
+  app::ReplayCodec::FrameDecoder frames(r);
+  app::ReplayFrame f;
+  while (frames.next(f)) out.push_back(f);
+  EXPECT_FALSE(frames.damaged());
+  return out;
+}
+
 std::string printed() {
   std::ostringstream out;
   game::StatePrinter::print(game::gameState(), out);
@@ -139,7 +149,7 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
     engine.unloadScene();
   }
   // The frame at whose end the new run was built belongs to neither run.
-  ASSERT_EQ(second->frames.size(), 2499u);
+  ASSERT_EQ(second->frameCount, 2499u);
   ASSERT_NE(second->seed, 21u);
   std::string error;
   second = app::ReplayCodec::decode(app::ReplayCodec::encode(*second), error);
@@ -173,7 +183,8 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
   app::ReplayFrame f;
   f.dt = 1.0f / 60.0f;
   f.input.pointer = {270.0f, 480.0f};
-  r.frames.assign(5, f);  // a run of empty frames
+  app::ReplayCodec::FrameEncoder frames;
+  for (int i = 0; i < 5; ++i) frames.add(f);  // a run of empty frames
   f.input.touches = {{0, platform::TouchPhase::Began, {100.5f, 200.25f}},
                      {3, platform::TouchPhase::Moved, {-4.0f, 9000.0f}}};
   f.input.primaryBegan = f.input.primaryDown = true;
@@ -181,19 +192,21 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
   f.reward = platform::AdReward{"demo reward", 1.0};
   f.dt = 0.0173f;
   f.screen = {1080.0f, 1920.0f};
-  r.frames.push_back(f);
+  frames.add(f);
   f.input.touches.clear();
   f.reward.reset();
   f.input.primaryBegan = false;
-  r.frames.push_back(f);
+  frames.add(f);
+  frames.finishInto(r);
 
   const std::string bytes = app::ReplayCodec::encode(r);
   std::string error;
   auto back = app::ReplayCodec::decode(bytes, error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(app::ReplayCodec::encode(*back), bytes);
-  ASSERT_EQ(back->frames.size(), 7u);
-  const app::ReplayFrame& g = back->frames[5];
+  const std::vector<app::ReplayFrame> decoded = framesOf(*back);
+  ASSERT_EQ(decoded.size(), 7u);
+  const app::ReplayFrame& g = decoded[5];
   EXPECT_EQ(g.dt, 0.0173f);
   EXPECT_EQ(g.screen.x, 1080.0f);
   ASSERT_EQ(g.input.touches.size(), 2u);
@@ -203,8 +216,8 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
   EXPECT_EQ(g.input.keys, f.input.keys);
   ASSERT_TRUE(g.reward);
   EXPECT_EQ(g.reward->type, "demo reward");
-  EXPECT_FALSE(back->frames[6].reward);
-  EXPECT_TRUE(back->frames[6].input.touches.empty());
+  EXPECT_FALSE(decoded[6].reward);
+  EXPECT_TRUE(decoded[6].input.touches.empty());
   EXPECT_EQ(back->time.frameCount, 777);
   EXPECT_EQ(*back->save, *r.save);
   EXPECT_FALSE(back->settings);

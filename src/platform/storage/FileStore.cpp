@@ -201,11 +201,13 @@ FileStore::KeepResult moveAside(Written& w) {
 
 }  // namespace
 
-FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::size_t maxBytes) {
+FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::size_t maxBytes,
+                                      Links links) {
   ReadResult r;
   const std::string p = path.string();
   // Without blocking: a FIFO in the file's place would wait for a writer.
-  UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  const int follow = links == Links::Follow ? 0 : O_NOFOLLOW;
+  UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | follow));
   if (!fd.valid()) {
     // ENOTDIR: the directory itself is missing (a file stands in its way).
     if (errno == ENOENT || errno == ENOTDIR) {
@@ -229,6 +231,7 @@ FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::si
     return r;
   }
   // Read to the end rather than trusting the size: the file may change.
+  r.bytes.reserve(static_cast<std::size_t>(st.st_size));
   std::uint8_t buffer[4096];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

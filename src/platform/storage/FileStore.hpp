@@ -24,12 +24,17 @@ class FileStore {
     std::vector<std::uint8_t> bytes;
     std::string error;  // what failed, for the log; empty when Ok or Missing
   };
+  // Whether read() follows a symbolic link in the file's place: never for the
+  // game's own files; a file the user names (a replay) may be a link.
+  enum class Links { Refuse, Follow };
   // Reads the whole file; Missing when it or its directory does not exist.
-  // Opens without blocking and without following a symbolic link, so a FIFO
-  // or a link in the file's place cannot stall the game or send it elsewhere;
-  // anything but a regular file fails, and so does a file larger than
-  // maxBytes, found from its size before anything is read.
-  static ReadResult read(const std::filesystem::path& path, std::size_t maxBytes);
+  // Opens without blocking and (by default) without following a symbolic
+  // link, so a FIFO or a link in the file's place cannot stall the game or
+  // send it elsewhere; anything but a regular file fails (a directory, a
+  // device), and so does a file larger than maxBytes, found from its size
+  // before anything is read.
+  static ReadResult read(const std::filesystem::path& path, std::size_t maxBytes,
+                         Links links = Links::Refuse);
 
   enum class WriteStatus { Written, Unchanged, Failed };
   struct WriteResult {

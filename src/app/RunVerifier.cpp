@@ -1,0 +1,191 @@
+#include "app/RunVerifier.hpp"
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "app/CommandLine.hpp"
+#include "app/GameSetup.hpp"
+#include "app/ReplayCodec.hpp"
+#include "app/RunSession.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "profile/PlayerDataCodec.hpp"
+#include "state/GameState.hpp"
+
+namespace app {
+namespace {
+
+RunVerifier::Verdict rejected(std::string reason) {
+  RunVerifier::Verdict v;
+  v.reason = std::move(reason);
+  return v;
+}
+
+bool sameClocks(const platform::Time::State& a, const platform::Time::State& b) {
+  return a.timeScale == b.timeScale && a.clock == b.clock && a.unscaledClock == b.unscaledClock &&
+         a.accumulator == b.accumulator && a.frameCount == b.frameCount;
+}
+
+// SHA-256 over the run's course, fed once a second of game time.
+class CourseHash {
+ public:
+  CourseHash() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+    EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr);
+  }
+  // The record at one second, its look left out (any valid look may play).
+  void add(std::uint64_t second, const game::GameState& record) {
+    game::GameState plain = record;
+    plain.SceneTransition.currBall = game::DailyCosmetics{}.ballTheme;
+    plain.SceneTransition.currTheme = game::DailyCosmetics{}.squareTheme;
+    plain.SceneTransition.muted = false;
+    const std::string bytes = ReplayCodec::encodeState(plain);
+    unsigned char at[8];
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(second >> (8 * i));
+    EVP_DigestUpdate(ctx_.get(), at, sizeof at);
+    EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size());
+  }
+  std::string hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_DigestFinal_ex(ctx_.get(), digest, &n);
+    std::string out;
+    char two[3];
+    for (unsigned int i = 0; i < n; ++i) {
+      std::snprintf(two, sizeof two, "%02x", digest[i]);
+      out += two;
+    }
+    return out;
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
+};
+
+// Whether the replay starts where the board's runs start; the reason if not.
+std::optional<std::string> startDiffers(const game::DailyChallenge& board, const Replay& r) {
+  if (r.seed != board.seed()) return "the run's seed is not " + board.board() + "'s";
+  if (!sameClocks(r.time, game::DailyChallenge::startClocks()))
+    return std::string("the run's clocks do not start at zero");
+  game::GameState record;
+  if (!ReplayCodec::decodeState(r.state, record))
+    return std::string("the run's starting record is damaged");
+  if (auto why = game::DailyChallenge::differsFromStart(record))
+    return "the run's starting record is not the board's: " + *why;
+  if (!r.save) return std::string("the run has no starting profile");
+  const game::PlayerDataCodec::Decoded profile = game::PlayerDataCodec::decode(
+      std::span(reinterpret_cast<const std::uint8_t*>(r.save->data()), r.save->size()));
+  if (!profile.data) return "the run's starting profile is damaged: " + profile.error;
+  if (auto why = game::DailyChallenge::differsFromStart(*profile.data))
+    return "the run's starting profile is not the board's: " + *why;
+  return std::nullopt;
+}
+
+// The first frame whose time, as the engine takes it, is under the least.
+std::optional<std::string> frameTimeTooShort(const Replay& r) {
+  ReplayCodec::FrameDecoder frames(r);
+  ReplayFrame f;
+  while (frames.next(f)) {
+    const float used = std::min(f.dt, platform::Time::kMaxRealDeltaTime);
+    if (used < RunVerifier::kMinFrameTime) {
+      char text[160];
+      std::snprintf(text, sizeof text, "frame %llu lasts %.4f ms, under the least of %.0f ms",
+                    static_cast<unsigned long long>(frames.position()),
+                    static_cast<double>(used) * 1000.0,
+                    static_cast<double>(RunVerifier::kMinFrameTime) * 1000.0);
+      return std::string(text);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char u[8];
+      std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned char>(c));
+      out += u;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std::int64_t claimed,
+                                         std::string_view replayBytes) {
+  if (const auto rules = ReplayCodec::rulesOf(replayBytes); rules && *rules != board.rules())
+    return rejected("the run was played under rules version " + std::to_string(*rules) +
+                    ", the board's is " + std::to_string(board.rules()) + ": update the game");
+  std::string error;
+  std::optional<Replay> replay = ReplayCodec::decode(replayBytes, error);
+  if (!replay) return rejected("the replay does not decode: " + error);
+  if (auto why = startDiffers(board, *replay)) return rejected(*why);
+  if (auto why = frameTimeTooShort(*replay)) return rejected(*why);
+
+  Verdict v;
+  v.frames = replay->frameCount;
+  v.seconds = replay->seconds();
+  // The game's log is not the verdict: nothing of it is kept.
+  platform::Log::setSink([](platform::Log::Level, std::string_view) {});
+  game::gameState().reset();
+  bool ended = false;
+  {
+    CommandLine options;
+    options.ads = "none";
+    options.seed = 0;
+    platform::Engine engine;
+    std::unique_ptr<RunSession> session;
+    if (!GameSetup::prepare(options, engine, &session) ||
+        !session->startPlayback(std::move(*replay), error)) {
+      platform::Log::setSink({});
+      return rejected("the run cannot be played here: " + error);
+    }
+    CourseHash course;
+    std::uint64_t nextSecond = 1;
+    float dt = 0.0f;
+    while (session->beforeFrame(dt)) {
+      engine.frame(dt);
+      session->afterFrame(dt);
+      const double clock = engine.time().state().clock;
+      while (clock >= static_cast<double>(nextSecond)) course.add(nextSecond++, game::gameState());
+    }
+    const platform::GameObject* over = engine.find("gameOverCanvas/gameOverPanel");
+    ended = over && over->activeInHierarchy();
+    v.score = game::gameState().GameManager.score;
+    v.course = course.hex();
+    session->stopPlayback();
+    engine.unloadScene();
+  }
+  game::gameState().reset();
+  platform::Log::setSink({});
+  if (!ended) return rejected("the run does not reach its end (no game over)");
+  if (v.score != claimed) {
+    // Played to its end: the score and course it played to stay in the verdict.
+    v.reason =
+        "score " + std::to_string(claimed) + " claimed, " + std::to_string(v.score) + " played";
+    return v;
+  }
+  v.verified = true;
+  return v;
+}
+
+std::string RunVerifier::json(const Verdict& v) {
+  if (!v.verified) return "{\"verdict\":\"rejected\",\"reason\":\"" + escaped(v.reason) + "\"}";
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", v.seconds);
+  return "{\"verdict\":\"verified\",\"score\":" + std::to_string(v.score) + ",\"course\":\"" +
+         v.course + "\",\"frames\":" + std::to_string(v.frames) + ",\"seconds\":" + seconds + "}";
+}
+
+}  // namespace app

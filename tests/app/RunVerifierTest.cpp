@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.hpp"
+#include "app/HeadlessRunner.hpp"
+#include "app/ReplayCodec.hpp"
+#include "app/RunSession.hpp"
+#include "app/RunVerifier.hpp"
+#include "daily/DailyChallenge.hpp"
+#include "platform/storage/FileWriter.hpp"
+#include "profile/PlayerDataCodec.hpp"
+#include "state/GameState.hpp"
+#include "support/TempStorage.hpp"
+
+namespace {
+
+using app::Replay;
+using app::ReplayCodec;
+using app::ReplayFrame;
+using app::RunVerifier;
+
+const game::DailyChallenge kBoard = *game::DailyChallenge::fromDate(2026, 12, 25);
+
+std::string bytesOf(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A bot's run recorded by the headless front end; its replay's bytes.
+std::string botRun(std::vector<std::string> args) {
+  testing_support::TempStorage storage;
+  const std::string file = (storage.dir / "run.sfr").string();
+  args.insert(args.begin(), {"shapefall", "--headless", "--frames", "7000", "--autoplay", "--ads",
+                             "none", "--record", file});
+  args.insert(args.end(), {"--data-dir", (storage.dir / "player").string()});
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::string error;
+  auto options = app::CommandLine::parse(static_cast<int>(argv.size()), argv.data(), error);
+  EXPECT_TRUE(options) << error;
+  game::gameState().reset();
+  std::ostringstream out;
+  EXPECT_EQ(app::HeadlessRunner(*options).run(out), 0);
+  platform::FileWriter::current().drain();
+  game::gameState().reset();
+  EXPECT_NE(out.str().find("ended=yes"), std::string::npos) << out.str();
+  return bytesOf(file);
+}
+
+Replay decoded(const std::string& bytes) {
+  std::string error;
+  std::optional<Replay> r = ReplayCodec::decode(bytes, error);
+  EXPECT_TRUE(r) << error;
+  return r ? *r : Replay{};
+}
+
+// The replay with each frame passed through change (which may drop it by
+// answering false), encoded again.
+std::string withFrames(const std::string& bytes,
+                       const std::function<bool(std::uint64_t, ReplayFrame&)>& change) {
+  Replay r = decoded(bytes);
+  ReplayCodec::FrameDecoder frames(r);
+  ReplayCodec::FrameEncoder out;
+  ReplayFrame f;
+  for (std::uint64_t i = 0; frames.next(f); ++i) {
+    ReplayFrame g = f;
+    if (change(i, g)) out.add(g);
+  }
+  return ReplayCodec::encode(r, out);
+}
+
+std::string withStart(const std::string& bytes, const std::function<void(Replay&)>& change) {
+  Replay r = decoded(bytes);
+  change(r);
+  return ReplayCodec::encode(r);
+}
+
+std::string withProfile(const std::string& bytes,
+                        const std::function<void(game::PlayerData&)>& change) {
+  return withStart(bytes, [&](Replay& r) {
+    auto d = game::PlayerDataCodec::decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(r.save->data()), r.save->size()));
+    change(*d.data);
+    const auto out = game::PlayerDataCodec::encode(*d.data);
+    r.save = std::string(out.begin(), out.end());
+  });
+}
+
+std::string withRecord(const std::string& bytes,
+                       const std::function<void(game::GameState&)>& change) {
+  return withStart(bytes, [&](Replay& r) {
+    game::GameState g;
+    ASSERT_TRUE(ReplayCodec::decodeState(r.state, g));
+    change(g);
+    r.state = ReplayCodec::encodeState(g);
+  });
+}
+
+class RunVerifierTest : public testing::Test {
+ protected:
+  // One honest run of the board's day and one of the day before, shared by
+  // the suite (each is a few thousand frames).
+  static void SetUpTestSuite() {
+    honest_ = new std::string(botRun({"--daily", "2026-12-25"}));
+    dayBefore_ = new std::string(botRun({"--daily", "2026-12-24"}));
+  }
+  static void TearDownTestSuite() {
+    delete honest_;
+    delete dayBefore_;
+  }
+  static const std::string& honest() { return *honest_; }
+  static std::string* honest_;
+  static std::string* dayBefore_;
+};
+std::string* RunVerifierTest::honest_ = nullptr;
+std::string* RunVerifierTest::dayBefore_ = nullptr;
+
+// The bot's honest run is verified at the score it played to, with its
+// frames, seconds and a course; the JSON line says the same.
+TEST_F(RunVerifierTest, HonestDailyRunIsVerified) {
+  const RunVerifier::Verdict probe = RunVerifier::verify(kBoard, 0, honest());
+  ASSERT_GT(probe.score, 0);
+  const RunVerifier::Verdict v = RunVerifier::verify(kBoard, probe.score, honest());
+  ASSERT_TRUE(v.verified) << v.reason;
+  EXPECT_EQ(v.frames, 7000u);
+  EXPECT_NEAR(v.seconds, 7000.0 / 60.0, 1e-3);
+  EXPECT_EQ(v.course.size(), 64u);
+  EXPECT_EQ(RunVerifier::json(v), "{\"verdict\":\"verified\",\"score\":" + std::to_string(v.score) +
+                                      ",\"course\":\"" + v.course +
+                                      "\",\"frames\":7000,\"seconds\":116.667}");
+}
+
+// Every forgery is rejected with its reason; a cosmetic byte changed in a
+// published run still verifies, with the same course (the server's copy check).
+TEST_F(RunVerifierTest, ForgeriesAreRejectedWithTheirReason) {
+  const RunVerifier::Verdict real = RunVerifier::verify(kBoard, 0, honest());
+  const std::int64_t score = real.score;
+  std::mt19937 random(7);
+  std::string noise(4000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  struct Forgery {
+    const char* what;
+    std::string bytes;
+    std::int64_t claimed;
+    std::string reason;
+  };
+  const std::vector<Forgery> forgeries = {
+      {"claimed score + 1", honest(), score + 1,
+       "score " + std::to_string(score + 1) + " claimed, " + std::to_string(score) + " played"},
+      {"another day's run", *dayBefore_, score, "seed is not daily-2026-12-25's"},
+      {"more balls", withProfile(honest(), [](game::PlayerData& p) { p.numberBalls += 1; }), score,
+       "starting profile is not the board's: numberBalls=11"},
+      {"a higher best in the record",
+       withRecord(honest(), [](game::GameState& g) { g.SceneTransition.highScore = 50000; }), score,
+       "starting record is not the board's: SceneTransition.highScore=50000"},
+      {"a running score in the record",
+       withRecord(honest(), [](game::GameState& g) { g.GameManager.score = 500; }), score,
+       "starting record is not the board's: GameManager.score=500"},
+      {"clocks not at zero", withStart(honest(), [](Replay& r) { r.time.clock = 3.0; }), score,
+       "clocks do not start at zero"},
+      {"frames of 0.1 ms",
+       withFrames(honest(),
+                  [](std::uint64_t, ReplayFrame& f) {
+                    f.dt = 0.0001f;
+                    return true;
+                  }),
+       score, "frame 1 lasts 0.1000 ms"},
+      {"cut before the end",
+       withFrames(honest(), [](std::uint64_t i, ReplayFrame&) { return i < 2000; }), score,
+       "does not reach its end"},
+      {"an ordinary run", botRun({"--scene", "1", "--seed", "3"}), score, "seed is not"},
+      {"random bytes", noise, score, "does not decode"},
+      {"other rules", withStart(honest(), [](Replay& r) { r.rules = game::kRulesVersion + 1; }),
+       score, "update the game"},
+  };
+  for (const Forgery& f : forgeries) {
+    SCOPED_TRACE(f.what);
+    const RunVerifier::Verdict v = RunVerifier::verify(kBoard, f.claimed, f.bytes);
+    EXPECT_FALSE(v.verified);
+    EXPECT_NE(v.reason.find(f.reason), std::string::npos) << v.reason;
+    EXPECT_EQ(RunVerifier::json(v).find('\n'), std::string::npos);
+  }
+
+  // The same run with the player's look changed in every place it is kept.
+  const std::string restyled = withProfile(withRecord(honest(),
+                                                      [](game::GameState& g) {
+                                                        g.SceneTransition.muted = true;
+                                                        g.SceneTransition.currTheme = "wood";
+                                                      }),
+                                           [](game::PlayerData& p) {
+                                             p.muted = true;
+                                             p.squareTheme = "wood";
+                                           });
+  ASSERT_NE(restyled, honest());
+  const RunVerifier::Verdict copy = RunVerifier::verify(kBoard, score, restyled);
+  ASSERT_TRUE(copy.verified) << copy.reason;
+  EXPECT_EQ(copy.course, real.course);
+}
+
+// The longest replay the reader takes (one frame, then a run of like frames
+// up to the cap) is small on disk and cheap to decode; playing it is what
+// costs, and the CPU limit a server sets stops the verifier.
+TEST_F(RunVerifierTest, LongestReplayIsStoppedByACpuLimit) {
+  Replay r = decoded(honest());
+  ReplayCodec::FrameEncoder frames;
+  ReplayFrame f;
+  f.dt = 0.1f;
+  for (std::uint64_t i = 0; i < ReplayCodec::kMaxFrames; ++i) frames.add(f);
+  const std::string bytes = ReplayCodec::encode(r, frames);
+  EXPECT_LT(bytes.size(), 4096u);
+  std::string error;
+  ASSERT_TRUE(ReplayCodec::decode(bytes, error)) << error;
+  frames.add(f);
+  EXPECT_FALSE(ReplayCodec::decode(ReplayCodec::encode(r, frames), error));
+  EXPECT_NE(error.find("more than the"), std::string::npos) << error;
+
+  testing_support::TempStorage storage;
+  const std::string file = (storage.dir / "long.sfr").string();
+  std::ofstream(file, std::ios::binary) << bytes;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit cpu{1, 1};  // seconds
+    setrlimit(RLIMIT_CPU, &cpu);
+    std::freopen("/dev/null", "w", stdout);
+    execl(SHAPEFALL_VERIFY_BINARY, "shapefall-verify", "--board", "daily-2026-12-25", "--claimed",
+          "0", file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_TRUE(WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL) << WTERMSIG(status);
+}
+
+// The program's contract with the server: one JSON line on stdout and the
+// exit code (0 verified, 3 rejected, 2 a usage error).
+TEST_F(RunVerifierTest, ProgramPrintsOneJsonLineAndItsExitCode) {
+  testing_support::TempStorage storage;
+  const std::string file = (storage.dir / "run.sfr").string();
+  std::ofstream(file, std::ios::binary) << honest();
+  const std::int64_t score = RunVerifier::verify(kBoard, 0, honest()).score;
+  auto run = [](const std::string& args, std::string& out) {
+    FILE* pipe =
+        popen((std::string(SHAPEFALL_VERIFY_BINARY) + " " + args + " 2>/dev/null").c_str(), "r");
+    out.clear();
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  EXPECT_EQ(run("--board daily-2026-12-25 --claimed " + std::to_string(score) + " " + file, out),
+            0);
+  EXPECT_EQ(out.rfind("{\"verdict\":\"verified\",\"score\":" + std::to_string(score), 0), 0u)
+      << out;
+  EXPECT_EQ(out.find('\n'), out.size() - 1);
+  EXPECT_EQ(run("--board daily-2026-12-25 --claimed 1 " + file, out), 3);
+  EXPECT_EQ(out, "{\"verdict\":\"rejected\",\"reason\":\"score 1 claimed, " +
+                     std::to_string(score) + " played\"}\n");
+  EXPECT_EQ(run("--board daily-2026-12-25 --claimed 1 " + storage.dir.string(), out), 3);
+  EXPECT_NE(out.find("not a regular file"), std::string::npos) << out;
+  for (const std::string& args :
+       {"--board daily-2026-02-30 --claimed 1 " + file,
+        "--board daily-2026-12-25 --claimed -1 " + file, "--board daily-2026-12-25 " + file,
+        "--board daily-2026-12-25 --claimed 1 " + file + ".missing"}) {
+    EXPECT_EQ(run(args, out), 2) << args;
+    EXPECT_EQ(out, "") << args;
+  }
+}
+
+}  // namespace
+
+namespace {
+// A revive's reward the game did not ask for (none pending: the run has
+// already ended, or is in full swing) changes nothing: a replay that carries
+// extra rewards plays to the same end and score as the honest one.
+TEST_F(RunVerifierTest, RewardsTheGameDidNotAskForChangeNothing) {
+  const RunVerifier::Verdict real = RunVerifier::verify(kBoard, 0, honest());
+  for (std::uint64_t at : {600ull, 6990ull}) {
+    SCOPED_TRACE(at);
+    const std::string extra = withFrames(honest(), [at](std::uint64_t i, ReplayFrame& f) {
+      if (i == at || i == at + 3) f.reward = platform::AdReward{"revive", 1.0};
+      return true;
+    });
+    const RunVerifier::Verdict v = RunVerifier::verify(kBoard, real.score, extra);
+    EXPECT_TRUE(v.verified) << v.reason;
+    EXPECT_EQ(v.score, real.score);
+    EXPECT_EQ(v.course, real.course);
+  }
+}
+}  // namespace
