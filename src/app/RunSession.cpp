@@ -306,7 +306,9 @@ void RunSession::onDailyRunStart() {
                                     std::pair{game::Settings::kFileName, start.settings}}) {
     if (!bytes) continue;
     writer.buffer().assign(bytes->begin(), bytes->end());
-    writer.submit(d.storage.path() / std::string(name), platform::Durability::Fast);
+    // Durable: Fast replacements share one latest-wins slot, so the settings
+    // file would take the save's place and the run would start from no save.
+    writer.submit(d.storage.path() / std::string(name), platform::Durability::Durable);
   }
   writer.drain();
   ReplayCodec::decodeState(start.state, game::gameState());
