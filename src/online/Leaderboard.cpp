@@ -293,29 +293,39 @@ platform::HttpCall Leaderboard::fetchReplay(const std::string& run, ReplayDone d
 }
 
 platform::HttpCall Leaderboard::rename(const std::string& name, NameDone done) {
-  if (std::optional<std::string> why = PlayerIdentity::checkName(name)) {
+  // The server's rule decides, with its own message, whenever it can be
+  // asked; the same rule is checked here for a name kept for later.
+  const bool askNow = server_ && identity_.registered();
+  const std::optional<std::string> why = PlayerIdentity::checkName(name);
+  if (why && !askNow) {
     done(*why, false);
     return {};
   }
-  identity_.name = name;
-  PlayerIdentity::save(home_, identity_);
-  if (!server_) {
-    done("Saved", true);
-    return {};
-  }
-  if (!identity_.registered()) {
+  if (!askNow) {
+    identity_.name = name;
+    PlayerIdentity::save(home_, identity_);
+    if (!server_) {
+      done("Saved", true);
+      return {};
+    }
     // Sent with the first run, once the server has made the player.
     renamePending_ = true;
     done("Saved: it goes with your first daily run", true);
     return {};
   }
   return http_.send(BoardApi::rename(*server_, {identity_.id, identity_.token}, name),
-                    [this, done = std::move(done)](const platform::HttpResponse& r) {
+                    [this, name, why, done = std::move(done)](const platform::HttpResponse& r) {
+                      const bool later = !r.answered() || r.status >= 500 || r.status == 429;
+                      if (r.ok() || (later && !why)) {
+                        identity_.name = name;
+                        PlayerIdentity::save(home_, identity_);
+                      }
                       if (r.ok()) {
                         renamePending_ = false;
                         return done("Saved", true);
                       }
-                      if (!r.answered() || r.status >= 500 || r.status == 429) {
+                      if (later && why) return done(*why, false);
+                      if (later) {
                         renamePending_ = true;
                         idle_ = false;
                         return done("Saved: will be sent when online", true);
