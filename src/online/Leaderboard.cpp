@@ -150,7 +150,14 @@ void Leaderboard::step() {
 }
 
 void Leaderboard::sendNext() {
-  const std::vector<Outbox::Entry> waiting = outbox_.list();
+  std::vector<Outbox::Entry> waiting = outbox_.list();
+  // A run the server has answered for goes once, even when its file could
+  // not be removed (a read-only folder): it is not sent again in this process.
+  std::erase_if(waiting, [this](const Outbox::Entry& e) {
+    if (!answered_.count(e.key)) return false;
+    outbox_.remove(e.key);
+    return true;
+  });
   if (waiting.empty()) {
     idle_ = true;
     return;
@@ -179,6 +186,7 @@ void Leaderboard::sendNext() {
         backoff_ = kFirstBackoff;
         std::string error;
         std::optional<std::string> run = r.ok() ? BoardApi::readSubmitted(r, error) : std::nullopt;
+        answered_.insert(entry.key);
         outbox_.remove(entry.key);
         Submission& s = status_[entry.key];
         if (!run) {

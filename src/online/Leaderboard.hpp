@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "online/BoardApi.hpp"
@@ -105,6 +106,7 @@ class Leaderboard {
 
   std::map<std::string, Submission> status_;  // by outbox key, this process's runs
   std::map<std::string, Followed> followed_;  // sent runs awaiting their verdict, by key
+  std::set<std::string> answered_;            // keys the server has answered for
 
   platform::HttpCall sending_;  // the outbox's one exchange (players, name, run)
   platform::HttpCall polling_;  // the one status read
