@@ -14,8 +14,8 @@ struct HttpRequest {
   // with '/', which the browser resolves against the page's own origin.
   std::string url;
   // Extra headers in order; the client adds Host and Content-Length itself.
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;  // bytes, sent as is
+  std::vector<std::pair<std::string, std::string>> headers{};
+  std::string body{};  // bytes, sent as is
   std::string contentType = "application/json";
   // The whole exchange, connect to last byte, must end within this.
   double timeoutSeconds = 10.0;  // seconds
