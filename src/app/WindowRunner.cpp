@@ -14,6 +14,7 @@
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
+#include "daily/DailyChallenge.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/sdl/PngFile.hpp"
@@ -73,6 +74,14 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
     std::optional<Replay> replay = ReplayCodec::read(options_.replay, error);
     if (!replay || !session->startPlayback(std::move(*replay), error)) {
       err << "shapefall: " << error << '\n';
+      return 2;
+    }
+  } else if (options_.daily) {
+    const std::optional<game::DailyChallenge> day =
+        options_.daily->empty() ? game::DailyChallenge::today()
+                                : game::DailyChallenge::fromDateText(*options_.daily);
+    if (!day || !session->startDaily(*day, error)) {
+      err << "shapefall: " << (day ? error : "bad --daily date") << '\n';
       return 2;
     }
   } else {

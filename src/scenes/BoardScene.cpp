@@ -20,7 +20,7 @@ using Align = platform::Label::Align;
 namespace {
 
 constexpr float kTabY = 826.0f;
-constexpr float kFirstRowY = 766.0f;
+constexpr float kFirstRowY = 754.0f;
 constexpr float kRowStep = 26.0f;
 
 platform::Label* text(GameObject& o) { return o.getComponent<platform::Label>(); }
@@ -64,7 +64,7 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
               [&page] { page.refresh(); });
   page.title = text(PageChrome::label(e, {.name = "title",
                                           .parent = &root,
-                                          .rect = {{270.0f, 790.0f}, {480.0f, 20.0f}},
+                                          .rect = {{270.0f, 788.0f}, {480.0f, 20.0f}},
                                           .text = "",
                                           .capHeight = 11.0f,
                                           .color = Palette::kMuted,
@@ -72,7 +72,7 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
 
   PageChrome::image(e, {.name = "card",
                         .parent = &root,
-                        .rect = {{270.0f, 470.0f}, {510.0f, 640.0f}},
+                        .rect = {{270.0f, 454.0f}, {510.0f, 640.0f}},
                         .color = Palette::kCard,
                         .radius = 20.0f,
                         .order = 1});

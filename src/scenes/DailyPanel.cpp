@@ -17,15 +17,15 @@ void DailyPanel::add(platform::Engine& e, const Def& def) {
     // Below the score strip, where the replay badge would be.
     GameObject& badge = PageChrome::image(e, {.name = "dailyBadge",
                                               .parent = canvas,
-                                              .rect = {{270.0f, 846.0f}, {170.0f, 30.0f}},
-                                              .color = Palette::kGold.withAlpha(0.9f),
+                                              .rect = {{270.0f, 848.0f}, {150.0f, 24.0f}},
+                                              .color = Palette::kGold.withAlpha(0.8f),
                                               .radius = 15.0f,
                                               .order = 22});
     PageChrome::label(e, {.name = "caption",
                           .parent = &badge,
-                          .rect = {{270.0f, 846.0f}, {170.0f, 30.0f}},
+                          .rect = {{270.0f, 848.0f}, {150.0f, 24.0f}},
                           .text = "DAILY " + def.day,
-                          .capHeight = 14.0f,
+                          .capHeight = 12.0f,
                           .color = Palette::kGoldDark,
                           .order = 23});
   }
@@ -35,7 +35,7 @@ void DailyPanel::add(platform::Engine& e, const Def& def) {
                                            .parent = over,
                                            .rect = {{270.0f, 296.0f}, {390.0f, 26.0f}},
                                            .text = "",
-                                           .capHeight = 14.0f,
+                                           .capHeight = 12.0f,
                                            .color = Palette::kMuted,
                                            .order = 302});
   auto& result = over->addComponent<game::DailyResult>();
