@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/AutoplayBot.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -105,7 +106,7 @@ class StrongRun {
     return f;
   }
 
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
 
  private:
   void topUp() {

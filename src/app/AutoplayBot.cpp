@@ -61,7 +61,7 @@ void AutoplayBot::beforeFrame() {
   // the same run however long a video would take.
   if (const platform::GameObject* revive = engine_.find("reviveCanvas/revivePanel");
       revive && revive->activeInHierarchy()) {
-    fingerAt_ = platform::CanvasScaler::canvasToWindow({270.0f, 820.0f}, engine_.screenSize());
+    fingerAt_ = engine_.canvas().canvasToWindow({270.0f, 820.0f});
     engine_.input().fingerDown(0, fingerAt_);
     fingerDown_ = true;
     return;

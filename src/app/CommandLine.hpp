@@ -6,8 +6,8 @@
 
 namespace app {
 
-// A scripted tap: window pixels of the 540 x 960 reference window (origin top
-// left, as a person reads a screenshot), pressed in the given frame and
+// A scripted tap: pixels of the reference canvas (game::ReferenceCanvas; origin
+// top left, as a person reads a screenshot), pressed in the given frame and
 // released in the next.
 struct ScriptedTap {
   float x = 0.0f;

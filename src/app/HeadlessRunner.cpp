@@ -13,6 +13,7 @@
 #include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -47,7 +48,7 @@ void printPhysics(platform::Engine& engine, std::ostream& out) {
 }  // namespace
 
 int HeadlessRunner::run(std::ostream& out) {
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
   std::unique_ptr<RunSession> session;
   std::unique_ptr<DailyDriver> daily;
   if (!GameSetup::prepare(options_, engine, &session, &daily)) return 2;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "display/ReferenceCanvas.hpp"
 #include "platform/ads/AdReward.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/input/InputFrame.hpp"
@@ -17,7 +18,7 @@ namespace app {
 struct ReplayFrame {
   float dt = 0.0f;  // seconds
   // The window's size in pixels: the touches are pixels of this window.
-  platform::Vec2 screen{540.0f, 960.0f};
+  platform::Vec2 screen = game::ReferenceCanvas::kSize;
   platform::InputFrame input;
   std::optional<platform::AdReward> reward;
 };

@@ -11,6 +11,7 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/TapScript.hpp"
 #include "app/WindowRunner.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -64,6 +65,8 @@ int PageRun::open() {
   // The browser paces the frames; SDL's vsync would ask for a loop timing
   // before the loop exists.
   config.vsync = false;
+  config.width = static_cast<int>(game::ReferenceCanvas::kSize.x);
+  config.height = static_cast<int>(game::ReferenceCanvas::kSize.y);
   config.fontPath = options_.font.empty() ? kPageFont : options_.font;
   SdlWindow::Failure failure = SdlWindow::Failure::None;
   std::string error;
@@ -72,7 +75,7 @@ int PageRun::open() {
     std::cerr << "shapefall: " << (error.empty() ? "cannot open the canvas" : error) << '\n';
     return 1;
   }
-  engine_ = std::make_unique<platform::Engine>();
+  engine_ = std::make_unique<platform::Engine>(game::ReferenceCanvas::kSize);
   if (!GameSetup::prepare(options_, *engine_)) return 2;
   engine_->audio().setOutput(SdlWindow::openAudio());
   engine_->setScreenSize(window_->outputSize());

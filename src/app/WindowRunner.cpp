@@ -15,6 +15,7 @@
 #include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/sdl/PngFile.hpp"
@@ -41,6 +42,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
 
   SdlWindow::Config config;
   config.title = "Shapefall";
+  config.width = static_cast<int>(game::ReferenceCanvas::kSize.x);
+  config.height = static_cast<int>(game::ReferenceCanvas::kSize.y);
   config.vsync = !screenshot;  // a screenshot run is not paced by the display
   if (!options_.font.empty()) config.fontPath = options_.font;
   SdlWindow::Failure failure = SdlWindow::Failure::None;
@@ -56,7 +59,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
 
   // Declared after the window so it goes first: its audio output must close
   // before SDL shuts down.
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
   std::unique_ptr<RunSession> session;
   std::unique_ptr<DailyDriver> daily;
   if (!GameSetup::prepare(options_, engine, &session, &daily)) return 2;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
@@ -103,7 +104,7 @@ void MenuFocus::update() {
       // Nothing focused: confirm is a tap on the page itself (play, resume,
       // give up the revive, leave the game over), down now and up in the
       // next frame, below every widget.
-      tapAt_ = platform::CanvasScaler::canvasToWindow(kPageTap, e.screenSize());
+      tapAt_ = e.canvas().canvasToWindow(kPageTap);
       input.fingerDown(0, tapAt_);
       tapDown_ = true;
     }
@@ -119,8 +120,9 @@ void MenuFocus::moveFocus(platform::Vec2 d) {
   float bestScore = std::numeric_limits<float>::max();
   // Without a focus the first press comes in from the page's opposite edge:
   // down picks the button nearest the top, up the one nearest the bottom.
+  const platform::Vec2 c = game::ReferenceCanvas::kCenter;
   const platform::Vec2 origin =
-      from ? from->center : platform::Vec2{270.0f - d.x * 270.0f, 480.0f - d.y * 480.0f};
+      from ? from->center : platform::Vec2{c.x - d.x * c.x, c.y - d.y * c.y};
   for (platform::Widget* w : buttons) {
     if (w == from) continue;
     const platform::Vec2 o{w->center.x - origin.x, w->center.y - origin.y};

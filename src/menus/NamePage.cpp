@@ -12,10 +12,10 @@ namespace game {
 namespace {
 
 // The field's window rectangle for the canvas rectangle, on this window.
-platform::TextInput::Area windowArea(const platform::Rect& canvas, platform::Vec2 window) {
-  const float s = platform::CanvasScaler::scale(window);
-  return {platform::CanvasScaler::canvasToWindow(canvas.center, window),
-          {canvas.size.x * s, canvas.size.y * s}};
+platform::TextInput::Area windowArea(const platform::Rect& canvas,
+                                     const platform::CanvasScaler& scaler) {
+  const float s = scaler.scale();
+  return {scaler.canvasToWindow(canvas.center), {canvas.size.x * s, canvas.size.y * s}};
 }
 
 std::string trimmed(const std::string& s) {
@@ -36,13 +36,13 @@ void NamePage::start() {
   std::string name;
   if (links && links->board) name = links->board->identity().name;
   opened_ = &engine().input().text();
-  opened_->open(name, kMaxChars, windowArea(fieldArea, engine().screenSize()));
+  opened_->open(name, kMaxChars, windowArea(fieldArea, engine().canvas()));
 }
 
 void NamePage::update() {
   platform::TextInput& text = engine().input().text();
   // The window may change size; the field follows the letterboxing.
-  text.moveTo(windowArea(fieldArea, engine().screenSize()));
+  text.moveTo(windowArea(fieldArea, engine().canvas()));
   if (field) field->text = text.text() + "_";
   if (text.takeSubmitted()) save();
 }

@@ -17,7 +17,7 @@ namespace game {
 namespace {
 
 platform::Vec2 pointerOnCanvas(platform::Engine& e) {
-  return platform::CanvasScaler::windowToCanvas(e.input().pointerPosition(), e.screenSize());
+  return e.canvas().windowToCanvas(e.input().pointerPosition());
 }
 
 // Every widget under the object, with the object itself.

@@ -1,5 +1,6 @@
 #include "scenes/GameHud.hpp"
 
+#include "display/ReferenceCanvas.hpp"
 #include "menus/BackKey.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -27,13 +28,16 @@ constexpr float kTopY = 912.0f;  // centre line of the top strip
 // right.
 struct Side {
   bool left;
-  float x(float rightHanded) const { return left ? 540.0f - rightHanded : rightHanded; }
+  float x(float rightHanded) const {
+    return left ? game::ReferenceCanvas::kSize.x - rightHanded : rightHanded;
+  }
 };
 
 GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
   GameObject& canvas = PageChrome::image(e, {.name = "Game",
                                              .parent = &root,
-                                             .rect = {{270.0f, kTopY}, {540.0f, 96.0f}},
+                                             .rect = {{game::ReferenceCanvas::kCenter.x, kTopY},
+                                                      {game::ReferenceCanvas::kSize.x, 96.0f}},
                                              .color = Palette::kWall.withAlpha(0.55f),
                                              .order = 20});
   PageChrome::label(e, {.name = "score",
@@ -105,7 +109,7 @@ void buildPauseMenu(Engine& e, GameObject& root, GameObject& camera,
                     std::function<void()> toStartMenu) {
   GameObject& menu = PageChrome::image(e, {.name = "PauseMenu",
                                            .parent = &root,
-                                           .rect = {{270.0f, 480.0f}, {540.0f, 960.0f}},
+                                           .rect = game::ReferenceCanvas::kFull,
                                            .color = Color{0.02f, 0.02f, 0.06f, 0.78f},
                                            .order = 100});
   PageChrome::label(e, {.name = "title",

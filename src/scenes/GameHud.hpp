@@ -14,7 +14,7 @@ namespace scenes {
 
 // The game scene's screen furniture: the head-up display (score, money,
 // balls owned, the pause button), the pause menu and the fade-in cover.
-// Positions are reference pixels of the 540 x 960 canvas; the top strip sits
+// Positions are pixels of the reference canvas (ReferenceCanvas); the top strip sits
 // above the field, which the game camera leaves free for it.
 class GameHud {
  public:

@@ -6,6 +6,7 @@
 
 #include "display/EdgeTint.hpp"
 #include "display/ForceCameraRatio.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BoxCollider2D.hpp"
@@ -91,8 +92,8 @@ struct Band {
 platform::Image* overlay(Engine& e, const char* name, int order, const std::vector<Band>& bands) {
   GameObject& o = e.createObject(name);
   auto& w = o.addComponent<platform::Widget>();
-  w.center = {270.0f, 480.0f};
-  w.size = {540.0f, 960.0f};
+  w.center = game::ReferenceCanvas::kFull.center;
+  w.size = game::ReferenceCanvas::kFull.size;
   w.order = order;
   auto& image = o.addComponent<platform::Image>();
   image.color = Color::transparent();
@@ -113,19 +114,20 @@ platform::Image* overlay(Engine& e, const char* name, int order, const std::vect
   return &image;
 }
 
-// Canvas y of a world height in the game camera (540 x 960 canvas).
+// Canvas y of a world height in the game camera, which spans the canvas's height.
 constexpr float canvasY(float worldY) {
-  return (worldY - (FieldLayout::kCameraY - FieldLayout::kCameraHalfHeight)) * 960.0f /
-         (2.0f * FieldLayout::kCameraHalfHeight);
+  return (worldY - (FieldLayout::kCameraY - FieldLayout::kCameraHalfHeight)) *
+         game::ReferenceCanvas::kSize.y / (2.0f * FieldLayout::kCameraHalfHeight);
 }
 
 // A frame around the screen's edges: a strong outer ring and a softer inner one.
 std::vector<Band> edgeFrame() {
+  constexpr platform::Vec2 s = game::ReferenceCanvas::kSize, c = game::ReferenceCanvas::kCenter;
   return {
-      {{270.0f, 8.0f}, {540.0f, 16.0f}, 3.0f},  {{270.0f, 952.0f}, {540.0f, 16.0f}, 3.0f},
-      {{8.0f, 480.0f}, {16.0f, 928.0f}, 3.0f},  {{532.0f, 480.0f}, {16.0f, 928.0f}, 3.0f},
-      {{270.0f, 27.0f}, {508.0f, 22.0f}, 1.4f}, {{270.0f, 933.0f}, {508.0f, 22.0f}, 1.4f},
-      {{27.0f, 480.0f}, {22.0f, 884.0f}, 1.4f}, {{513.0f, 480.0f}, {22.0f, 884.0f}, 1.4f},
+      {{c.x, 8.0f}, {s.x, 16.0f}, 3.0f},          {{c.x, s.y - 8.0f}, {s.x, 16.0f}, 3.0f},
+      {{8.0f, c.y}, {16.0f, s.y - 32.0f}, 3.0f},  {{s.x - 8.0f, c.y}, {16.0f, s.y - 32.0f}, 3.0f},
+      {{c.x, 27.0f}, {s.x - 32.0f, 22.0f}, 1.4f}, {{c.x, s.y - 27.0f}, {s.x - 32.0f, 22.0f}, 1.4f},
+      {{27.0f, c.y}, {22.0f, s.y - 76.0f}, 1.4f}, {{s.x - 27.0f, c.y}, {22.0f, s.y - 76.0f}, 1.4f},
   };
 }
 
@@ -206,13 +208,14 @@ void GameScene::build(Engine& e) {
   // The warning tints the danger zone, strongest at the danger line and
   // fading up to the warning height; the power-ups tint the screen's edges.
   const float lineY = canvasY(FieldLayout::kDangerY), warnY = canvasY(-1.5f);
-  const float fieldW =
-      2.0f * FieldLayout::kWallX * 960.0f / (2.0f * FieldLayout::kCameraHalfHeight);
+  const float fieldW = 2.0f * FieldLayout::kWallX * game::ReferenceCanvas::kSize.y /
+                       (2.0f * FieldLayout::kCameraHalfHeight);
   const float step = (warnY - lineY) / 3.0f;
+  const float midX = game::ReferenceCanvas::kCenter.x;
   platform::Image* damage = overlay(e, "damageImage", 50,
-                                    {{{270.0f, lineY + step * 0.5f}, {fieldW, step}, 3.0f},
-                                     {{270.0f, lineY + step * 1.5f}, {fieldW, step}, 1.7f},
-                                     {{270.0f, lineY + step * 2.5f}, {fieldW, step}, 0.7f}});
+                                    {{{midX, lineY + step * 0.5f}, {fieldW, step}, 3.0f},
+                                     {{midX, lineY + step * 1.5f}, {fieldW, step}, 1.7f},
+                                     {{midX, lineY + step * 2.5f}, {fieldW, step}, 0.7f}});
   platform::Image* red = overlay(e, "redImage", 51, edgeFrame());
   platform::Image* yellow = overlay(e, "yellowImage", 52, edgeFrame());
   platform::Image* blue = overlay(e, "blueImage", 53, edgeFrame());
@@ -225,7 +228,7 @@ void GameScene::build(Engine& e) {
   auto& camera = cam.addComponent<platform::Camera>();
   camera.orthographicSize = FieldLayout::kCameraHalfHeight;
   camera.clearColor = Palette::kBackground;
-  cam.addComponent<game::ForceCameraRatio>().ratio = {9.0f, 16.0f};
+  cam.addComponent<game::ForceCameraRatio>().ratio = game::ReferenceCanvas::kSize;
   auto& coin = cam.addComponent<platform::AudioSource>();
   coin.clip = CoinSound::clip();
   auto& target = cam.addComponent<game::Target>();

@@ -2,6 +2,7 @@
 
 #include "display/CoverFade.hpp"
 #include "display/ForceCameraRatio.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "menus/BackKey.hpp"
 #include "menus/SaveMarker.hpp"
 #include "menus/SceneTransition.hpp"
@@ -10,7 +11,6 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/CanvasScaler.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
@@ -41,15 +41,15 @@ platform::Widget& widget(GameObject& o, platform::Rect rect, int order) {
 
 PageChrome::Basics PageChrome::basics(Engine& e) {
   GameObject& cam = e.createObject("Main Camera");
-  const Vec2 ref = platform::CanvasScaler::kReference;
-  cam.setPosition({ref.x * 0.5f, ref.y * 0.5f, -10.0f});
+  const Vec2 centre = game::ReferenceCanvas::kCenter;
+  cam.setPosition({centre.x, centre.y, -10.0f});
   auto& c = cam.addComponent<platform::Camera>();
-  c.orthographicSize = ref.y * 0.5f;
+  c.orthographicSize = centre.y;
   c.clearColor = Palette::kBackground;
-  // The page keeps the canvas's 9:16 rectangle, so world-space pictures and
-  // text stay on their widgets; the bars around it are the page background.
+  // The page keeps the canvas's rectangle, so world-space pictures and text
+  // stay on their widgets; the bars around it are the page background.
   auto& ratio = cam.addComponent<game::ForceCameraRatio>();
-  ratio.ratio = {9.0f, 16.0f};
+  ratio.ratio = game::ReferenceCanvas::kSize;
   ratio.letterBoxCameraColor = Palette::kBackground;
 
   auto& player = e.createObject("Player").addComponent<game::Player>();
@@ -65,7 +65,8 @@ GameObject& PageChrome::saveMarker(Engine& e) {
   // A dim strip along the foot, the reason in the muted ink with a red dot.
   m.marker = &image(e, {.name = "marker",
                         .parent = &holder,
-                        .rect = {{270.0f, 14.0f}, {540.0f, 24.0f}},
+                        .rect = {{game::ReferenceCanvas::kCenter.x, 14.0f},
+                                 {game::ReferenceCanvas::kSize.x, 24.0f}},
                         .color = Palette::kBackground.withAlpha(0.8f),
                         .order = kCoverOrder - 10});
   image(e, {.name = "dot",
@@ -218,10 +219,9 @@ GameObject* PageChrome::header(Engine& e, game::SceneTransition& nav, const std:
 
 GameObject& PageChrome::fadeCanvas(Engine& e, bool coverAtLoad) {
   GameObject& holder = e.createObject("fadeCanvas");
-  const Vec2 ref = platform::CanvasScaler::kReference;
   GameObject& cover = image(e, {.name = "panelFadeTransition",
                                 .parent = &holder,
-                                .rect = {ref * 0.5f, ref},
+                                .rect = game::ReferenceCanvas::kFull,
                                 .color = Palette::kBackground,
                                 .order = kCoverOrder});
   // It swallows taps while it shows, and fades out over its half second.

@@ -22,9 +22,10 @@ class SceneTransition;
 namespace scenes {
 
 // Building blocks of the menu pages (colours from Palette): cameras, cards, labels, buttons, the
-// header and the cover panel. Everything is placed in canvas pixels (540 x
-// 960, origin bottom left). The page camera maps one world unit to one canvas
-// pixel, so world-space pictures and text land where the widgets are.
+// header and the cover panel. Everything is placed in pixels of the reference
+// canvas (ReferenceCanvas, origin bottom left). The page camera maps one world
+// unit to one canvas pixel, so world-space pictures and text land where the
+// widgets are.
 //
 // Draw order: the cameras draw first (world sprites and text), the canvas
 // after them. World text is therefore only readable where no canvas image

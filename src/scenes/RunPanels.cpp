@@ -1,5 +1,6 @@
 #include "scenes/RunPanels.hpp"
 
+#include "display/ReferenceCanvas.hpp"
 #include "menus/MenuFocus.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
@@ -32,7 +33,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   GameObject& overCanvas = e.createObject("gameOverCanvas");
   GameObject& over = PageChrome::image(e, {.name = "gameOverPanel",
                                            .parent = &overCanvas,
-                                           .rect = {{270.0f, 480.0f}, {540.0f, 960.0f}},
+                                           .rect = game::ReferenceCanvas::kFull,
                                            .color = kDim,
                                            .order = 300});
   PageChrome::image(e, {.name = "card",
@@ -96,7 +97,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   GameObject& reviveCanvas = e.createObject("reviveCanvas");
   GameObject& revive = PageChrome::image(e, {.name = "revivePanel",
                                              .parent = &reviveCanvas,
-                                             .rect = {{270.0f, 480.0f}, {540.0f, 960.0f}},
+                                             .rect = game::ReferenceCanvas::kFull,
                                              .color = kDim,
                                              .order = 300});
   PageChrome::image(e, {.name = "card",

@@ -13,6 +13,7 @@
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/storage/FileWriter.hpp"
@@ -49,7 +50,7 @@ game::PlayerData richPlayer() {
 
 // Drives the engine as the headless front end does, with the bot.
 struct Driver {
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
   std::unique_ptr<app::RunSession> session;
   explicit Driver(std::uint64_t seed) {
     app::CommandLine options;

@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.hpp"
 #include "app/GameSetup.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "platform/ads/DemoAdsClient.hpp"
 #include "platform/ads/NoAdsClient.hpp"
 #include "platform/core/Engine.hpp"
@@ -27,7 +28,7 @@ TEST(GameSetup, AdsFlagChoosesTheClientAndDefaultsToTheDemo) {
     std::string error;
     auto options = app::CommandLine::parse(static_cast<int>(c.args.size()), c.args.data(), error);
     ASSERT_TRUE(options) << error;
-    platform::Engine engine;
+    platform::Engine engine{game::ReferenceCanvas::kSize};
     ASSERT_TRUE(app::GameSetup::prepare(*options, engine));
     platform::AdsClient* client = &engine.ads();
     EXPECT_EQ(dynamic_cast<platform::DemoAdsClient*>(client) != nullptr, c.demo);
@@ -43,7 +44,7 @@ TEST(GameSetup, TheSaveFolderUnderTheUserDataDirectoryIsTheGames) {
   auto options = app::CommandLine::parse(4, args, error);
   ASSERT_TRUE(options) << error;
   platform::Storage::setDirectory({});
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
   ASSERT_TRUE(app::GameSetup::prepare(*options, engine));
   EXPECT_EQ(platform::Storage::directory(), temp.dir / "shapefall");
 }
@@ -56,7 +57,7 @@ TEST(GameSetup, SavesGoOffTheFrameThroughTheThreadedWriter) {
   auto options = app::CommandLine::parse(6, args, error);
   ASSERT_TRUE(options) << error;
   options->dataDir = temp.dir.string();
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
   ASSERT_TRUE(app::GameSetup::prepare(*options, engine));
   EXPECT_NE(dynamic_cast<platform::ThreadedFileWriter*>(&platform::FileWriter::current()), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -126,7 +127,7 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
   {
     app::CommandLine options;
     options.seed = 21;
-    platform::Engine engine;
+    platform::Engine engine{game::ReferenceCanvas::kSize};
     std::unique_ptr<app::RunSession> session;
     ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
     engine.loadSceneNow(game::menus::kGame);
@@ -157,7 +158,7 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
 
   game::gameState().reset();
   app::CommandLine options;
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
   std::unique_ptr<app::RunSession> session;
   ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
   ASSERT_TRUE(session->startPlayback(std::move(*second), error)) << error;
@@ -248,7 +249,7 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   game::gameState().reset();
   app::CommandLine options;
   options.seed = 3;
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
   std::unique_ptr<app::RunSession> session;
   ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
   bool asked = false;

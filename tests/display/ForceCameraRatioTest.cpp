@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/ForceCameraRatio.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "support/LogCapture.hpp"
 
@@ -160,7 +161,7 @@ TEST(ForceCameraRatio, CameraAtTheBarsDepthIsReportedOnceAndOnlyWithTheBarsCamer
 }
 
 TEST(ForceCameraRatio, AnchorsOutsideTheTableAndUnmanagedCamerasChangeNothing) {
-  Engine e;
+  Engine e{game::ReferenceCanvas::kSize};
   Camera& cam = addCamera(e, "cam");
   Camera& other = addCamera(e, "other");
   CameraRatio entry(cam, {0.25f, 0.75f});

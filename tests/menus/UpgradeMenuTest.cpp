@@ -246,9 +246,8 @@ TEST_F(UpgradePage, TappingAPriceButtonBuysOnceTheCoverHasGone) {
   auto* cover = h.engine.find("fadeCanvas/panelFadeTransition");
   ASSERT_NE(cover, nullptr);
   EXPECT_TRUE(cover->activeSelf());
-  const platform::Vec2 at = platform::CanvasScaler::canvasToWindow(
-      item("shooterStats/firePower").find("costButton")->getComponent<platform::Widget>()->center,
-      h.engine.screenSize());
+  const platform::Vec2 at = h.engine.canvas().canvasToWindow(
+      item("shooterStats/firePower").find("costButton")->getComponent<platform::Widget>()->center);
   auto tap = [&] {
     h.engine.input().fingerDown(0, at);
     h.frames(1);

@@ -19,6 +19,7 @@
 #include "app/GameSetup.hpp"
 #include "app/RunSession.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "display/ReferenceCanvas.hpp"
 #include "menus/BoardPage.hpp"
 #include "menus/SceneIndex.hpp"
 #include "online/DayLabel.hpp"
@@ -34,7 +35,7 @@ namespace {
 
 struct Front {
   testing_support::TempStorage storage;
-  platform::Engine engine;
+  platform::Engine engine{game::ReferenceCanvas::kSize};
   std::unique_ptr<app::RunSession> session;
   std::unique_ptr<app::DailyDriver> daily;
   std::unique_ptr<app::AutoplayBot> bot;

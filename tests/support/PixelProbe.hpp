@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Color.hpp"
 #include "platform/sdl/PixelImage.hpp"
 #include "platform/ui/CanvasScaler.hpp"
@@ -24,7 +25,8 @@ class PixelProbe {
   // The pixel under a canvas point of a picture the size of the window.
   static Rgba atCanvas(const platform::sdl::PixelImage& img, platform::Vec2 canvas) {
     const platform::Vec2 window{static_cast<float>(img.width), static_cast<float>(img.height)};
-    const platform::Vec2 p = platform::CanvasScaler::canvasToWindow(canvas, window);
+    const platform::Vec2 p =
+        platform::CanvasScaler(game::ReferenceCanvas::kSize, window).canvasToWindow(canvas);
     return img.at(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
   }
 };

@@ -42,7 +42,7 @@ GameObject& DemoAdVideo::open(Engine& e, float seconds, std::function<void(bool)
   GameObject& root = e.createObject("Demo Ad Video");
   // Far larger than the canvas, so the letterbox bars are covered too; it
   // takes part in pointer routing so that no tap reaches the game below.
-  const Vec2 ref = CanvasScaler::kReference;
+  const Vec2 ref = e.canvasSize();
   widget(root, {ref.x * 0.5f, ref.y * 0.5f}, {ref.x * 20.0f, ref.y * 20.0f}, kOrder).interactable =
       true;
   root.addComponent<Image>().color = Color{0.03f, 0.03f, 0.05f, 1.0f};

@@ -19,6 +19,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/ui/CanvasScaler.hpp"
 #include "platform/ui/EventSystem.hpp"
 
 namespace platform {
@@ -44,7 +45,13 @@ class EventSystem;
 // must not be created or destroyed from other threads.
 class Engine {
  public:
+  // Without a canvas: widgets are placed in window pixels, and the window is
+  // 0 x 0 until the front end gives its size.
   Engine();
+  // canvasSize: the application's layout canvas in reference pixels, which
+  // widgets are placed on and which is scaled to the window keeping its
+  // aspect. The window starts at that size (what a headless run shows).
+  explicit Engine(Vec2 canvasSize);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -66,9 +73,13 @@ class Engine {
   HttpClient& http() { return *http_; }
   void setHttp(std::unique_ptr<HttpClient> client);
 
-  // Window size in pixels; the headless default is the 540 x 960 reference.
+  // Window size in pixels; the front end sets it as the window changes.
   Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+  // The layout canvas in reference pixels (0 x 0 without one), and its
+  // mapping onto the window as it is now.
+  Vec2 canvasSize() const { return canvasSize_; }
+  CanvasScaler canvas() const { return {canvasSize_, screenSize_}; }
 
   // Creates an empty object in the scene (at the root, or under parent).
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -137,7 +148,8 @@ class Engine {
   std::unique_ptr<AdsClient> ads_;
   // Likewise: HttpCalls held by scene objects go before the client.
   std::unique_ptr<HttpClient> http_;
-  Vec2 screenSize_{540.0f, 960.0f};
+  Vec2 canvasSize_;
+  Vec2 screenSize_;
   DestroyObserver destroyObserver_;
   double lastFixedStepSeconds_ = 0.0;
 

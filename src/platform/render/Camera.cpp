@@ -7,7 +7,7 @@ namespace platform {
 
 Vec2 Camera::screenSize() const {
   const Engine* e = gameObject().engine();
-  return e ? e->screenSize() : Vec2{540.0f, 960.0f};
+  return e ? e->screenSize() : Vec2{};
 }
 
 float Camera::aspect() const {

@@ -43,10 +43,10 @@ struct PixelRect {
   Vec2 half;
 };
 
-PixelRect canvasRect(const Widget& w, Vec2 screen) {
-  const float s = CanvasScaler::scale(screen);
-  const Vec2 c = CanvasScaler::canvasToWindow(w.center, screen);
-  return {{c.x, screen.y - c.y}, {w.size.x * 0.5f * s, w.size.y * 0.5f * s}};
+PixelRect canvasRect(const Widget& w, const CanvasScaler& canvas) {
+  const float s = canvas.scale();
+  const Vec2 c = canvas.canvasToWindow(w.center);
+  return {{c.x, canvas.window().y - c.y}, {w.size.x * 0.5f * s, w.size.y * 0.5f * s}};
 }
 
 void roundedRect(const PixelRect& r, float radius, std::vector<Vec2>& out) {
@@ -184,7 +184,7 @@ void SdlRenderer::build(const Engine& engine) {
   for (const CameraRef& cam : cameras_) drawCamera(*cam.camera, screen);
   c.kind = Command::kNoClip;
   push(c);
-  drawCanvas(screen);
+  drawCanvas(engine.canvas());
   flush();
   ++stats_.frames;
 }
@@ -483,7 +483,7 @@ void SdlRenderer::drawText(const std::string& text, float capPixels, Vec2 anchor
                               {q.u0, q.v1}, c);
 }
 
-void SdlRenderer::drawCanvas(Vec2 screen) {
+void SdlRenderer::drawCanvas(const CanvasScaler& canvas) {
   Command blend{};
   blend.kind = Command::kBlend;
   blend.blend = true;
@@ -496,23 +496,23 @@ void SdlRenderer::drawCanvas(Vec2 screen) {
     for (const auto& c : w.gameObject().components()) {
       if (auto* image = componentAs<Image>(c.get())) {
         if (image->enabled())
-          drawImage(w, *image, screen);
+          drawImage(w, *image, canvas);
         else
           imageOff = true;
       } else if (auto* slider = componentAs<Slider>(c.get()); slider && slider->enabled()) {
-        drawSlider(w, *slider, screen);
+        drawSlider(w, *slider, canvas);
       }
     }
     if (auto* label = w.gameObject().getComponent<Label>(); label && label->enabled() && !imageOff)
-      drawLabel(w, *label, screen);
+      drawLabel(w, *label, canvas);
   }
   flush();
 }
 
-void SdlRenderer::drawImage(const Widget& w, const Image& image, Vec2 screen) {
-  const PixelRect r = canvasRect(w, screen);
+void SdlRenderer::drawImage(const Widget& w, const Image& image, const CanvasScaler& canvas) {
+  const PixelRect r = canvasRect(w, canvas);
   if (!image.hasSprite) {
-    roundedRect(r, image.cornerRadius * CanvasScaler::scale(screen), outline_);
+    roundedRect(r, image.cornerRadius * canvas.scale(), outline_);
     shapes().polygon(outline_, SdlVertexBatch::toSdl(image.color));
     return;
   }
@@ -542,8 +542,8 @@ void SdlRenderer::drawImage(const Widget& w, const Image& image, Vec2 screen) {
   }
 }
 
-void SdlRenderer::drawSlider(const Widget& w, const Slider& slider, Vec2 screen) {
-  const PixelRect r = canvasRect(w, screen);
+void SdlRenderer::drawSlider(const Widget& w, const Slider& slider, const CanvasScaler& canvas) {
+  const PixelRect r = canvasRect(w, canvas);
   const float radius = std::min(r.half.x, r.half.y);
   roundedRect(r, radius, outline_);
   shapes().polygon(outline_, SdlVertexBatch::toSdl(slider.background));
@@ -566,17 +566,16 @@ void SdlRenderer::drawSlider(const Widget& w, const Slider& slider, Vec2 screen)
   push(cmd);
 }
 
-void SdlRenderer::drawLabel(const Widget& w, const Label& label, Vec2 screen) {
+void SdlRenderer::drawLabel(const Widget& w, const Label& label, const CanvasScaler& canvas) {
   if (label.text.empty()) return;
-  const PixelRect r = canvasRect(w, screen);
+  const PixelRect r = canvasRect(w, canvas);
   const int align = label.align == Label::Align::Left    ? kLeft
                     : label.align == Label::Align::Right ? kRight
                                                          : kCenter;
   const float x = align == kLeft    ? r.centre.x - r.half.x
                   : align == kRight ? r.centre.x + r.half.x
                                     : r.centre.x;
-  drawText(label.text, label.size * CanvasScaler::scale(screen), {x, r.centre.y}, 0.0f, align,
-           label.color);
+  drawText(label.text, label.size * canvas.scale(), {x, r.centre.y}, 0.0f, align, label.color);
 }
 
 }  // namespace platform::sdl

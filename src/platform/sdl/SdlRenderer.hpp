@@ -12,6 +12,7 @@ struct SDL_Renderer;
 namespace platform {
 struct Color;
 class Camera;
+class CanvasScaler;
 class Engine;
 class GameObject;
 class Image;
@@ -94,10 +95,10 @@ class SdlRenderer {
   void drawLine(const View& view, const LineRenderer& line);
   void drawParticles(const View& view, const ParticleBurst& burst);
   void drawWorldText(const View& view, const TextMesh& text);
-  void drawCanvas(Vec2 screen);
-  void drawImage(const Widget& widget, const Image& image, Vec2 screen);
-  void drawSlider(const Widget& widget, const Slider& slider, Vec2 screen);
-  void drawLabel(const Widget& widget, const Label& label, Vec2 screen);
+  void drawCanvas(const CanvasScaler& canvas);
+  void drawImage(const Widget& widget, const Image& image, const CanvasScaler& canvas);
+  void drawSlider(const Widget& widget, const Slider& slider, const CanvasScaler& canvas);
+  void drawLabel(const Widget& widget, const Label& label, const CanvasScaler& canvas);
   // Text with the middle of its capitals at centre (renderer pixels).
   // fitWidthPixels > 0 shrinks a wider text to that width.
   void drawText(const std::string& text, float capPixels, Vec2 centre, float angleDegrees,

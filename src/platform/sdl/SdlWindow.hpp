@@ -28,8 +28,8 @@ class SdlFrameClock;
 class SdlWindow {
  public:
   struct Config {
-    std::string title;              // the application names its window
-    int width = 540, height = 960;  // window points
+    std::string title;          // the application names its window
+    int width = 0, height = 0;  // window points; the application sizes its window
     bool vsync = true;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   };

@@ -4,24 +4,26 @@
 
 namespace platform {
 
-float CanvasScaler::scale(Vec2 window) {
-  return std::max(1e-6f, std::min(window.x / kReference.x, window.y / kReference.y));
+float CanvasScaler::scale() const {
+  if (reference_.x <= 0.0f || reference_.y <= 0.0f) return 1.0f;
+  return std::max(1e-6f, std::min(window_.x / reference_.x, window_.y / reference_.y));
 }
 
-Vec2 CanvasScaler::offset(Vec2 window) {
-  const float s = scale(window);
-  return {(window.x - kReference.x * s) * 0.5f, (window.y - kReference.y * s) * 0.5f};
+Vec2 CanvasScaler::offset() const {
+  if (reference_.x <= 0.0f || reference_.y <= 0.0f) return {};
+  const float s = scale();
+  return {(window_.x - reference_.x * s) * 0.5f, (window_.y - reference_.y * s) * 0.5f};
 }
 
-Vec2 CanvasScaler::windowToCanvas(Vec2 p, Vec2 window) {
-  const float s = scale(window);
-  const Vec2 o = offset(window);
+Vec2 CanvasScaler::windowToCanvas(Vec2 p) const {
+  const float s = scale();
+  const Vec2 o = offset();
   return {(p.x - o.x) / s, (p.y - o.y) / s};
 }
 
-Vec2 CanvasScaler::canvasToWindow(Vec2 p, Vec2 window) {
-  const float s = scale(window);
-  const Vec2 o = offset(window);
+Vec2 CanvasScaler::canvasToWindow(Vec2 p) const {
+  const float s = scale();
+  const Vec2 o = offset();
   return {o.x + p.x * s, o.y + p.y * s};
 }
 

@@ -20,7 +20,7 @@ bool hidden(const GameObject& o) {
 }  // namespace
 
 Widget* EventSystem::widgetAt(Vec2 windowPixels) const {
-  const Vec2 p = CanvasScaler::windowToCanvas(windowPixels, engine_.screenSize());
+  const Vec2 p = engine_.canvas().windowToCanvas(windowPixels);
   Widget* best = nullptr;
   engine_.forEachObject([&](GameObject& o) {
     if (o.destroyPending() || !o.activeInHierarchy()) return;

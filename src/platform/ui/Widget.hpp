@@ -6,11 +6,11 @@
 namespace platform {
 
 // A screen-space rectangle on the canvas. Positions are in reference pixels
-// of a 540 x 960 canvas, origin bottom left; the canvas is scaled to the
-// window keeping its aspect (letterboxed), see Canvas.
+// of the engine's canvas (Engine::canvasSize), origin bottom left; the canvas
+// is scaled to the window keeping its aspect (letterboxed), see CanvasScaler.
 class Widget : public ComponentBase<Widget> {
  public:
-  Vec2 center{270.0f, 480.0f};
+  Vec2 center;
   Vec2 size{100.0f, 40.0f};
   // Higher draws later (on top) and is hit first.
   int order = 0;

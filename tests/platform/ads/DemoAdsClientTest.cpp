@@ -20,6 +20,9 @@ using platform::RewardedAd;
 
 namespace {
 
+// A portrait canvas such as an application gives its engine.
+constexpr platform::Vec2 kCanvas{540.0f, 960.0f};
+
 constexpr float kDt = 0.05f;
 
 void run(Engine& e, float seconds) {
@@ -64,7 +67,7 @@ TEST(DemoAds, LoadsAfterItsDelayOfUnscaledTimeAndNeverWithoutAService) {
   };
   for (const Case& c : cases) {
     testing_support::LogCapture log;
-    Engine e;
+    Engine e{kCanvas};
     e.time().setTimeScale(0.0f);  // the revive panel stops game time
     std::unique_ptr<platform::AdsClient> client;
     if (c.demo)
@@ -83,7 +86,7 @@ TEST(DemoAds, LoadsAfterItsDelayOfUnscaledTimeAndNeverWithoutAService) {
 }
 
 TEST(DemoAds, WatchedVideoCoversTheScreenAndRewardsOnceFromAnotherThread) {
-  Engine e;
+  Engine e{kCanvas};
   e.time().setTimeScale(0.0f);
   DemoAdsClient client(e, quick());
   auto ad = client.createRewardedAd("unit");
@@ -115,7 +118,7 @@ TEST(DemoAds, WatchedVideoCoversTheScreenAndRewardsOnceFromAnotherThread) {
 }
 
 TEST(DemoAds, ClosedVideoGivesNothing) {
-  Engine e;
+  Engine e{kCanvas};
   DemoAdsClient client(e, quick());
   auto ad = client.createRewardedAd("unit");
   auto* demo = dynamic_cast<platform::DemoRewardedAd*>(ad.get());
@@ -136,7 +139,7 @@ TEST(DemoAds, ClosedVideoGivesNothing) {
 }
 
 TEST(DemoAds, AdThatDiesDuringItsVideoLeavesAHarmlessOverlay) {
-  Engine e;
+  Engine e{kCanvas};
   DemoAdsClient client(e, quick());
   auto ad = client.createRewardedAd("unit");
   Deliveries got;

@@ -26,6 +26,9 @@ using platform::sdl::SdlOffscreen;
 
 namespace {
 
+// A portrait canvas such as an application gives its engine.
+constexpr platform::Vec2 kCanvas{540.0f, 960.0f};
+
 using Rgba = PixelImage::Rgba;
 constexpr Color kBackground = Color::rgb255(10, 10, 40);
 constexpr Rgba kBackgroundPixel{10, 10, 40, 255};
@@ -75,7 +78,7 @@ class OffscreenScene : public ::testing::Test {
     return target->pixels();
   }
 
-  Engine engine;
+  Engine engine{kCanvas};
   platform::Camera* camera = nullptr;
   std::unique_ptr<SdlOffscreen> target;
 };
