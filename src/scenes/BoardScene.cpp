@@ -54,13 +54,13 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
   auto& page = root.addComponent<game::BoardPage>();
   page.links = links;
 
-  GameObject& today = smallButton(e, "todayTab", root, {{150.0f, kTabY}, {180.0f, 44.0f}}, "TODAY",
+  GameObject& today = smallButton(e, "todayTab", root, {{112.0f, kTabY}, {176.0f, 44.0f}}, "TODAY",
                                   14.0f, [&page] { page.show(0); });
-  GameObject& yesterday = smallButton(e, "yesterdayTab", root, {{346.0f, kTabY}, {180.0f, 44.0f}},
+  GameObject& yesterday = smallButton(e, "yesterdayTab", root, {{300.0f, kTabY}, {176.0f, 44.0f}},
                                       "YESTERDAY", 14.0f, [&page] { page.show(1); });
   page.todayTab = today.getComponent<platform::Image>();
   page.yesterdayTab = yesterday.getComponent<platform::Image>();
-  smallButton(e, "refreshButton", root, {{484.0f, kTabY}, {52.0f, 44.0f}}, "\xE2\x86\xBB", 20.0f,
+  smallButton(e, "refreshButton", root, {{456.0f, kTabY}, {104.0f, 44.0f}}, "REFRESH", 11.0f,
               [&page] { page.refresh(); });
   page.title = text(PageChrome::label(e, {.name = "title",
                                           .parent = &root,
@@ -116,16 +116,16 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
                              .order = 3});
   page.nameLine = text(PageChrome::label(e, {.name = "caption",
                                              .parent = &name,
-                                             .rect = {{254.0f, 100.0f}, {340.0f, 56.0f}},
+                                             .rect = {{250.0f, 100.0f}, {300.0f, 56.0f}},
                                              .text = "",
                                              .capHeight = 15.0f,
                                              .color = Palette::kText,
                                              .order = 4}));
   PageChrome::label(e, {.name = "pen",
                         .parent = &name,
-                        .rect = {{436.0f, 100.0f}, {40.0f, 56.0f}},
-                        .text = "\xE2\x9C\x8E",
-                        .capHeight = 16.0f,
+                        .rect = {{428.0f, 100.0f}, {60.0f, 56.0f}},
+                        .text = "EDIT",
+                        .capHeight = 10.0f,
                         .color = Palette::kMuted,
                         .order = 4});
   page.fadecanvas = &PageChrome::fadeCanvas(e, true);
