@@ -23,7 +23,7 @@ constexpr std::uint32_t kFirstRules = 1;
 // the game: refused before it plays, so no value can overflow a clock, index
 // a table or hand the physics a number it cannot use.
 constexpr double kMaxClock = 1e9;             // seconds: decades of play
-constexpr long kMaxStartFrame = 1L << 40;     // with kMaxFrames, far from overflow
+constexpr long long kMaxStartFrame = 1LL << 40;  // with kMaxFrames, far from overflow
 constexpr float kMaxTimeScale = 100.0f;       // the game sets 0 and 1
 constexpr float kMaxFrameTime = 1.0f;         // seconds, before the engine's cap
 constexpr float kMaxPixels = 1e6f;            // pointer and touch positions

@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlWindow.hpp"
 #include "platform/web/MainLoop.hpp"
 #include "platform/web/WebPage.hpp"
+#include "platform/web/WebTextInput.hpp"
 #include "run/pauseParent.hpp"
 #include "state/GameState.hpp"
 #include "state/StatePrinter.hpp"
@@ -54,6 +55,7 @@ class PageRun {
   // After the window: its audio output must close before SDL shuts down.
   std::unique_ptr<platform::Engine> engine_;
   std::unique_ptr<AutoplayBot> bot_;
+  platform::web::WebTextInput text_;  // the name page's field as an HTML input
   FrameStats stats_;
   long frame_ = 0;
   bool gameOver_ = false;
@@ -99,6 +101,7 @@ void PageRun::pauseAfterHidden() {
 bool PageRun::frame() {
   if (options_.frames >= 0 && frame_ >= options_.frames) return false;
   const Clock::time_point begin = Clock::now();
+  text_.sync(engine_->input().text());
   if (!window_->pollEvents(engine_->input())) return false;
   pauseAfterHidden();
   engine_->setScreenSize(window_->outputSize());

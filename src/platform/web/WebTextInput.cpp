@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-
 #include "platform/input/TextInput.hpp"
 
 namespace platform::web {
@@ -10,50 +9,59 @@ namespace {
 
 // One input element for the page, made on first use. Positions are the
 // canvas's drawing-buffer pixels with the origin bottom left, as Input's.
-EM_JS(void, shapefall_text_show, (const char* text, int maxChars, float cx, float cy, float w, float h), {
-  var canvas = Module['canvas'];
-  var input = Module['shapefallInput'];
-  if (!input) {
-    input = document.createElement('input');
-    input.type = 'text';
-    input.id = 'shapefall-text';
-    input.autocomplete = 'off';
-    input.spellcheck = false;
-    input.setAttribute('autocapitalize', 'words');
-    input.setAttribute('enterkeyhint', 'done');
-    input.style.position = 'fixed';
-    input.style.zIndex = '10';
-    input.style.boxSizing = 'border-box';
-    input.style.background = 'transparent';
-    input.style.color = 'transparent';
-    input.style.caretColor = 'transparent';
-    input.style.border = 'none';
-    input.style.outline = 'none';
-    input.style.fontSize = '16px';  // no zoom on focus on phones
-    Module['shapefallTyped'] = 0;
-    Module['shapefallSubmitted'] = 0;
-    input.addEventListener('input', function() { Module['shapefallTyped']++; });
-    ['keydown', 'keyup', 'keypress'].forEach(function(type) {
-      input.addEventListener(type, function(e) {
-        e.stopPropagation();
-        if (type === 'keydown' && e.key === 'Enter') { Module['shapefallSubmitted']++; e.preventDefault(); }
+// Its font is 16 px, so a phone does not zoom in when it takes the focus.
+// No comments inside EM_JS (the body becomes one line) and no === (the
+// formatter splits it into == =).
+EM_JS(void, shapefall_text_show,
+      (const char* text, int maxChars, float cx, float cy, float w, float h), {
+        var canvas = Module['canvas'];
+        var input = Module['shapefallInput'];
+        if (!input) {
+          input = document.createElement('input');
+          input.type = 'text';
+          input.id = 'shapefall-text';
+          input.autocomplete = 'off';
+          input.spellcheck = false;
+          input.setAttribute('autocapitalize', 'words');
+          input.setAttribute('enterkeyhint', 'done');
+          input.style.position = 'fixed';
+          input.style.zIndex = '10';
+          input.style.boxSizing = 'border-box';
+          input.style.background = 'transparent';
+          input.style.color = 'transparent';
+          input.style.caretColor = 'transparent';
+          input.style.border = 'none';
+          input.style.outline = 'none';
+          input.style.fontSize = '16px';
+          Module['shapefallTyped'] = 0;
+          Module['shapefallSubmitted'] = 0;
+          input.addEventListener(
+              'input', function() { Module['shapefallTyped']++; });
+          [ 'keydown', 'keyup', 'keypress' ].forEach(function(type) {
+            input.addEventListener(
+                type, function(e) {
+                  e.stopPropagation();
+                  if (type == 'keydown' && e.key == 'Enter') {
+                    Module['shapefallSubmitted']++;
+                    e.preventDefault();
+                  }
+                });
+          });
+          document.body.appendChild(input);
+          Module['shapefallInput'] = input;
+        }
+        var r = canvas.getBoundingClientRect();
+        var sx = r.width / canvas.width, sy = r.height / canvas.height;
+        input.style.left = (r.left + (cx - w / 2) * sx) + 'px';
+        input.style.top = (r.top + (canvas.height - cy - h / 2) * sy) + 'px';
+        input.style.width = (w * sx) + 'px';
+        input.style.height = (h * sy) + 'px';
+        input.maxLength = maxChars;
+        var value = UTF8ToString(text);
+        if (input.style.display == 'none' || input.value != value) input.value = value;
+        input.style.display = 'block';
+        if (document.activeElement != input) input.focus();
       });
-    });
-    document.body.appendChild(input);
-    Module['shapefallInput'] = input;
-  }
-  var r = canvas.getBoundingClientRect();
-  var sx = r.width / canvas.width, sy = r.height / canvas.height;
-  input.style.left = (r.left + (cx - w / 2) * sx) + 'px';
-  input.style.top = (r.top + (canvas.height - cy - h / 2) * sy) + 'px';
-  input.style.width = (w * sx) + 'px';
-  input.style.height = (h * sy) + 'px';
-  input.maxLength = maxChars;
-  var value = UTF8ToString(text);
-  if (input.style.display === 'none' || input.value !== value) input.value = value;
-  input.style.display = 'block';
-  if (document.activeElement !== input) input.focus();
-});
 
 EM_JS(void, shapefall_text_hide, (), {
   var input = Module['shapefallInput'];

@@ -14,7 +14,8 @@ std::unique_ptr<HttpClient> HttpClient::create() { return std::make_unique<Fetch
 
 namespace {
 
-EM_JS(int, shapefall_online, (), { return (typeof navigator === 'undefined' || navigator.onLine) ? 1 : 0; });
+EM_JS(int, shapefall_online, (),
+      { return (typeof navigator == 'undefined' || navigator.onLine) ? 1 : 0; });
 
 // "Retry-After: 7" among the raw response headers, in seconds.
 int retryAfter(emscripten_fetch_t* fetch) {
@@ -92,8 +93,10 @@ void FetchClient::done(std::uint64_t id, emscripten_fetch_t* fetch, bool success
   r.status = fetch->status;
   if (fetch->data && fetch->numBytes)
     r.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
-  if (r.status == 0) r.error = success ? "no answer" : "offline";
-  else r.retryAfterSeconds = retryAfter(fetch);
+  if (r.status == 0)
+    r.error = success ? "no answer" : "offline";
+  else
+    r.retryAfterSeconds = retryAfter(fetch);
   finish(id, std::move(r));
 }
 
