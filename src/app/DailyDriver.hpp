@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,7 +62,8 @@ class DailyDriver {
   game::DailyLinks links_;
   bool handedOver_ = false;  // this run's end went to the outbox
   bool anyRun_ = false;
-  std::string key_;  // the last daily run's outbox key
+  std::string key_;                // the last daily run's outbox key
+  std::uint64_t filesSynced_ = 0;  // the board's file changes copied to lasting storage
   bool playAsked_ = false;
   std::optional<std::string> watchAsked_;
 };

@@ -3,14 +3,18 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AutoplayBot.hpp"
+#include "app/DailyDriver.hpp"
 #include "app/FrameStats.hpp"
 #include "app/GameSetup.hpp"
 #include "app/HeadlessRunner.hpp"
+#include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
 #include "app/WindowRunner.hpp"
+#include "daily/DailyChallenge.hpp"
 #include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
@@ -54,6 +58,10 @@ class PageRun {
   std::unique_ptr<platform::sdl::SdlWindow> window_;
   // After the window: its audio output must close before SDL shuts down.
   std::unique_ptr<platform::Engine> engine_;
+  // Runs are recorded (the daily run goes to the board as its replay) and
+  // the daily challenge is reached from the pages.
+  std::unique_ptr<RunSession> session_;
+  std::unique_ptr<DailyDriver> daily_;
   std::unique_ptr<AutoplayBot> bot_;
   platform::web::WebTextInput text_;  // the name page's field as an HTML input
   FrameStats stats_;
@@ -78,10 +86,14 @@ int PageRun::open() {
     return 1;
   }
   engine_ = std::make_unique<platform::Engine>(game::ReferenceCanvas::kSize);
-  if (!GameSetup::prepare(options_, *engine_)) return 2;
+  if (!GameSetup::prepare(options_, *engine_, &session_, &daily_)) return 2;
   engine_->audio().setOutput(SdlWindow::openAudio());
   engine_->setScreenSize(window_->outputSize());
-  engine_->loadSceneNow(options_.scene);
+  std::optional<game::DailyChallenge> day;
+  if (options_.daily)
+    day = options_.daily->empty() ? game::DailyChallenge::today()
+                                  : game::DailyChallenge::fromDateText(*options_.daily);
+  if (!day || !session_->startDaily(*day, error)) engine_->loadSceneNow(options_.scene);
   if (options_.autoplay) bot_ = std::make_unique<AutoplayBot>(*engine_);
   window_->frameSeconds();  // starts the clock
   return 0;
@@ -110,7 +122,16 @@ bool PageRun::frame() {
   const double real = window_->frameSeconds();
 
   const Clock::time_point update = Clock::now();
-  engine_->frame(static_cast<float>(real));
+  float dt = static_cast<float>(real);
+  if (session_->beforeFrame(dt)) {
+    engine_->frame(dt);
+    session_->afterFrame(dt);
+  } else {
+    // A replay watched from the board has ended: back to the menu.
+    session_->stopPlayback();
+    engine_->loadSceneNow(game::menus::kStartMenu);
+  }
+  daily_->afterFrame();
   if (bot_) bot_->afterFrame();
   const Clock::time_point draw = Clock::now();
   window_->draw(*engine_);
@@ -139,6 +160,8 @@ void PageRun::finish() {
   if (options_.stats) WindowRunner::printStats(std::cout, stats_, *window_);
   std::cout.flush();
   bot_.reset();
+  daily_.reset();  // its calls go before the engine's HTTP client
+  session_.reset();
   engine_.reset();  // the scene's end saves what is left
 }
 

@@ -67,6 +67,7 @@ bool Leaderboard::busy() const {
 std::string Leaderboard::submit(const std::string& board, std::int64_t score,
                                 const std::string& replay) {
   const std::optional<std::string> key = outbox_.add(board, score, replay);
+  ++filesChanged_;
   if (!key) {
     Submission s;
     s.state = State::Rejected;
@@ -104,7 +105,10 @@ void Leaderboard::setWaiting(const std::string& reason) {
 }
 
 void Leaderboard::failed(const platform::HttpResponse& r) {
-  setWaiting(r.answered() ? BoardApi::errorText(r) : "offline");
+  const std::string reason = r.answered() ? BoardApi::errorText(r) : "offline";
+  // Once per spell of failures, not every retry.
+  if (backoff_ == kFirstBackoff) platform::Log::info("online: waiting to send (" + reason + ")");
+  setWaiting(reason);
   const double wait = r.retryAfterSeconds > 0 ? static_cast<double>(r.retryAfterSeconds) : backoff_;
   nextTry_ = Clock::now() + seconds(wait);
   backoff_ = std::min(backoff_ * 2.0, kMaxBackoff);
@@ -127,7 +131,7 @@ void Leaderboard::step() {
                             if (identity_.name.empty())
                               identity_.name = PlayerIdentity::defaultName();
                             renamePending_ = true;
-                            PlayerIdentity::save(home_, identity_);
+                            saveIdentity();
                             platform::Log::info("online: signed up as player " + identity_.id);
                             backoff_ = kFirstBackoff;
                             step();
@@ -155,7 +159,7 @@ void Leaderboard::sendNext() {
   // not be removed (a read-only folder): it is not sent again in this process.
   std::erase_if(waiting, [this](const Outbox::Entry& e) {
     if (!answered_.count(e.key)) return false;
-    outbox_.remove(e.key);
+    removeRun(e.key);
     return true;
   });
   if (waiting.empty()) {
@@ -166,7 +170,7 @@ void Leaderboard::sendNext() {
   std::optional<std::string> bytes = outbox_.bytes(entry.key);
   if (!bytes) {
     platform::Log::error("outbox: dropped an unreadable run " + entry.key);
-    outbox_.remove(entry.key);
+    removeRun(entry.key);
     return step();
   }
   if (status_.count(entry.key)) status_[entry.key].state = State::Sending;
@@ -179,7 +183,7 @@ void Leaderboard::sendNext() {
           // new one is made and the run goes again.
           identity_.id.clear();
           identity_.token.clear();
-          PlayerIdentity::save(home_, identity_);
+          saveIdentity();
           return failed(r);
         }
         if (!r.answered() || r.status >= 500 || (!final(r.status) && !r.ok())) return failed(r);
@@ -187,7 +191,7 @@ void Leaderboard::sendNext() {
         std::string error;
         std::optional<std::string> run = r.ok() ? BoardApi::readSubmitted(r, error) : std::nullopt;
         answered_.insert(entry.key);
-        outbox_.remove(entry.key);
+        removeRun(entry.key);
         Submission& s = status_[entry.key];
         if (!run) {
           s.state = State::Rejected;
@@ -311,7 +315,7 @@ platform::HttpCall Leaderboard::rename(const std::string& name, NameDone done) {
   }
   if (!askNow) {
     identity_.name = name;
-    PlayerIdentity::save(home_, identity_);
+    saveIdentity();
     if (!server_) {
       done("Saved", true);
       return {};
@@ -326,7 +330,7 @@ platform::HttpCall Leaderboard::rename(const std::string& name, NameDone done) {
                       const bool later = !r.answered() || r.status >= 500 || r.status == 429;
                       if (r.ok() || (later && !why)) {
                         identity_.name = name;
-                        PlayerIdentity::save(home_, identity_);
+                        saveIdentity();
                       }
                       if (r.ok()) {
                         renamePending_ = false;
@@ -341,6 +345,20 @@ platform::HttpCall Leaderboard::rename(const std::string& name, NameDone done) {
                       // The server's own rule and message.
                       done(BoardApi::errorText(r), false);
                     });
+}
+
+}  // namespace game
+
+namespace game {
+
+void Leaderboard::saveIdentity() {
+  PlayerIdentity::save(home_, identity_);
+  ++filesChanged_;
+}
+
+void Leaderboard::removeRun(const std::string& key) {
+  outbox_.remove(key);
+  ++filesChanged_;
 }
 
 }  // namespace game
