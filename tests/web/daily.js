@@ -116,6 +116,9 @@ function check(condition, message) {
         return b.count >= 1 ? b : null;
       }, 30000).catch((e) => { throw new Error(e.message + '\n' + server.log().split('\n').filter((l) => l.includes('verify')).join('\n')); });
       check(b.entries[0].rank === 1, JSON.stringify(b));
+      // The page copies its files to IndexedDB off the frame; a player on the
+      // panel gives it that moment before leaving.
+      await new Promise((r) => setTimeout(r, 3000));
     });
 
     await step('offline at the run\'s end: it waits, then goes out once the network returns', async () => {
