@@ -11,7 +11,6 @@
 
 #include "app/AutoplayBot.hpp"
 #include "app/TempDirectory.hpp"
-#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
@@ -26,7 +25,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 struct Run {
   app::TempDirectory storage;
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<app::AutoplayBot> bot;
   game::AimGuide* guide = nullptr;
   platform::GameObject* line = nullptr;

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "app/AutoplayBot.hpp"
-#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -106,7 +105,7 @@ class StrongRun {
     return f;
   }
 
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
 
  private:
   void topUp() {

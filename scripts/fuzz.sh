@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Fuzzes the save file's reader (any bytes: no crash, and a one-byte mutant
-# of a written profile: refused when the change hits its structure, taken as
-# the new value otherwise): builds fuzz/NrbfReaderFuzz with clang,
-# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz,
-# then runs it for N seconds (default 60) from the seed corpus fuzz/corpus.
-# Any crash, leak or sanitizer report fails the script; the input that did it
-# is left as build-fuzz/crash-*.
+# Fuzzes the two readers of outside files, N seconds each (default 60):
+# - fuzz/NrbfReaderFuzz, the save file's reader (any bytes: no crash, and a
+#   one-byte mutant of a written profile: refused when the change hits its
+#   structure, taken as the new value otherwise), from fuzz/corpus;
+# - fuzz/ReplayReaderFuzz, the replay reader (any bytes: no crash, memory
+#   within the input's size, a one-line refusal, a taken replay that
+#   survives its own encoding), from fuzz/replay-corpus.
+# Both are built with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz. Any crash, leak or sanitizer
+# report fails the script; the input that did it is left as build-fuzz/crash-*.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,10 +17,16 @@ scripts/setup.sh
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSHAPEFALL_FUZZ=ON -DSHAPEFALL_WITH_SDL=OFF -DSHAPEFALL_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target NrbfReaderFuzz -j"$(nproc)"
+cmake --build build-fuzz --target NrbfReaderFuzz ReplayReaderFuzz -j"$(nproc)"
 
-# New inputs go to a scratch directory; the committed corpus is only read.
+# New inputs go to scratch directories; the committed corpora are only read.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/save" "$scratch/replay"
 build-fuzz/NrbfReaderFuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/ "$scratch" fuzz/corpus
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/ "$scratch/save" fuzz/corpus
+# Replays: inputs up to 16 KB (a crafted header and frames fit in far less);
+# memory well under what a claimed count would once have asked for.
+build-fuzz/ReplayReaderFuzz -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+  -rss_limit_mb=1024 -print_final_stats=1 -artifact_prefix=build-fuzz/ "$scratch/replay" \
+  fuzz/replay-corpus

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests: once in a normal build, then the
 # browser version (scripts/web-test.sh), once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then fuzzes the save-file reader for a minute.
+# UndefinedBehaviorSanitizer, then fuzzes the save-file and replay readers for a minute each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,5 +21,5 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-# The save file's reader meets a minute of fuzzed input; any crash fails.
+# The save file's and the replay's readers each meet a minute of fuzzed input; any crash fails.
 scripts/fuzz.sh 60

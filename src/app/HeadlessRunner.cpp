@@ -13,7 +13,6 @@
 #include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
 #include "daily/DailyChallenge.hpp"
-#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -48,7 +47,7 @@ void printPhysics(platform::Engine& engine, std::ostream& out) {
 }  // namespace
 
 int HeadlessRunner::run(std::ostream& out) {
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<RunSession> session;
   std::unique_ptr<DailyDriver> daily;
   if (!GameSetup::prepare(options_, engine, &session, &daily)) return 2;

@@ -22,8 +22,12 @@ constexpr std::uint32_t kFirstRules = 1;
 // The ranges a recorded run can hold. Anything outside them was not made by
 // the game: refused before it plays, so no value can overflow a clock, index
 // a table or hand the physics a number it cannot use.
-constexpr double kMaxClock = 1e9;             // seconds: decades of play
-constexpr long long kMaxStartFrame = 1LL << 40;  // with kMaxFrames, far from overflow
+constexpr double kMaxClock = 1e9;  // seconds: decades of play
+// The frame number a run may start from: room left for the most frames a
+// replay holds, so the engine's count (a long: 32 bits in the browser) never
+// overflows while it plays.
+constexpr long kMaxStartFrame =
+    std::numeric_limits<long>::max() - static_cast<long>(ReplayCodec::kMaxFrames);
 constexpr float kMaxTimeScale = 100.0f;       // the game sets 0 and 1
 constexpr float kMaxFrameTime = 1.0f;         // seconds, before the engine's cap
 constexpr float kMaxPixels = 1e6f;            // pointer and touch positions
@@ -159,15 +163,15 @@ class Reader {
 
 struct StateWriter {
   Writer& w;
-  void operator()(std::int32_t& v) { w.u32(static_cast<std::uint32_t>(v)); }
-  void operator()(float& v) { w.f32(v); }
-  void operator()(bool& v) { w.u8(v ? 1 : 0); }
-  void operator()(std::optional<std::string>& v) {
+  void operator()(std::string_view, std::int32_t& v) { w.u32(static_cast<std::uint32_t>(v)); }
+  void operator()(std::string_view, float& v) { w.f32(v); }
+  void operator()(std::string_view, bool& v) { w.u8(v ? 1 : 0); }
+  void operator()(std::string_view, std::optional<std::string>& v) {
     w.u8(v ? 1 : 0);
     if (v) w.string(*v);
   }
   template <std::size_t N>
-  void operator()(std::array<float, N>& values) {
+  void operator()(std::string_view, std::array<float, N>& values) {
     for (float& v : values) w.f32(v);
   }
 };
@@ -176,20 +180,20 @@ struct StateWriter {
 // hold in it; a value out of range fails the reader.
 struct StateReader {
   Reader& r;
-  void operator()(std::int32_t& v) { v = static_cast<std::int32_t>(r.u32()); }
-  void operator()(float& v) {
+  void operator()(std::string_view, std::int32_t& v) { v = static_cast<std::int32_t>(r.u32()); }
+  void operator()(std::string_view, float& v) {
     v = r.f32();
     if (!within(v, -kMaxRecordFloat, kMaxRecordFloat)) r.fail();
   }
-  void operator()(bool& v) { v = r.flag(); }
-  void operator()(std::optional<std::string>& v) {
+  void operator()(std::string_view, bool& v) { v = r.flag(); }
+  void operator()(std::string_view, std::optional<std::string>& v) {
     if (r.flag())
       v = r.string(kMaxTextBytes);
     else
       v.reset();
   }
   template <std::size_t N>
-  void operator()(std::array<float, N>& values) {
+  void operator()(std::string_view, std::array<float, N>& values) {
     // Seconds between two shots: a zero would fire every frame.
     for (float& v : values) {
       v = r.f32();
@@ -567,10 +571,6 @@ std::optional<Replay> ReplayCodec::decode(std::string_view bytes, std::string& e
     error = "the replay file's header is damaged";
     return std::nullopt;
   }
-  if (replay.rules != game::kRulesVersion) {
-    error = rulesRefusal(replay.rules);
-    return std::nullopt;
-  }
   if (frameCount < 0 || frameCount > kMaxStartFrame) {
     error = "the replay file's header is out of range (frame number " + std::to_string(frameCount) +
             ")";
@@ -597,6 +597,11 @@ std::optional<Replay> ReplayCodec::decode(std::string_view bytes, std::string& e
   if (!frames.skipToEnd() || frames.position() != replay.frameCount) {
     error = "the replay file's frames are damaged (frame " + std::to_string(frames.position()) +
             " of " + std::to_string(replay.frameCount) + ")";
+    return std::nullopt;
+  }
+  // Last: a damaged file says it is damaged, whatever rules it names.
+  if (replay.rules != game::kRulesVersion) {
+    error = rulesRefusal(replay.rules);
     return std::nullopt;
   }
   return replay;

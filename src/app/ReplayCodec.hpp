@@ -55,7 +55,8 @@ class ReplayCodec {
   };
 
   // A replay's frames, one at a time, from its encoded form. A replay that
-  // decode() answered never fails here.
+  // decode() answered never fails here. Reads the replay's bytes in place:
+  // the replay must outlive the decoder.
   class FrameDecoder {
    public:
     explicit FrameDecoder(const Replay& replay);

@@ -11,6 +11,7 @@
 #include "app/GameSetup.hpp"
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
+#include "app/TempDirectory.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
@@ -109,7 +110,9 @@ std::string escaped(std::string_view text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
+    } else if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) {
+      // A reason may quote a text from the file: only ASCII goes out as it is,
+      // so the line is valid JSON whatever the bytes.
       char u[8];
       std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned char>(c));
       out += u;
@@ -141,9 +144,12 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
   game::gameState().reset();
   bool ended = false;
   {
+    // The player's storage is never needed: a scratch folder stands in for it.
+    TempDirectory scratch;
     CommandLine options;
     options.ads = "none";
     options.seed = 0;
+    options.dataDir = scratch.path().string();
     platform::Engine engine;
     std::unique_ptr<RunSession> session;
     if (!GameSetup::prepare(options, engine, &session) ||

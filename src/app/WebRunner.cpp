@@ -85,7 +85,7 @@ int PageRun::open() {
     std::cerr << "shapefall: " << (error.empty() ? "cannot open the canvas" : error) << '\n';
     return 1;
   }
-  engine_ = std::make_unique<platform::Engine>(game::ReferenceCanvas::kSize);
+  engine_ = std::make_unique<platform::Engine>();
   if (!GameSetup::prepare(options_, *engine_, &session_, &daily_)) return 2;
   engine_->audio().setOutput(SdlWindow::openAudio());
   engine_->setScreenSize(window_->outputSize());

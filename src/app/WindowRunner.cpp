@@ -59,7 +59,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
 
   // Declared after the window so it goes first: its audio output must close
   // before SDL shuts down.
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<RunSession> session;
   std::unique_ptr<DailyDriver> daily;
   if (!GameSetup::prepare(options_, engine, &session, &daily)) return 2;

@@ -75,12 +75,14 @@ struct FieldBytes {
   void put(const T& v) {
     out.emplace_back(reinterpret_cast<const char*>(&v), sizeof v);
   }
-  void operator()(std::int32_t& v) { put(v); }
-  void operator()(float& v) { put(v); }
-  void operator()(bool& v) { out.emplace_back(1, v ? '\1' : '\0'); }
-  void operator()(std::optional<std::string>& v) { out.push_back(v ? "+" + *v : "-"); }
+  void operator()(std::string_view, std::int32_t& v) { put(v); }
+  void operator()(std::string_view, float& v) { put(v); }
+  void operator()(std::string_view, bool& v) { out.emplace_back(1, v ? '\1' : '\0'); }
+  void operator()(std::string_view, std::optional<std::string>& v) {
+    out.push_back(v ? "+" + *v : "-");
+  }
   template <std::size_t N>
-  void operator()(std::array<float, N>& values) {
+  void operator()(std::string_view, std::array<float, N>& values) {
     out.emplace_back(reinterpret_cast<const char*>(values.data()), sizeof(float) * N);
   }
 };

@@ -13,7 +13,6 @@ class RunBest : public platform::ComponentBase<RunBest> {
  public:
   void start() override;
 
-  std::int32_t bestAtStart() const { return bestAtStart_; }
   // The run's score passed the best score it started from.
   bool isNewBest() const;
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "display/ReferenceCanvas.hpp"
 #include "menus/MenuFocus.hpp"
 #include "platform/core/Engine.hpp"
 #include "profile/Settings.hpp"
@@ -33,6 +34,8 @@ platform::SceneManager::Builder withFocus(std::function<void(platform::Engine&)>
 }  // namespace
 
 void SceneRegistry::registerAll(platform::Engine& engine, const game::DailyLinks* links) {
+  // Every scene is laid out on the reference canvas.
+  engine.setCanvasSize(game::ReferenceCanvas::kSize);
   auto& sm = engine.scenes();
   sm.registerScene(kStartMenu,
                    withFocus([links](platform::Engine& e) { StartMenuScene::build(e, links); }));

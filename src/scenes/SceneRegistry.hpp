@@ -23,7 +23,8 @@ using game::menus::kThemes;
 using game::menus::kUpgrades;
 using game::menus::SceneIndex;
 
-// Registers the builders of every scene with the engine's scene manager.
+// Registers the builders of every scene with the engine's scene manager, and
+// gives the engine the canvas they are laid out on (ReferenceCanvas).
 class SceneRegistry {
  public:
   // links: the daily challenge's, from the front end (outliving every

@@ -33,8 +33,6 @@ class BallMovement : public platform::ComponentBase<BallMovement> {
   void update() override;
   void onCollisionEnter(const platform::Collision& other) override;
 
-  platform::Vec3 lastStepPosition() const { return currDir_; }
-
  private:
   platform::Rigidbody2D* rigidBody_ = nullptr;  // own component, looked up every frame
   std::int32_t health_ = 1;                     // kept for parity; unused

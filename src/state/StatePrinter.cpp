@@ -1,9 +1,14 @@
 #include "state/StatePrinter.hpp"
 
+#include <algorithm>
+#include <cassert>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "state/FloatText.hpp"
+#include "state/StateFields.hpp"
 
 namespace game {
 namespace {
@@ -28,84 +33,91 @@ std::string text(const std::array<float, N>& values) {
   return joined;
 }
 
-template <typename T>
-void line(std::ostream& out, std::string_view key, const T& value) {
-  out << key << '=' << text(value) << '\n';
-}
+// --print-state's order, which tools rely on: grouped by topic, not by
+// owner. Every name is one of StateFields' (values or references), each once;
+// StatePrinterTest holds the two lists together.
+constexpr std::string_view kOrder[] = {
+    // Money, score and high score.
+    "SceneTransition.money",
+    "SceneTransition.highScore",
+    "GameManager.score",
+    // Skins and sound.
+    "SceneTransition.currBall",
+    "SceneTransition.currTheme",
+    "SceneTransition.muted",
+    // Upgrade levels and prices.
+    "UpgradeMenu.fireSpeedLevel",
+    "UpgradeMenu.fireSpeedCost",
+    "UpgradeMenu.firePowerLevel",
+    "UpgradeMenu.firePowerCost",
+    "UpgradeMenu.numberBallsLevel",
+    "UpgradeMenu.numberBallsCost",
+    "UpgradeMenu.leftNumberBallsLevel",
+    "UpgradeMenu.leftFireBallCost",
+    "UpgradeMenu.rightNumberBallsLevel",
+    "UpgradeMenu.rightFireBallCost",
+    "UpgradeMenu.fireSpeedValues",
+    // Shooter stats.
+    "PlayerController.firePowerAlgorithm",
+    "PlayerController.firePower",
+    "PlayerController.ballsAlgorithm",
+    "PlayerController.numberBalls",
+    "PlayerController.balls",
+    "PlayerController.leftBallsAlgorithm",
+    "PlayerController.leftNumberBalls",
+    "PlayerController.leftBalls",
+    "PlayerController.rightBallsAlgorithm",
+    "PlayerController.rightNumberBalls",
+    "PlayerController.rightBalls",
+    // Run progress and end of run.
+    "DeployShapes.running",
+    "DeployShapes.nLine",
+    "DeployShapes.exp",
+    "DeployShapes.spawnPositionForBigShape",
+    "DeployShapes.spawnPositionForPowerUp",
+    "GameManager.prevPowerup",
+    "Shape.moveDown",
+    "Shape.moveDownEndGame",
+    "SceneTransition.gameOver",
+    "GameManager.playedVideoAD",
+    "Target.warning",
+    // Power-ups and the shooters' templates.
+    "Target.bullet",
+    "Target.bulletPlaceHolder",
+    "Target.powerBall",
+    "TargetLeft.bullet",
+    "TargetRight.bullet",
+    "Target.audioSource",
+    "Target.isPower",
+    "Target.spedUp",
+    "Target.runningSpeed",
+    "Target.ranSped",
+    "Target.frozen",
+    "Target.runningFrozen",
+    "Target.ranFrozen",
+    "Target.ranLerp",
+    "Target.firedFireBall",
+    "GameManager.deactivateSpeed",
+    "BallMovement.multiplier",
+};
 
 }  // namespace
 
+std::span<const std::string_view> StatePrinter::order() { return kOrder; }
+
 void StatePrinter::print(const GameState& g, std::ostream& out) {
-  // Money, score and high score.
-  line(out, "SceneTransition.money", g.SceneTransition.money);
-  line(out, "SceneTransition.highScore", g.SceneTransition.highScore);
-  line(out, "GameManager.score", g.GameManager.score);
-
-  // Skins and sound.
-  line(out, "SceneTransition.currBall", g.SceneTransition.currBall);
-  line(out, "SceneTransition.currTheme", g.SceneTransition.currTheme);
-  line(out, "SceneTransition.muted", g.SceneTransition.muted);
-
-  // Upgrade levels and prices.
-  const UpgradeMenuFields& u = g.UpgradeMenu;
-  line(out, "UpgradeMenu.fireSpeedLevel", u.fireSpeedLevel);
-  line(out, "UpgradeMenu.fireSpeedCost", u.fireSpeedCost);
-  line(out, "UpgradeMenu.firePowerLevel", u.firePowerLevel);
-  line(out, "UpgradeMenu.firePowerCost", u.firePowerCost);
-  line(out, "UpgradeMenu.numberBallsLevel", u.numberBallsLevel);
-  line(out, "UpgradeMenu.numberBallsCost", u.numberBallsCost);
-  line(out, "UpgradeMenu.leftNumberBallsLevel", u.leftNumberBallsLevel);
-  line(out, "UpgradeMenu.leftFireBallCost", u.leftFireBallCost);
-  line(out, "UpgradeMenu.rightNumberBallsLevel", u.rightNumberBallsLevel);
-  line(out, "UpgradeMenu.rightFireBallCost", u.rightFireBallCost);
-  line(out, "UpgradeMenu.fireSpeedValues", u.fireSpeedValues);
-
-  // Shooter stats.
-  const PlayerControllerFields& p = g.PlayerController;
-  line(out, "PlayerController.firePowerAlgorithm", p.firePowerAlgorithm);
-  line(out, "PlayerController.firePower", p.firePower);
-  line(out, "PlayerController.ballsAlgorithm", p.ballsAlgorithm);
-  line(out, "PlayerController.numberBalls", p.numberBalls);
-  line(out, "PlayerController.balls", p.balls);
-  line(out, "PlayerController.leftBallsAlgorithm", p.leftBallsAlgorithm);
-  line(out, "PlayerController.leftNumberBalls", p.leftNumberBalls);
-  line(out, "PlayerController.leftBalls", p.leftBalls);
-  line(out, "PlayerController.rightBallsAlgorithm", p.rightBallsAlgorithm);
-  line(out, "PlayerController.rightNumberBalls", p.rightNumberBalls);
-  line(out, "PlayerController.rightBalls", p.rightBalls);
-
-  // Run progress and end of run.
-  line(out, "DeployShapes.running", g.DeployShapes.running);
-  line(out, "DeployShapes.nLine", g.DeployShapes.nLine);
-  line(out, "DeployShapes.exp", g.DeployShapes.exp);
-  line(out, "DeployShapes.spawnPositionForBigShape", g.DeployShapes.spawnPositionForBigShape);
-  line(out, "DeployShapes.spawnPositionForPowerUp", g.DeployShapes.spawnPositionForPowerUp);
-  line(out, "GameManager.prevPowerup", g.GameManager.prevPowerup);
-  line(out, "Shape.moveDown", g.Shape.moveDown);
-  line(out, "Shape.moveDownEndGame", g.Shape.moveDownEndGame);
-  line(out, "SceneTransition.gameOver", g.SceneTransition.gameOver);
-  line(out, "GameManager.playedVideoAD", g.GameManager.playedVideoAD);
-  line(out, "Target.warning", g.Target.warning);
-
-  // Power-ups and the shooters' templates.
-  const TargetFields& t = g.Target;
-  line(out, "Target.bullet", t.bullet);
-  line(out, "Target.bulletPlaceHolder", t.bulletPlaceHolder);
-  line(out, "Target.powerBall", t.powerBall);
-  line(out, "TargetLeft.bullet", g.TargetLeft.bullet);
-  line(out, "TargetRight.bullet", g.TargetRight.bullet);
-  line(out, "Target.audioSource", t.audioSource);
-  line(out, "Target.isPower", t.isPower);
-  line(out, "Target.spedUp", t.spedUp);
-  line(out, "Target.runningSpeed", t.runningSpeed);
-  line(out, "Target.ranSped", t.ranSped);
-  line(out, "Target.frozen", t.frozen);
-  line(out, "Target.runningFrozen", t.runningFrozen);
-  line(out, "Target.ranFrozen", t.ranFrozen);
-  line(out, "Target.ranLerp", t.ranLerp);
-  line(out, "Target.firedFireBall", t.firedFireBall);
-  line(out, "GameManager.deactivateSpeed", g.GameManager.deactivateSpeed);
-  line(out, "BallMovement.multiplier", g.BallMovement.multiplier);
+  std::vector<std::pair<std::string_view, std::string>> texts;
+  auto take = [&texts](std::string_view name, const auto& value) {
+    texts.emplace_back(name, text(value));
+  };
+  StateFields::visit(g, take);
+  StateFields::visitReferences(g, take);
+  for (std::string_view name : kOrder) {
+    const auto it =
+        std::find_if(texts.begin(), texts.end(), [name](const auto& t) { return t.first == name; });
+    assert(it != texts.end() && "StatePrinter: a printed name that StateFields does not pass");
+    if (it != texts.end()) out << name << '=' << it->second << '\n';
+  }
 }
 
 }  // namespace game

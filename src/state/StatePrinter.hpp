@@ -1,6 +1,8 @@
 #pragma once
 
 #include <ostream>
+#include <span>
+#include <string_view>
 
 #include "state/GameState.hpp"
 
@@ -16,6 +18,8 @@ namespace game {
 class StatePrinter {
  public:
   static void print(const GameState& state, std::ostream& out);
+  // The printed names in their order.
+  static std::span<const std::string_view> order();
 };
 
 }  // namespace game

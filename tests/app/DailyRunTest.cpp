@@ -13,7 +13,6 @@
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "daily/DailyChallenge.hpp"
-#include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/storage/FileWriter.hpp"
@@ -50,7 +49,7 @@ game::PlayerData richPlayer() {
 
 // Drives the engine as the headless front end does, with the bot.
 struct Driver {
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   explicit Driver(std::uint64_t seed) {
     app::CommandLine options;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <iterator>
@@ -12,7 +14,6 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
-#include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -127,7 +128,7 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
   {
     app::CommandLine options;
     options.seed = 21;
-    platform::Engine engine{game::ReferenceCanvas::kSize};
+    platform::Engine engine;
     std::unique_ptr<app::RunSession> session;
     ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
     engine.loadSceneNow(game::menus::kGame);
@@ -158,7 +159,7 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
 
   game::gameState().reset();
   app::CommandLine options;
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
   ASSERT_TRUE(session->startPlayback(std::move(*second), error)) << error;
@@ -249,7 +250,7 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   game::gameState().reset();
   app::CommandLine options;
   options.seed = 3;
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
   bool asked = false;
@@ -298,4 +299,37 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   EXPECT_EQ(withoutSound(printed()), withoutSound(atGameOver));
   EXPECT_EQ(bytesOf(save), saveBytes);
   game::gameState().reset();
+}
+
+// The save file has one reader: a FIFO (or anything else that is not a
+// profile) in its place is the save system's to refuse and put aside; the
+// run recorder takes the bytes the save system loaded, so it neither waits
+// on the FIFO nor records what the game did not load.
+TEST(Replay, RecorderTakesTheSaveTheGameLoadedNotTheFile) {
+  testing_support::TempStorage storage;
+  const std::filesystem::path data = storage.dir / "player";
+  std::filesystem::create_directories(data);
+  ASSERT_EQ(mkfifo((data / "save33.fun").c_str(), 0600), 0);
+  const std::string file = (storage.dir / "run.sfr").string();
+  const std::string command = "timeout 20 " + std::string(SHAPEFALL_BINARY) +
+                              " --headless --frames 30 --scene 1 --ads none --data-dir '" +
+                              data.string() + "' --record '" + file + "' >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::string error;
+  const std::optional<app::Replay> run = app::ReplayCodec::read(file, error);
+  ASSERT_TRUE(run) << error;
+  EXPECT_FALSE(run->save);
+
+  // The FIFO was put aside and the run saved a profile: the next run loads
+  // it, and records it byte for byte.
+  const std::string save = bytesOf(data / "save33.fun");
+  ASSERT_FALSE(save.empty());
+  const Result live = runHeadless({"--headless", "--frames", "30", "--scene", "1", "--data-dir",
+                                   data.string(), "--record", file});
+  ASSERT_EQ(live.code, 0);
+  const std::optional<app::Replay> again = app::ReplayCodec::read(file, error);
+  ASSERT_TRUE(again && again->save) << error;
+  EXPECT_EQ(*again->save, save);
 }

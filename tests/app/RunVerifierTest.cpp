@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -37,8 +38,14 @@ std::string bytesOf(const std::filesystem::path& p) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A bot's run recorded by the headless front end; its replay's bytes.
-std::string botRun(std::vector<std::string> args) {
+// A bot's run recorded by the headless front end: its replay's bytes, and
+// the score the live run ended on.
+struct BotRun {
+  std::string bytes;
+  std::int64_t score = -1;
+};
+
+BotRun botRun(std::vector<std::string> args) {
   testing_support::TempStorage storage;
   const std::string file = (storage.dir / "run.sfr").string();
   args.insert(args.begin(), {"shapefall", "--headless", "--frames", "7000", "--autoplay", "--ads",
@@ -55,7 +62,10 @@ std::string botRun(std::vector<std::string> args) {
   platform::FileWriter::current().drain();
   game::gameState().reset();
   EXPECT_NE(out.str().find("ended=yes"), std::string::npos) << out.str();
-  return bytesOf(file);
+  BotRun run{bytesOf(file)};
+  const std::size_t at = out.str().find(" score=");
+  if (at != std::string::npos) run.score = std::stoll(out.str().substr(at + 7));
+  return run;
 }
 
 Replay decoded(const std::string& bytes) {
@@ -111,9 +121,14 @@ class RunVerifierTest : public testing::Test {
  protected:
   // One honest run of the board's day and one of the day before, shared by
   // the suite (each is a few thousand frames).
+  // The honest run pauses with the pause button and resumes with a tap, so
+  // its course depends on taps landing on the widgets they landed on live.
   static void SetUpTestSuite() {
-    honest_ = new std::string(botRun({"--daily", "2026-12-25"}));
-    dayBefore_ = new std::string(botRun({"--daily", "2026-12-24"}));
+    const BotRun run =
+        botRun({"--daily", "2026-12-25", "--tap", "500,48@600", "--tap", "270,480@700"});
+    honest_ = new std::string(run.bytes);
+    liveScore_ = run.score;
+    dayBefore_ = new std::string(botRun({"--daily", "2026-12-24"}).bytes);
   }
   static void TearDownTestSuite() {
     delete honest_;
@@ -122,16 +137,17 @@ class RunVerifierTest : public testing::Test {
   static const std::string& honest() { return *honest_; }
   static std::string* honest_;
   static std::string* dayBefore_;
+  static std::int64_t liveScore_;
 };
+std::int64_t RunVerifierTest::liveScore_ = -1;
 std::string* RunVerifierTest::honest_ = nullptr;
 std::string* RunVerifierTest::dayBefore_ = nullptr;
 
 // The bot's honest run is verified at the score it played to, with its
 // frames, seconds and a course; the JSON line says the same.
 TEST_F(RunVerifierTest, HonestDailyRunIsVerified) {
-  const RunVerifier::Verdict probe = RunVerifier::verify(kBoard, 0, honest());
-  ASSERT_GT(probe.score, 0);
-  const RunVerifier::Verdict v = RunVerifier::verify(kBoard, probe.score, honest());
+  ASSERT_GT(liveScore_, 0);
+  const RunVerifier::Verdict v = RunVerifier::verify(kBoard, liveScore_, honest());
   ASSERT_TRUE(v.verified) << v.reason;
   EXPECT_EQ(v.frames, 7000u);
   EXPECT_NEAR(v.seconds, 7000.0 / 60.0, 1e-3);
@@ -167,6 +183,9 @@ TEST_F(RunVerifierTest, ForgeriesAreRejectedWithTheirReason) {
       {"a running score in the record",
        withRecord(honest(), [](game::GameState& g) { g.GameManager.score = 500; }), score,
        "starting record is not the board's: GameManager.score=500"},
+      {"odd bytes in a record text",
+       withRecord(honest(), [](game::GameState& g) { g.GameManager.prevPowerup = "\xff\"\n\\"; }),
+       score, "starting record is not the board's: GameManager.prevPowerup="},
       {"clocks not at zero", withStart(honest(), [](Replay& r) { r.time.clock = 3.0; }), score,
        "clocks do not start at zero"},
       {"frames of 0.1 ms",
@@ -179,7 +198,7 @@ TEST_F(RunVerifierTest, ForgeriesAreRejectedWithTheirReason) {
       {"cut before the end",
        withFrames(honest(), [](std::uint64_t i, ReplayFrame&) { return i < 2000; }), score,
        "does not reach its end"},
-      {"an ordinary run", botRun({"--scene", "1", "--seed", "3"}), score, "seed is not"},
+      {"an ordinary run", botRun({"--scene", "1", "--seed", "3"}).bytes, score, "seed is not"},
       {"random bytes", noise, score, "does not decode"},
       {"other rules", withStart(honest(), [](Replay& r) { r.rules = game::kRulesVersion + 1; }),
        score, "update the game"},
@@ -189,7 +208,10 @@ TEST_F(RunVerifierTest, ForgeriesAreRejectedWithTheirReason) {
     const RunVerifier::Verdict v = RunVerifier::verify(kBoard, f.claimed, f.bytes);
     EXPECT_FALSE(v.verified);
     EXPECT_NE(v.reason.find(f.reason), std::string::npos) << v.reason;
-    EXPECT_EQ(RunVerifier::json(v).find('\n'), std::string::npos);
+    // One line of printable ASCII: valid JSON whatever the file held.
+    const std::string line = RunVerifier::json(v);
+    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+        << line;
   }
 
   // The same run with the player's look changed in every place it is kept.

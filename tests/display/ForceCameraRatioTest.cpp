@@ -161,7 +161,8 @@ TEST(ForceCameraRatio, CameraAtTheBarsDepthIsReportedOnceAndOnlyWithTheBarsCamer
 }
 
 TEST(ForceCameraRatio, AnchorsOutsideTheTableAndUnmanagedCamerasChangeNothing) {
-  Engine e{game::ReferenceCanvas::kSize};
+  Engine e;
+  e.setScreenSize(game::ReferenceCanvas::kSize);
   Camera& cam = addCamera(e, "cam");
   Camera& other = addCamera(e, "other");
   CameraRatio entry(cam, {0.25f, 0.75f});

@@ -19,7 +19,6 @@
 #include "app/GameSetup.hpp"
 #include "app/RunSession.hpp"
 #include "daily/DailyChallenge.hpp"
-#include "display/ReferenceCanvas.hpp"
 #include "menus/BoardPage.hpp"
 #include "menus/SceneIndex.hpp"
 #include "online/DayLabel.hpp"
@@ -35,7 +34,7 @@ namespace {
 
 struct Front {
   testing_support::TempStorage storage;
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   std::unique_ptr<app::DailyDriver> daily;
   std::unique_ptr<app::AutoplayBot> bot;

@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/GameObject.hpp"
+#include "state/StateFields.hpp"
 #include "state/StatePrinter.hpp"
 
 namespace game {
@@ -109,6 +110,21 @@ TEST(StatePrinterTest, TemplatesAndTheSoundSourcePrintTheirNames) {
   }
   // The shooter died with its scene; the record must not reach into it.
   indexOf(printedLines(g), "Target.audioSource=none");
+}
+
+// The printer's order names every field that StateFields passes, each once,
+// and nothing else: a field added to the record and the visit but not to the
+// order (or the other way round) fails here.
+TEST(StatePrinterTest, ItsOrderNamesEachVisitedFieldOnce) {
+  GameState g;
+  std::multiset<std::string> visited;
+  auto note = [&visited](std::string_view name, const auto&) { visited.emplace(name); };
+  StateFields::visit(g, note);
+  StateFields::visitReferences(g, note);
+  const std::multiset<std::string> printed(StatePrinter::order().begin(),
+                                           StatePrinter::order().end());
+  EXPECT_EQ(printed, visited);
+  EXPECT_EQ(std::set<std::string>(printed.begin(), printed.end()).size(), printed.size());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <functional>
 #include <vector>
 
-#include "display/ReferenceCanvas.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "scenes/SceneRegistry.hpp"
@@ -57,7 +56,7 @@ class GameHarness {
   // The private storage directory of this harness: empty at first, removed
   // after the engine, so no test reads or writes a real player's save file.
   TempStorage storage;
-  platform::Engine engine{game::ReferenceCanvas::kSize};
+  platform::Engine engine;
 };
 
 }  // namespace testing_support

@@ -36,7 +36,6 @@ bool Audio::play(const AudioClip& clip, float volume) {
   const float room = clip.essential ? kHeadroom : kSharedHeadroom;
   if (level + own > room) return false;
   voices_.push_back({&clip, now_, now_ + clip.seconds(), now_ + clip.minInterval, own});
-  ++played_;
   if (output_) output_->play(clip, volume * volume_);
   if (observer_) observer_(clip);
   return true;

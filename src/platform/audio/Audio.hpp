@@ -49,8 +49,6 @@ class Audio {
   using PlayObserver = std::function<void(const AudioClip&)>;
   void setPlayObserver(PlayObserver observer) { observer_ = std::move(observer); }
 
-  // Clips that reached play() while not paused; for tests.
-  int playedCount() const { return played_; }
   // Voices still sounding and the sum of their peaks; for tests.
   int activeVoices() const;
   float activeLevel() const;
@@ -71,7 +69,6 @@ class Audio {
   double now_ = 0.0;
   bool paused_ = false;
   float volume_ = 1.0f;
-  int played_ = 0;
 };
 
 }  // namespace platform

@@ -41,15 +41,11 @@ Object* findAmong(const std::vector<std::unique_ptr<GameObject>>& roots, std::st
 
 }  // namespace
 
-Engine::Engine() : Engine(Vec2{}) {}
-
-Engine::Engine(Vec2 canvasSize)
+Engine::Engine()
     : physics_(std::make_unique<PhysicsWorld>()),
       eventSystem_(std::make_unique<EventSystem>(*this)),
       ads_(std::make_unique<NoAdsClient>()),
-      http_(std::make_unique<OfflineHttpClient>()),
-      canvasSize_(canvasSize),
-      screenSize_(canvasSize) {}
+      http_(std::make_unique<OfflineHttpClient>()) {}
 
 Engine::~Engine() { clearScene(); }
 

@@ -45,13 +45,7 @@ class EventSystem;
 // must not be created or destroyed from other threads.
 class Engine {
  public:
-  // Without a canvas: widgets are placed in window pixels, and the window is
-  // 0 x 0 until the front end gives its size.
   Engine();
-  // canvasSize: the application's layout canvas in reference pixels, which
-  // widgets are placed on and which is scaled to the window keeping its
-  // aspect. The window starts at that size (what a headless run shows).
-  explicit Engine(Vec2 canvasSize);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -73,13 +67,20 @@ class Engine {
   HttpClient& http() { return *http_; }
   void setHttp(std::unique_ptr<HttpClient> client);
 
-  // Window size in pixels; the front end sets it as the window changes.
-  Vec2 screenSize() const { return screenSize_; }
-  void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
-  // The layout canvas in reference pixels (0 x 0 without one), and its
-  // mapping onto the window as it is now.
+  // Window size in pixels, as the front end last gave it; until it gives one,
+  // the canvas's own size (what a headless run shows).
+  Vec2 screenSize() const { return screenGiven_ ? screenSize_ : canvasSize_; }
+  void setScreenSize(Vec2 pixels) {
+    screenSize_ = pixels;
+    screenGiven_ = true;
+  }
+  // The application's layout canvas in reference pixels: widgets are placed
+  // on it, and it is scaled to the window keeping its aspect. 0 x 0 (the
+  // default) is no canvas: widgets are placed in window pixels.
   Vec2 canvasSize() const { return canvasSize_; }
-  CanvasScaler canvas() const { return {canvasSize_, screenSize_}; }
+  void setCanvasSize(Vec2 referencePixels) { canvasSize_ = referencePixels; }
+  // The canvas's mapping onto the window as it is now.
+  CanvasScaler canvas() const { return {canvasSize_, screenSize()}; }
 
   // Creates an empty object in the scene (at the root, or under parent).
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -150,6 +151,7 @@ class Engine {
   std::unique_ptr<HttpClient> http_;
   Vec2 canvasSize_;
   Vec2 screenSize_;
+  bool screenGiven_ = false;
   DestroyObserver destroyObserver_;
   double lastFixedStepSeconds_ = 0.0;
 

@@ -38,13 +38,11 @@ class GameObject {
   // set are kept when destroyed and made fresh copies again for the next
   // instantiate, so a steady stream of balls or effects allocates nothing.
   // Their components end when the instance is destroyed, as usual.
-  bool recyclesInstances() const { return recycles_; }
   void setRecyclesInstances(bool on) { recycles_ = on; }
   // The template this object was instantiated from; nullptr otherwise.
   const GameObject* origin() const { return origin_; }
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -62,7 +60,6 @@ class GameObject {
   // about z. World values account for every parent.
   Vec3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vec3 p);
-  float localRotation() const { return localRotation_; }
   void setLocalRotation(float degrees);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) { localScale_ = s; }
@@ -134,7 +131,6 @@ class GameObject {
   Handle<T> handleOf(T* component) {
     return {component, life_};
   }
-  const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
   bool destroyPending() const { return destroyPending_; }
 
  private:

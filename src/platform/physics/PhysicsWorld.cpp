@@ -318,12 +318,11 @@ void PhysicsWorld::dispatchContacts() {
   dispatching_.clear();
   dispatching_.swap(pending_);
   const std::vector<PendingContact>& contacts = dispatching_;
-  auto deliver = [this](GameObject& to, const Collision& c) {
+  auto deliver = [](GameObject& to, const Collision& c) {
     for (std::size_t i = 0; i < to.components().size(); ++i) {
       Component& comp = *to.components()[i];
       if (comp.enabled() && comp.awoken()) comp.onCollisionEnter(c);
     }
-    ++dispatched_;
   };
   for (const PendingContact& p : contacts) {
     GameObject* a = p.a.get();

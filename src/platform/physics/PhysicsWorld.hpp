@@ -55,7 +55,6 @@ class PhysicsWorld : private b2ContactListener {
 
   b2World& world() { return *world_; }
   BallSolver& balls() { return *balls_; }
-  int contactsDispatched() const { return dispatched_; }
 
   // Registration, from the components' creation steps and destructors.
   void add(Rigidbody2D& body);
@@ -91,7 +90,6 @@ class PhysicsWorld : private b2ContactListener {
   std::vector<PendingContact> pending_;
   std::vector<PendingContact> dispatching_;  // the list being handed out
   std::vector<b2Body*> pinned_;
-  int dispatched_ = 0;
 };
 
 }  // namespace platform

@@ -22,7 +22,6 @@ class Rigidbody3D : public ComponentBase<Rigidbody3D> {
   // The force of an explosion (explosionForceAt) on this body's position.
   void addExplosionForce(float explosionForce, Vec3 explosionPosition, float explosionRadius,
                          float upwardsModifier);
-  Vec3 pendingForce() const { return force_; }
 
   // The force an explosion exerts on a body at position: explosionForce,
   // falling off linearly with the distance between position and the centre

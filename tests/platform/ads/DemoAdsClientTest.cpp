@@ -20,9 +20,6 @@ using platform::RewardedAd;
 
 namespace {
 
-// A portrait canvas such as an application gives its engine.
-constexpr platform::Vec2 kCanvas{540.0f, 960.0f};
-
 constexpr float kDt = 0.05f;
 
 void run(Engine& e, float seconds) {
@@ -67,7 +64,7 @@ TEST(DemoAds, LoadsAfterItsDelayOfUnscaledTimeAndNeverWithoutAService) {
   };
   for (const Case& c : cases) {
     testing_support::LogCapture log;
-    Engine e{kCanvas};
+    Engine e;
     e.time().setTimeScale(0.0f);  // the revive panel stops game time
     std::unique_ptr<platform::AdsClient> client;
     if (c.demo)
@@ -86,7 +83,8 @@ TEST(DemoAds, LoadsAfterItsDelayOfUnscaledTimeAndNeverWithoutAService) {
 }
 
 TEST(DemoAds, WatchedVideoCoversTheScreenAndRewardsOnceFromAnotherThread) {
-  Engine e{kCanvas};
+  Engine e;
+  e.setCanvasSize({540.0f, 960.0f});  // a portrait canvas, as an application gives
   e.time().setTimeScale(0.0f);
   DemoAdsClient client(e, quick());
   auto ad = client.createRewardedAd("unit");
@@ -118,7 +116,7 @@ TEST(DemoAds, WatchedVideoCoversTheScreenAndRewardsOnceFromAnotherThread) {
 }
 
 TEST(DemoAds, ClosedVideoGivesNothing) {
-  Engine e{kCanvas};
+  Engine e;
   DemoAdsClient client(e, quick());
   auto ad = client.createRewardedAd("unit");
   auto* demo = dynamic_cast<platform::DemoRewardedAd*>(ad.get());
@@ -139,7 +137,7 @@ TEST(DemoAds, ClosedVideoGivesNothing) {
 }
 
 TEST(DemoAds, AdThatDiesDuringItsVideoLeavesAHarmlessOverlay) {
-  Engine e{kCanvas};
+  Engine e;
   DemoAdsClient client(e, quick());
   auto ad = client.createRewardedAd("unit");
   Deliveries got;

@@ -40,6 +40,7 @@ class OffscreenScene : public ::testing::Test {
   void SetUp() override {
     engine.scenes().registerScene(0, [](Engine&) {});
     engine.loadSceneNow(0);
+    engine.setCanvasSize(kCanvas);
     engine.setScreenSize({200.0f, 200.0f});
     camera = &addCamera("camera", kBackground, 0.0f);
     std::string error;
@@ -78,7 +79,7 @@ class OffscreenScene : public ::testing::Test {
     return target->pixels();
   }
 
-  Engine engine{kCanvas};
+  Engine engine;
   platform::Camera* camera = nullptr;
   std::unique_ptr<SdlOffscreen> target;
 };
