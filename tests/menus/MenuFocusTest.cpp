@@ -47,7 +47,14 @@ TEST(MenuFocus, ArrowsWalkTheStartMenuAndConfirmPresses) {
   platform::Widget* first = focus.focused();
   ASSERT_NE(first, nullptr);
   EXPECT_LT(first->center.y, 200.0f);
-  EXPECT_TRUE(h.engine.find("focusRing")->activeSelf());
+  // The ring stands round the focused button, 5 px clear on every side.
+  platform::GameObject* ring = h.engine.find("focusRing");
+  ASSERT_TRUE(ring->activeSelf());
+  const platform::Widget* r = ring->getComponent<platform::Widget>();
+  EXPECT_EQ(r->center.x, first->center.x);
+  EXPECT_EQ(r->center.y, first->center.y);
+  EXPECT_EQ(r->size.x, first->size.x + 10.0f);
+  EXPECT_EQ(r->size.y, first->size.y + 10.0f);
   press(h, Keys::kLeft);
   ASSERT_NE(focus.focused(), first);
   EXPECT_LT(focus.focused()->center.x, first->center.x);
@@ -108,4 +115,22 @@ TEST(MenuFocus, RevivePanelTakesTheFocusOnReviveAndBackGivesUp) {
   h.frames(2);
   EXPECT_FALSE(revive->activeSelf());
   EXPECT_TRUE(h.engine.find("gameOverCanvas/gameOverPanel")->activeSelf());
+}
+
+// A press of the mouse or a finger hands the page back to the pointer: the
+// key focus and its ring go, and the next arrow starts again from the edge.
+TEST(MenuFocus, APointerPressDropsTheKeyFocus) {
+  GameHarness h;
+  h.load(game::menus::kUpgrades);
+  h.frames(40);
+  game::MenuFocus& focus = focusOf(h);
+  press(h, Keys::kDown);
+  ASSERT_NE(focus.focused(), nullptr);
+  h.engine.input().fingerDown(0, {270.0f, 20.0f});  // the page's title: no button there
+  h.frames(1);
+  h.engine.input().fingerUp(0, {270.0f, 20.0f});
+  h.frames(1);
+  EXPECT_EQ(h.engine.scenes().activeScene(), game::menus::kUpgrades);
+  EXPECT_EQ(focus.focused(), nullptr);
+  EXPECT_FALSE(h.engine.find("focusRing")->activeSelf());
 }

@@ -60,6 +60,7 @@ TEST(TapToPlay, OnlyAFreshFirstTouchOffTheSelectedWidgetsStartsARun) {
       {"on a button, nothing selected", 0, -1, kArmedFrame, 0, false, kCreditsTile, true,
        "Handle Touch", true},
       {"in the first 0.5 s", 0, -1, 10, 0, false, kPlayDisc, false, nullptr, false},
+      {"in the last frame before 0.5 s", 0, -1, 29, 0, false, kPlayDisc, false, nullptr, false},
       {"a second finger", 0, 10, kArmedFrame, 1, false, kPlayDisc, false, nullptr, false},
       {"a held finger moving", 0, 10, kArmedFrame, 0, true, kPlayDisc, false, nullptr, false},
       {"on the credits page",

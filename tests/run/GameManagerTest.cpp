@@ -30,10 +30,11 @@ TEST(GameManager, DisplayShowsScoreBallsOwnedAndMoney) {
   EXPECT_EQ(hudText(h, "ballCount"), "x6");
   gameState().PlayerController.numberBalls += 1;
   gameState().PlayerController.leftNumberBalls = 2;
+  gameState().PlayerController.rightNumberBalls = 3;
   gameState().GameManager.score = 42;
   gameState().SceneTransition.money = 7;
   h.frames(1);
-  EXPECT_EQ(hudText(h, "ballCount"), "x9");
+  EXPECT_EQ(hudText(h, "ballCount"), "x12") << "main, left and right together";
   EXPECT_EQ(hudText(h, "score"), "42");
   EXPECT_EQ(hudText(h, "moneyScore"), "7");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -47,13 +49,14 @@ struct Field {
     shape->largeExplosion = scenes::ExplosionTemplates::large(h.engine.templates(), 0);
     return o;
   }
-  int explosions() {
-    int n = 0;
+  std::vector<platform::GameObject*> bursts() {
+    std::vector<platform::GameObject*> all;
     h.engine.forEachObject([&](platform::GameObject& o) {
-      if (o.getComponent<platform::ParticleBurst>() && !o.destroyPending()) ++n;
+      if (o.getComponent<platform::ParticleBurst>() && !o.destroyPending()) all.push_back(&o);
     });
-    return n;
+    return all;
   }
+  int explosions() { return static_cast<int>(bursts().size()); }
 };
 
 }  // namespace
@@ -85,9 +88,24 @@ TEST(Revive, ClearsTheLowerFieldAndLetsTheRunGoOn) {
     cam->getComponent<game::TargetRight>()->setEnabled(false);
     gameState().Shape.moveDownEndGame = false;
 
+    const std::vector<platform::GameObject*> earlier = f.bursts();
     f.screen->revive();
     EXPECT_EQ(shape.destroyPending(), c.removed) << c.key << " at " << c.y;
     EXPECT_EQ(f.explosions() - before, c.explosions) << c.key;
+    // The burst stands where the shape stood, in front of the field, and is
+    // the large one for the large shape.
+    for (platform::GameObject* b : f.bursts()) {
+      if (std::find(earlier.begin(), earlier.end(), b) != earlier.end()) continue;
+      const platform::Vec3 p = b->position();
+      EXPECT_EQ(p.x, 1.0f) << c.key;
+      EXPECT_EQ(p.y, c.y) << c.key;
+      EXPECT_FLOAT_EQ(p.z, game::ReviveScreen::kExplosionZ) << c.key;
+      const bool large = std::string(c.key) == "LargeSquare";
+      EXPECT_EQ(b->name(), (large ? scenes::ExplosionTemplates::large(f.h.engine.templates(), 0)
+                                  : scenes::ExplosionTemplates::small(f.h.engine.templates(), 0))
+                               ->name())
+          << c.key;
+    }
     EXPECT_EQ(f.h.engine.time().timeScale(), 1.0f);
     EXPECT_TRUE(cam->getComponent<game::Target>()->enabled());
     EXPECT_TRUE(cam->getComponent<game::TargetLeft>()->enabled());

@@ -87,11 +87,16 @@ TEST_F(ShapeFixture, EitherFlagStopsTheDescentAndANewShapeSwitchesItBackOn) {
     h.frames(30);
     EXPECT_EQ(s.gameObject().position().y, y);
   }
-  gameState().Shape.moveDown = false;  // a freeze
-  gameState().Shape.moveDownEndGame = true;
-  spawn("Diamond", 5, {1, 4, 0});
-  h.frames(1);  // its start step
-  EXPECT_TRUE(gameState().Shape.moveDown);
+  // A new shape's start switches both back on: after a freeze, and after a
+  // run's end stopped the field.
+  for (auto flags : {std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
+    gameState().Shape.moveDown = flags.first;
+    gameState().Shape.moveDownEndGame = flags.second;
+    spawn("Diamond", 5, {1, 4, 0});
+    h.frames(1);  // its start step
+    EXPECT_TRUE(gameState().Shape.moveDown);
+    EXPECT_TRUE(gameState().Shape.moveDownEndGame);
+  }
 }
 
 TEST_F(ShapeFixture, HitsTakeFirePowerAddScoreAndFlashOnce) {

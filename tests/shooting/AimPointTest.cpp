@@ -17,6 +17,7 @@ TEST(AimPoint, ClampsPointsInAndBelowTheBottomBand) {
       {-nearest16, -3.3f, -1.0f, -3.4f},  // the float nearest -1.6 lies beyond it
       {nearest16, -3.3f, 1.0f, -3.4f},
       {0.0f, -3.2f, 0.0f, -3.2f},      // -3.2 itself is in the band, unclamped here
+      {-2.0f, -3.2f, -1.0f, -3.4f},    // and clamped there beyond the limits
       {-5.0f, -3.19f, -5.0f, -3.19f},  // above the band: never clamped
       {0.0f, -3.4f, 0.0f, -3.4f},      // at the lowest height, x exactly 0
       {0.3f, -9.0f, 1.0f, -3.4f},      // below: by the side of x

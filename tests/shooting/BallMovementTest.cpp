@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "platform/physics/Collision.hpp"
 #include "platform/physics/Rigidbody2D.hpp"
 #include "scenes/BallTemplates.hpp"
@@ -73,4 +76,18 @@ TEST_F(BallFixture, SpeedFollowsTheMultiplierFromTheNextFrameAndZeroStaysZero) {
   h.frames(1);
   EXPECT_NEAR(rb->velocity().length(), 15.0f, 1e-4f);
   EXPECT_EQ(still.getComponent<platform::Rigidbody2D>()->velocity().length(), 0.0f);
+}
+
+// A flying ball faces where it flies (the diamond skins show it), whichever
+// way that is.
+TEST_F(BallFixture, AFlyingBallFacesItsCourse) {
+  for (float degrees : {45.0f, 135.0f, -60.0f, -150.0f}) {
+    SCOPED_TRACE(degrees);
+    const float a = degrees * std::numbers::pi_v<float> / 180.0f;
+    auto& b = ball(0, {std::cos(a), std::sin(a)});
+    b.setPosition({0.0f, 0.0f, 0.0f});
+    h.frames(3, 0.01f);
+    EXPECT_NEAR(b.rotation(), degrees, 0.5f);
+    h.engine.destroy(b);
+  }
 }

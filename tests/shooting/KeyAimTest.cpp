@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
 #include "run/pauseParent.hpp"
+#include "shooting/KeyAim.hpp"
 #include "support/GameHarness.hpp"
 
 using platform::Keys;
@@ -63,4 +66,38 @@ TEST(KeyAim, StickTurnsTheAimAndPauseStopsIt) {
   f.keys.setAimAxis(1.0f);
   f.h.frames(30);
   EXPECT_EQ(f.angle(), paused);
+}
+
+// Held, a key turns at 45 degrees a second at first, 210 more each second
+// held, at most 150; released, the next press starts slow again. The aim
+// never goes below 8 degrees.
+TEST(KeyAim, TheTurnRateRampsFromItsStartToItsCap) {
+  Field f;
+  const game::KeyAim* aim = f.h.engine.find("Main Camera")->getComponent<game::KeyAim>();
+  ASSERT_NE(aim, nullptr);
+  const float dt = 1.0f / 60.0f;
+  // Degrees turned over n frames of a key held from rest.
+  auto turned = [dt](int n) {
+    float sum = 0.0f;
+    for (int k = 0; k < n; ++k) sum += std::min(45.0f + 210.0f * dt * k, 150.0f) * dt;
+    return sum;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    f.keys.down(Keys::kRight);
+    f.h.frames(1);
+    const float start = aim->angle() + 45.0f * dt;
+    f.h.frames(35);  // 0.6 s held: the ramp reaches 150 at 0.5 s
+    EXPECT_NEAR(start - aim->angle(), turned(36), 0.05f);
+    f.keys.up(Keys::kRight);
+    f.h.frames(2);
+    f.keys.down(Keys::kLeft);
+    f.h.frames(36);
+    f.keys.up(Keys::kLeft);
+    f.h.frames(2);
+  }
+  f.keys.down(Keys::kRight);
+  f.h.frames(240);
+  EXPECT_EQ(aim->angle(), 8.0f);
+  EXPECT_NEAR(f.angle(), 8.0f, 0.5f) << "the aim line follows";
 }

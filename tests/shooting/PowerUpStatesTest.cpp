@@ -132,6 +132,7 @@ TEST(PowerUpStates, FreezeLastsTenSecondsEachTime) {
     EXPECT_FALSE(g.DeployShapes.running);
     const std::vector<float> pulses = r.flashes(r.target->blueImage, r.target->blueFade, 2.0f);
     ASSERT_EQ(pulses.size(), 2u);
+    EXPECT_NEAR(pulses[1] - pulses[0], 1.2f, 0.03f);
     r.seconds(7.9f);  // t = 9.9
     EXPECT_TRUE(g.Target.frozen);
     EXPECT_FALSE(g.Shape.moveDown);
@@ -200,5 +201,28 @@ TEST(PowerUpStates, EachShooterEndsThePowerBallOnItsOwn) {
     r.seconds(11.1f);
     EXPECT_EQ(g.PlayerController.firePower, 4);
     EXPECT_EQ(*bullets[only], g.Target.bulletPlaceHolder);
+  }
+}
+
+// Between two pulses an overlay fades towards clear at its flash speed: the
+// frame after a flash keeps (1 - flashSpeed x dt) of its alpha.
+TEST(PowerUpStates, OverlaysFadeAtTheFlashSpeedAfterEachPulse) {
+  struct Case {
+    const char* key;
+    platform::Image* game::Target::*image;
+    platform::Color game::Target::*colour;
+  } cases[] = {{"powerBall", &game::Target::redImage, &game::Target::redFade},
+               {"speed", &game::Target::yellowImage, &game::Target::yellowFade},
+               {"freeze", &game::Target::blueImage, &game::Target::blueFade}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    PlayingRun r;
+    r.take(c.key);
+    const platform::Image* image = r.target->*c.image;
+    const platform::Color flash = r.target->*c.colour;
+    r.h.frames(1, 1.0f / kFps);
+    ASSERT_EQ(image->color, flash);
+    r.h.frames(1, 1.0f / kFps);
+    EXPECT_NEAR(image->color.a, flash.a * (1.0f - r.target->flashSpeed / kFps), 1e-6f);
   }
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <string>
+
 #include "platform/physics/Rigidbody2D.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "shooting/BallMovement.hpp"
+#include "state/SkinKeys.hpp"
 #include "support/GameHarness.hpp"
 
 using game::BallMovement;
@@ -65,12 +70,72 @@ TEST(Shooters, PowerBallEndsAfterElevenSecondsOfGameTimeOnly) {
   EXPECT_EQ(g.TargetLeft.bullet, g.Target.bulletPlaceHolder);
 }
 
+// The skin comes from the save file, which the player can edit: a key that
+// names no skin falls back to the first ball and its power ball.
 TEST(Shooters, UnknownSkinOnTheFirstRunFallsBackToTheFirstBall) {
   GameHarness h;
-  gameState().SceneTransition.currBall = "goldBall";
+  game::Player saved;
+  saved.ballTheme = "goldBall";
+  game::SaveSystem::SavePlayer(saved);
   h.load(1);
+  ASSERT_EQ(gameState().SceneTransition.currBall, "goldBall");
   ASSERT_NE(gameState().Target.bullet, nullptr);
+  ASSERT_NE(gameState().Target.powerBall, nullptr);
   EXPECT_EQ(gameState().Target.bullet->name(), "greyBall");
+  EXPECT_EQ(gameState().Target.powerBall->name(), "power_greyBall");
+}
+
+// Every skin brings its own ball and its own power ball, for all three shooters.
+TEST(Shooters, EverySkinFiresItsOwnBallAndPowerBall) {
+  for (const char* key : game::SkinKeys::kBallKeys) {
+    SCOPED_TRACE(key);
+    GameHarness h;
+    game::Player saved;
+    saved.ballTheme = key;
+    game::SaveSystem::SavePlayer(saved);
+    h.load(1);
+    h.frames(1);
+    const game::GameState& g = gameState();
+    ASSERT_NE(g.Target.bullet, nullptr);
+    ASSERT_NE(g.Target.powerBall, nullptr);
+    EXPECT_EQ(g.Target.bullet->name(), key);
+    EXPECT_EQ(g.Target.powerBall->name(), std::string("power_") + key);
+    EXPECT_EQ(g.TargetLeft.bullet, g.Target.bullet);
+    EXPECT_EQ(g.TargetRight.bullet, g.Target.bullet);
+  }
+}
+
+// A shot leaves from its muzzle, just in front of it, facing the aim.
+TEST(Shooters, EachShotStartsAtItsMuzzleFacingTheAim) {
+  GameHarness h;
+  game::Player saved;
+  saved.leftFireBall = saved.rightFireBall = 1;
+  game::SaveSystem::SavePlayer(saved);
+  h.load(1);
+  h.engine.input().mouseMove({270.0f + 96.0f, 300.0f});  // up and to the right
+  h.frames(1);
+  struct Case {
+    int type;
+    const char* muzzle;
+  } cases[] = {{0, "player"}, {1, "playerRight"}, {2, "playerLeft"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const platform::GameObject* muzzle = h.engine.find(c.muzzle);
+    ASSERT_NE(muzzle, nullptr);
+    auto shots = ballsOfType(h, c.type);
+    ASSERT_EQ(shots.size(), 1u);
+    const platform::Vec3 at = shots[0]->gameObject().position();
+    const platform::Vec3 m = muzzle->position();
+    EXPECT_EQ(at.x, m.x);
+    EXPECT_EQ(at.y, m.y);
+    EXPECT_FLOAT_EQ(at.z, m.z + 0.02f);
+    const platform::Vec2 v =
+        shots[0]->gameObject().getComponent<platform::Rigidbody2D>()->velocity();
+    if (c.type == 0) {  // the main shooter's shot faces its course
+      EXPECT_NEAR(shots[0]->gameObject().rotation(),
+                  std::atan2(v.y, v.x) * 180.0f / std::numbers::pi_v<float>, 1e-3f);
+    }
+  }
 }
 
 // Opening the game scene directly (as --scene 1 does) loads the profile
