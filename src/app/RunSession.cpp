@@ -4,6 +4,7 @@
 
 #include "app/ReplayAds.hpp"
 #include "app/ReplayCodec.hpp"
+#include "app/RunVerifier.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -167,6 +168,10 @@ bool RunSession::beforeFrame(float& dt) {
       current_->start.save = std::string(s.loaded->begin(), s.loaded->end());
   }
   reward_ = ads_ ? ads_->handOver() : std::nullopt;
+  // A board refuses a run with a frame shorter than the verifier's least (a
+  // window or page may hand over two frames in a breath): a daily run's
+  // frames are never shorter.
+  if (daily_ && dt < RunVerifier::kMinFrameTime) dt = RunVerifier::kMinFrameTime;
   return true;
 }
 
