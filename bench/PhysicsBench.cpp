@@ -28,15 +28,17 @@
 
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/ShapeMover.hpp"
+#include "scenes/FieldLayout.hpp"
 #include "support/SolidClearance.hpp"
 
 namespace {
 
 constexpr float kDt = 0.02f;
-constexpr float kBallRadius = 0.09f;
-constexpr float kWallX = 2.8f;
-constexpr float kCeilingY = 4.7f;
-constexpr float kCollectorY = -4.6f;
+// The game's field and balls.
+constexpr float kBallRadius = scenes::FieldLayout::kBallRadius;
+constexpr float kWallX = scenes::FieldLayout::kWallX;
+constexpr float kCeilingY = scenes::FieldLayout::kCeilingY;
+constexpr float kCollectorY = scenes::FieldLayout::kCollectorY;
 constexpr int kSteps = 2000;  // 40 s of game time per benchmark
 // Deeper than two Box2D linear slops counts as inside.
 constexpr float kInsideTolerance = 0.01f;

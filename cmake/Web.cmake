@@ -7,14 +7,7 @@ if(NOT SHAPEFALL_FONT)
   set(SHAPEFALL_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 endif()
 
-# The reward courier without threads replaces the desktop's.
-get_target_property(core_sources platform_core SOURCES)
-list(FILTER core_sources EXCLUDE REGEX ".*/ads/RewardCourier\\.cpp$")
-set_property(TARGET platform_core PROPERTY SOURCES ${core_sources}
-             ${CMAKE_SOURCE_DIR}/src/platform/web/RewardCourier.cpp)
-
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
-list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/RewardCourier\\.cpp$")
 add_library(platform_web STATIC ${WEB_SOURCES})
 target_link_libraries(platform_web PUBLIC platform_sdl)
 target_sources(app PRIVATE src/app/WebRunner.cpp)

@@ -1,41 +1,28 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a folder its layer may not use, or when
-# SDL is included outside the backends. The table is the one in
+# Fails when a source file includes a folder its layer may not use, when
+# SDL is included outside the backends, or Box2D outside platform/physics. The tables are the ones in
 # src/platform/README.md and the README's Layout section.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A allowed=(
-  # the engine layer's rooms
-  [platform/core]="platform/core platform/physics platform/input platform/ui platform/audio platform/ads platform/net"
-  [platform/net]=""
-  [platform/physics]="platform/core"
-  [platform/physics3d]="platform/core platform/render"
-  [platform/render]="platform/core"
-  [platform/ui]="platform/core platform/render"
-  [platform/input]="platform/core"
-  [platform/audio]="platform/core"
-  [platform/storage]=""
-  [platform/ads]="platform/core platform/ui"
-  [platform/sdl]="platform/core platform/render platform/ui platform/input platform/audio platform/sdl"
-  [platform/web]="platform/core platform/render platform/ui platform/input platform/audio platform/storage platform/ads platform/sdl platform/web"
-  # the game, from the bottom up
-  [state]="platform"
-  [display]="platform"
-  [shapes]="platform state display"
-  [shooting]="platform state display"
-  [spawn]="platform state display shapes"
-  [profile]="platform state"
-  [daily]="platform state profile"
-  [menus]="platform state display profile shooting online daily"
-  [ads]="platform state display run"
-  [run]="platform state display menus profile shapes shooting online"
-  [sound]="platform state run"
-  [online]="platform state profile daily"
-  [scenes]="platform state display ads menus profile run shapes shooting spawn sound online daily"
-  [server]="platform state daily"
-  [app]="platform platform/sdl platform/web state display ads menus profile daily run shapes shooting spawn sound scenes online"
-)
+# Each table row names a folder in backquotes and, in its last column, the
+# folders it may use (words that are no folder's name are prose). Names in the
+# engine's table are rooms of src/platform/.
+declare -A cells=() allowed=()
+while IFS='|' read -r layer uses; do cells[$layer]=$uses; done < <(
+  sed -n 's/^| `\([a-z0-9]*\)\/` |.*| \([^|]*\) |$/platform\/\1|\2/p' src/platform/README.md
+  sed -n 's/^| `\([a-z0-9]*\)\/` |.*| \([^|]*\) |$/\1|\2/p' README.md)
+if [ "${#cells[@]}" -lt 20 ]; then
+  echo "layers: the tables in src/platform/README.md and README.md were not found"; exit 1
+fi
+for layer in "${!cells[@]}"; do
+  list=""
+  for word in $(grep -oE '[a-z0-9/]+' <<<"${cells[$layer]}"); do
+    [[ $layer == platform/* && $word != platform* ]] && word=platform/$word
+    if [[ -v cells[$word] || $word == platform ]]; then list+=" $word"; fi
+  done
+  allowed[$layer]=$list
+done
 
 fail=0
 while IFS= read -r file; do
@@ -63,6 +50,9 @@ while IFS= read -r file; do
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
   if [[ $layer != platform/sdl && $layer != platform/web ]] && grep -qE '^#include [<"]SDL' "$file"; then
     echo "layers: $file includes SDL outside the backends"; fail=1
+  fi
+  if [[ $layer != platform/physics ]] && grep -qE '^#include [<"]box2d' "$file"; then
+    echo "layers: $file includes Box2D outside platform/physics"; fail=1
   fi
 done < <(find src -name '*.hpp' -o -name '*.cpp' | grep -v '^src/platform/README' | sort)
 exit $fail

@@ -28,6 +28,7 @@
 #include "scenes/GameFlow.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/ShapeTemplates.hpp"
+#include "shapes/Shape.hpp"
 #include "shooting/AimGuide.hpp"
 #include "shooting/KeyAim.hpp"
 #include "shooting/PlayerController.hpp"
@@ -131,19 +132,9 @@ std::vector<Band> edgeFrame() {
   };
 }
 
-}  // namespace
-
-void GameScene::build(Engine& e) {
-  platform::TemplateStore& store = e.templates();
-  ShapeTemplates::ensure(store);
-  BallTemplates::ensure(store);
-  game::Player& profile = GameFlow::profile(e);
-  const game::Settings settings = game::Settings::Load();
-  // Reduce motion: no particle bursts (the templates are shared by every
-  // run, so set them either way).
-  ExplosionTemplates::showBursts(store, !settings.reduceMotion);
-
-  // The field: its floor tint, walls, ceiling, the collector and the danger line.
+// The field: its floor tint, walls, ceiling, the collector and the danger
+// line. Answers the danger line's glow, which flashes when shapes come low.
+platform::SpriteRenderer& buildField(Engine& e) {
   GameObject& field = e.createObject("field");
   auto& fr = field.addComponent<platform::SpriteRenderer>();
   fr.sprite = Sprite::roundedBox(
@@ -178,8 +169,18 @@ void GameScene::build(Engine& e) {
   gr.sortingOrder = 3;
   e.physics().ignoreLayerCollision(Layers::kDangerLayer, Layers::kBallLayer, true);
   e.physics().ignoreLayerCollision(Layers::kCollectorLayer, Layers::kShapeLayer, true);
+  return gr;
+}
 
-  // Shooters.
+struct Shooters {
+  GameObject* player;  // the main shooter's muzzle
+  GameObject* left;
+  GameObject* right;
+  GameObject* aim;  // carries the aim line
+};
+
+// The three muzzles (the side ones dim with a "+" until bought) and the aim line.
+Shooters buildShooters(Engine& e) {
   GameObject& player = muzzle(e, "player", 0.0f, 0.16f, Palette::kShooter);
   GameObject& left = muzzle(e, "playerLeft", -FieldLayout::kSideMuzzleX, 0.11f, Palette::kShooter);
   GameObject& right = muzzle(e, "playerRight", FieldLayout::kSideMuzzleX, 0.11f, Palette::kShooter);
@@ -203,11 +204,21 @@ void GameScene::build(Engine& e) {
   line.dash = 0.12f;
   line.startColor = Color{1, 1, 1, 0.7f};
   line.endColor = Color{1, 1, 1, 0.15f};
+  return {&player, &left, &right, &aim};
+}
 
-  // Overlays above the field.
-  // The warning tints the danger zone, strongest at the danger line and
-  // fading up to the warning height; the power-ups tint the screen's edges.
-  const float lineY = canvasY(FieldLayout::kDangerY), warnY = canvasY(-1.5f);
+struct Overlays {
+  platform::Image* damage;
+  platform::Image* red;
+  platform::Image* yellow;
+  platform::Image* blue;
+};
+
+// Overlays above the field. The warning tints the danger zone, strongest at
+// the danger line and fading up to the warning height; the power-ups tint the
+// screen's edges.
+Overlays buildOverlays(Engine& e) {
+  const float lineY = canvasY(FieldLayout::kDangerY), warnY = canvasY(game::Shape::kWarningHeight);
   const float fieldW = 2.0f * FieldLayout::kWallX * game::ReferenceCanvas::kSize.y /
                        (2.0f * FieldLayout::kCameraHalfHeight);
   const float step = (warnY - lineY) / 3.0f;
@@ -219,8 +230,14 @@ void GameScene::build(Engine& e) {
   platform::Image* red = overlay(e, "redImage", 51, edgeFrame());
   platform::Image* yellow = overlay(e, "yellowImage", 52, edgeFrame());
   platform::Image* blue = overlay(e, "blueImage", 53, edgeFrame());
+  return {damage, red, yellow, blue};
+}
 
-  // The camera object carries the three shooters and the coin sound.
+// The camera object, which carries the three shooters, the coin sound, the
+// key aim and the aim guide with its contact marker.
+GameObject& buildCamera(Engine& e, const game::Settings& settings, const Shooters& shooters,
+                        const Overlays& overlays, platform::SpriteRenderer& dangerGlow) {
+  platform::TemplateStore& store = e.templates();
   GameObject& cam = e.createObject("Main Camera");
   // Raised and widened a little from the field's centre so that the top strip
   // of the window is free for the head-up display.
@@ -232,13 +249,13 @@ void GameScene::build(Engine& e) {
   auto& coin = cam.addComponent<platform::AudioSource>();
   coin.clip = CoinSound::clip();
   auto& target = cam.addComponent<game::Target>();
-  target.player = &player;
-  target.lineRenderer = &aim;
-  target.damageImage = damage;
-  target.redImage = red;
-  target.yellowImage = yellow;
-  target.blueImage = blue;
-  target.line = &gr;
+  target.player = shooters.player;
+  target.lineRenderer = shooters.aim;
+  target.damageImage = overlays.damage;
+  target.redImage = overlays.red;
+  target.yellowImage = overlays.yellow;
+  target.blueImage = overlays.blue;
+  target.line = &dangerGlow;
   target.flashColour = Color{1.0f, 0.0f, 0.0f, 0.1f};
   target.lineColour = Color{1.0f, 0.3f, 0.35f, 1.0f};
   if (settings.reduceMotion) {
@@ -252,15 +269,15 @@ void GameScene::build(Engine& e) {
   }
   target.fireBall = BallTemplates::powerBall(store, 1);
   auto& tl = cam.addComponent<game::TargetLeft>();
-  tl.player = &left;
+  tl.player = shooters.left;
   tl.ball = target.ballsColours[0];
   auto& tr = cam.addComponent<game::TargetRight>();
-  tr.player = &right;
+  tr.player = shooters.right;
   tr.ball = target.ballsColours[0];
-  cam.addComponent<game::KeyAim>().muzzle = &player;
+  cam.addComponent<game::KeyAim>().muzzle = shooters.player;
   auto& guide = cam.addComponent<game::AimGuide>();
-  guide.line = &line;
-  guide.muzzle = &player;
+  guide.line = shooters.aim->getComponent<platform::LineRenderer>();
+  guide.muzzle = shooters.player;
   guide.on = settings.aimGuide;
   GameObject& ghost = e.createObject("aimContact");
   auto& gh = ghost.addComponent<platform::SpriteRenderer>();
@@ -269,20 +286,22 @@ void GameScene::build(Engine& e) {
   gh.sortingOrder = 5;
   ghost.setActive(false);
   guide.marker = &ghost;
+  return cam;
+}
 
-  GameFlow::build(e, cam, profile, settings.leftHanded);
-
-  // Sounds for what the run only records in the game-wide state.
+// Sounds for what the run only records in the game-wide state.
+void buildRunSounds(Engine& e, platform::SpriteRenderer& dangerGlow) {
   GameObject& sounds = e.createObject("RunSounds");
   auto& rs = sounds.addComponent<game::RunSounds>();
-  rs.dangerGlow = &gr;
+  rs.dangerGlow = &dangerGlow;
   rs.revivePanel = e.find("reviveCanvas/revivePanel");
   rs.gameOverPanel = e.find("gameOverCanvas/gameOverPanel");
   if (GameObject* record = e.find("RunBest")) rs.best = record->getComponent<game::RunBest>();
+}
 
-  GameObject& stats = e.createObject("PlayerController");
-  stats.addComponent<game::PlayerController>();
-
+// The spawner with the shape and explosion templates it copies.
+void buildSpawner(Engine& e) {
+  platform::TemplateStore& store = e.templates();
   GameObject& spawner = e.createObject("DeployShapes");
   auto& d = spawner.addComponent<game::DeployShapes>();
   d.Square = ShapeTemplates::get(store, "Square");
@@ -305,12 +324,29 @@ void GameScene::build(Engine& e) {
     d.explosions[i] = ExplosionTemplates::small(store, i);
     d.largeExplosions[i] = ExplosionTemplates::large(store, i);
   }
-  // Lines arrive 0.45 apart (2.25 s at 0.2 units per second); the opening
-  // rows sit one and two spacings below the spawn height.
-  d.respawnTime = 2.25f;
-  d.spawnHeight = 4.25f;
-  d.height1 = 3.8f;
-  d.height2 = 3.35f;
+}
+
+}  // namespace
+
+void GameScene::build(Engine& e) {
+  platform::TemplateStore& store = e.templates();
+  ShapeTemplates::ensure(store);
+  BallTemplates::ensure(store);
+  game::Player& profile = GameFlow::profile(e);
+  const game::Settings settings = game::Settings::Load();
+  // Reduce motion: no particle bursts (the templates are shared by every
+  // run, so set them either way).
+  ExplosionTemplates::showBursts(store, !settings.reduceMotion);
+
+  platform::SpriteRenderer& dangerGlow = buildField(e);
+  const Shooters shooters = buildShooters(e);
+  const Overlays overlays = buildOverlays(e);
+  GameObject& cam = buildCamera(e, settings, shooters, overlays, dangerGlow);
+  GameFlow::build(e, cam, profile, settings.leftHanded);
+  buildRunSounds(e, dangerGlow);
+  GameObject& stats = e.createObject("PlayerController");
+  stats.addComponent<game::PlayerController>();
+  buildSpawner(e);
 }
 
 }  // namespace scenes

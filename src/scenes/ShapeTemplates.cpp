@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,7 @@ std::vector<std::vector<Vec2>> iconParts(const std::string& key) {
   // A snowflake: three crossing bars.
   std::vector<std::vector<Vec2>> bars;
   for (float deg : {90.0f, 30.0f, 150.0f}) {
-    const float a = deg * 3.14159265f / 180.0f;
+    const float a = deg * std::numbers::pi_v<float> / 180.0f;
     const Vec2 along{0.5f * std::cos(a), 0.5f * std::sin(a)};
     const Vec2 across{-0.07f * std::sin(a), 0.07f * std::cos(a)};
     bars.push_back(
@@ -182,11 +183,15 @@ void powerUpDress(GameObject& o, const std::string& key, platform::Color fill) {
   }
 }
 
-}  // namespace
+// A label in a circle of radius r.
+Spec round(Spec spec, float r) {
+  spec.labelArea = game::ShapeLabel::Area::Circle;
+  spec.labelHalf = {r, r};
+  return spec;
+}
 
-void ShapeTemplates::ensure(platform::TemplateStore& store) {
-  if (store.find("Square")) return;
-  ExplosionTemplates::ensure(store);
+// Every shape's outline, picture and label area, in the order they are stored.
+std::vector<Spec> shapeSpecs() {
   const float h = kHalf;
   const std::vector<Vec2> square = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
   const float bh = FieldLayout::kBigShape * 0.5f;
@@ -201,12 +206,6 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
                    Sprite::roundedBox("money", {2 * h, 2 * h}, 0.05f, kBorder), square});
   specs.push_back({"Circle", "circle", Sprite::circle("circle", h, kBorder), {}, h});
   using Area = game::ShapeLabel::Area;
-  // A label in a circle of radius r.
-  auto round = [](Spec spec, float r) {
-    spec.labelArea = Area::Circle;
-    spec.labelHalf = {r, r};
-    return spec;
-  };
   specs.push_back(round(
       {"normalCircle", "shape", Sprite::circle("normalCircle", h, kBorder), circlePoints(h, 16)},
       h - kInset));
@@ -215,8 +214,8 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
   diamondSpec.labelHalf = {d - kInset * 1.4142f, 0.0f};
   specs.push_back(diamondSpec);
   // Pentagon and hexagon: the circle inside them (the apothem).
-  const float r5 = h * 1.08f * std::cos(3.14159265f / 5.0f);
-  const float r6 = h * 1.08f * std::cos(3.14159265f / 6.0f);
+  const float r5 = h * 1.08f * std::cos(std::numbers::pi_v<float> / 5.0f);
+  const float r6 = h * 1.08f * std::cos(std::numbers::pi_v<float> / 6.0f);
   specs.push_back(
       round({"Pentagon", "shape", Sprite::regular("pentagon", 5, h * 1.08f, 90.0f, kBorder),
              Sprite::regular("", 5, h * 1.08f, 90.0f).points},
@@ -266,43 +265,58 @@ void ShapeTemplates::ensure(platform::TemplateStore& store) {
     specs.push_back(p);
   }
 
-  for (const Spec& s : specs) {
+  return specs;
+}
+
+// What some shapes carry besides their outline and number: the money square
+// its coin, the circle its ball, the power-ups their colour, icon and burst.
+void dress(platform::TemplateStore& store, GameObject& o, const std::string& key) {
+  const float h = kHalf;
+  auto* shape = o.getComponent<game::Shape>();
+  auto* r = o.getComponent<platform::SpriteRenderer>();
+  if (key == "SquareMoney") {
+    // The coin above, the number below: apart, so both read.
+    auto coin = std::make_unique<GameObject>("coin");
+    auto& cr = coin->addComponent<platform::SpriteRenderer>();
+    cr.sprite = Sprite::circle("coin", h * 0.26f, 0.016f);
+    cr.color = platform::Color::rgb255(255, 214, 64);
+    cr.sortingOrder = 2;
+    coin->setLocalPosition({0.0f, h * 0.56f, -0.005f});
+    o.addChild(std::move(coin));
+    auto* fit = o.getComponent<game::ShapeLabel>();
+    fit->at = {0.0f, -h * 0.26f};
+    fit->half = {h - kInset, h * 0.42f};
+  } else if (key == "Circle") {
+    auto ball = std::make_unique<GameObject>("ball");
+    auto& br = ball->addComponent<platform::SpriteRenderer>();
+    br.sprite = Sprite::circle("ballInside", FieldLayout::kBallRadius * 0.85f, 0.02f);
+    br.sortingOrder = 2;
+    ball->setLocalPosition({0.0f, -h * 0.45f, -0.005f});
+    o.addChild(std::move(ball));
+    auto* fit = o.getComponent<game::ShapeLabel>();
+    fit->at = {0.0f, h * 0.3f};
+    fit->half = {h * 0.58f, h * 0.36f};
+  } else if (key == "powerBall" || key == "freeze" || key == "speed") {
+    const char* effect = key == "powerBall" ? "explosionPower"
+                         : key == "freeze"  ? "explosionFreeze"
+                                            : "explosionSpeed";
+    shape->explosion = store.find(effect);
+    r->color = key == "powerBall" ? platform::Color::rgb255(255, 70, 60)
+               : key == "freeze"  ? platform::Color::rgb255(80, 170, 255)
+                                  : platform::Color::rgb255(255, 220, 40);
+    powerUpDress(o, key, r->color);
+  }
+}
+
+}  // namespace
+
+void ShapeTemplates::ensure(platform::TemplateStore& store) {
+  if (store.find("Square")) return;
+  ExplosionTemplates::ensure(store);
+  for (const Spec& s : shapeSpecs()) {
     auto o = build(s);
     const std::string key = s.key;
-    auto* shape = o->getComponent<game::Shape>();
-    auto* r = o->getComponent<platform::SpriteRenderer>();
-    if (key == "SquareMoney") {
-      // The coin above, the number below: apart, so both read.
-      auto coin = std::make_unique<GameObject>("coin");
-      auto& cr = coin->addComponent<platform::SpriteRenderer>();
-      cr.sprite = Sprite::circle("coin", h * 0.26f, 0.016f);
-      cr.color = platform::Color::rgb255(255, 214, 64);
-      cr.sortingOrder = 2;
-      coin->setLocalPosition({0.0f, h * 0.56f, -0.005f});
-      o->addChild(std::move(coin));
-      auto* fit = o->getComponent<game::ShapeLabel>();
-      fit->at = {0.0f, -h * 0.26f};
-      fit->half = {h - kInset, h * 0.42f};
-    } else if (key == "Circle") {
-      auto ball = std::make_unique<GameObject>("ball");
-      auto& br = ball->addComponent<platform::SpriteRenderer>();
-      br.sprite = Sprite::circle("ballInside", FieldLayout::kBallRadius * 0.85f, 0.02f);
-      br.sortingOrder = 2;
-      ball->setLocalPosition({0.0f, -h * 0.45f, -0.005f});
-      o->addChild(std::move(ball));
-      auto* fit = o->getComponent<game::ShapeLabel>();
-      fit->at = {0.0f, h * 0.3f};
-      fit->half = {h * 0.58f, h * 0.36f};
-    } else if (key == "powerBall" || key == "freeze" || key == "speed") {
-      const char* effect = key == "powerBall" ? "explosionPower"
-                           : key == "freeze"  ? "explosionFreeze"
-                                              : "explosionSpeed";
-      shape->explosion = store.find(effect);
-      r->color = key == "powerBall" ? platform::Color::rgb255(255, 70, 60)
-                 : key == "freeze"  ? platform::Color::rgb255(80, 170, 255)
-                                    : platform::Color::rgb255(255, 220, 40);
-      powerUpDress(*o, key, r->color);
-    }
+    dress(store, *o, key);
     store.add(std::move(o), key);
   }
 }

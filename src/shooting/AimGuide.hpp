@@ -1,8 +1,7 @@
 #pragma once
 
-#include <box2d/b2_math.h>
-
 #include "platform/core/Component.hpp"
+#include "platform/core/Vec2.hpp"
 
 namespace platform {
 class GameObject;
@@ -13,9 +12,9 @@ namespace game {
 
 // The aim line's guide: the dashed line runs from the muzzle to where the
 // next ball would first touch a wall or a shape, a ghost ball marks the spot
-// and a short stub shows which way it bounces. The ball solver's own circle
-// cast finds the contact, with the radius and layer of the ball the shooter
-// fires now, so the guide is where the ball goes (against the field as it
+// and a short stub shows which way it bounces. PhysicsWorld::castBall (the
+// ball solver's own circle cast) finds the contact, with the radius and layer
+// of the ball the shooter fires now, so the guide is where the ball goes (against the field as it
 // stands; shapes move on meanwhile). It follows the aim line's rotation, which
 // the main shooter sets after its clamp. With the setting off
 // (Settings::aimGuide) the line keeps its plain length. On the main shooter's
@@ -37,7 +36,7 @@ class AimGuide : public platform::ComponentBase<AimGuide> {
   // Which way a ball leaves a surface: the solver's bounce for a ball fresh
   // from the shooter (it steepens only balls that have flown level for a
   // while), a mirror about the normal. Unit vectors.
-  static b2Vec2 bounce(b2Vec2 direction, b2Vec2 normal);
+  static platform::Vec2 bounce(platform::Vec2 direction, platform::Vec2 normal);
 
   // The last guide: distance to the first contact, 0 when nothing is hit.
   float contactDistance() const { return contact_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -35,7 +36,7 @@ void KeyAim::update() {
     // Start from where the shooter aims now.
     platform::Vec2 d;
     if (AimPoint::offsetFromMuzzle(*target, *muzzle, d))
-      angle_ = std::atan2(d.y, d.x) * (180.0f / 3.14159265f);
+      angle_ = std::atan2(d.y, d.x) * (180.0f / std::numbers::pi_v<float>);
     turning_ = true;
   }
   float rate = 0.0f;
@@ -46,7 +47,7 @@ void KeyAim::update() {
     rate = -axis * kMaxRate;
   }
   angle_ = std::clamp(angle_ + rate * dt, kMinAngle, kMaxAngle);
-  const float a = angle_ * (3.14159265f / 180.0f);
+  const float a = angle_ * (std::numbers::pi_v<float> / 180.0f);
   const platform::Vec3 m = muzzle->position();
   const platform::Vec3 point{m.x + std::cos(a) * kReach, m.y + std::sin(a) * kReach, 0.0f};
   input.mouseMove(camera->worldToScreen(point));

@@ -35,6 +35,8 @@ class DeployShapes : public platform::ComponentBase<DeployShapes> {
   std::array<platform::GameObject*, kExplosions> explosions{};
   std::array<platform::GameObject*, kExplosions> largeExplosions{};
 
+  // Lines arrive 0.45 apart (2.25 s at 0.2 units per second); the opening
+  // rows sit one and two spacings below the spawn height.
   float respawnTime = 2.25f;  // seconds between two lines
   float height2 = 3.35f;      // y of the first opening row
   float height1 = 3.8f;       // y of the second opening row

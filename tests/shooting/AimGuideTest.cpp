@@ -45,7 +45,7 @@ TEST(AimGuide, EndsAtTheFirstContactAndFollowsTheClamp) {
   EXPECT_NEAR(guide->contactDistance(), line->points[1].x, 1e-6f);
   // The stub (in the line's frame, turned by its rotation) heads up and to
   // the right after the wall: the line itself points up and to the left.
-  const float a = h.engine.find("aimLine")->rotation() * 3.14159265f / 180.0f;
+  const float a = h.engine.find("aimLine")->rotation() * std::numbers::pi_v<float> / 180.0f;
   const platform::Vec2 stub{line->points[2].x - line->points[1].x,
                             line->points[2].y - line->points[1].y};
   EXPECT_GT(stub.x * std::cos(a) - stub.y * std::sin(a), 0.0f);
@@ -55,7 +55,7 @@ TEST(AimGuide, EndsAtTheFirstContactAndFollowsTheClamp) {
   // guide with it.
   pointAt(h, {-0.5f, -4.5f, 0.0f});
   h.frames(2);
-  const float clamped = std::atan2(-3.4f - (-3.9f), -1.0f) * 180.0f / 3.14159265f;
+  const float clamped = std::atan2(-3.4f - (-3.9f), -1.0f) * 180.0f / std::numbers::pi_v<float>;
   EXPECT_NEAR(h.engine.find("aimLine")->rotation(), clamped, 0.2f);
   EXPECT_EQ(line->points.size(), 3u);
 }
@@ -107,7 +107,9 @@ TEST(AimGuide, PredictionIsWhereARealBallGoes) {
     const b2Vec2 dir(std::cos(a), std::sin(a));
     platform::BallSolver::Hit hit;
     ASSERT_TRUE(solver.castCircle(from, 20.0f * dir, kRadius, b2Filter{}, hit)) << c.name;
-    const b2Vec2 after = game::AimGuide::bounce(dir, hit.normal);
+    const platform::Vec2 leaving =
+        game::AimGuide::bounce({dir.x, dir.y}, {hit.normal.x, hit.normal.y});
+    const b2Vec2 after(leaving.x, leaving.y);
     EXPECT_GT(b2Dot(after, hit.normal), 0.0f) << c.name << ": leaves the surface";
 
     const platform::BallSolver::BallId id = solver.add(from, kSpeed * dir, kRadius);

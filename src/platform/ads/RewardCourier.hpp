@@ -6,9 +6,10 @@
 namespace platform {
 
 // Carries a reward to its handler away from the caller, the way a real ad
-// service reports it: on the desktop on a thread of its own (RewardCourier.cpp);
-// in the browser, which has no threads here, from a task of the page's event
-// loop after the current frame (platform/web/RewardCourier.cpp). Either way the
+// service reports it: on the desktop on a thread of its own
+// (thread/RewardCourier.cpp); in the browser, which has no threads here, from
+// a task of the page's event loop after the current frame
+// (page/RewardCourier.cpp). The build picks one. Either way the
 // job must only hand the reward over; the frame loop picks it up later.
 // Main thread only.
 class RewardCourier {

@@ -47,6 +47,8 @@ Engine::Engine()
       ads_(std::make_unique<NoAdsClient>()),
       http_(std::make_unique<OfflineHttpClient>()) {}
 
+Engine::Engine(Vec2 canvasSize) : Engine() { canvasSize_ = canvasSize; }
+
 Engine::~Engine() { clearScene(); }
 
 void Engine::setAds(std::unique_ptr<AdsClient> client) {

@@ -46,6 +46,8 @@ class EventSystem;
 class Engine {
  public:
   Engine();
+  // The same with its canvas set (setCanvasSize).
+  explicit Engine(Vec2 canvasSize);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

@@ -74,6 +74,17 @@ std::uint16_t PhysicsWorld::category(int layer) const {
 
 std::uint16_t PhysicsWorld::mask(int layer) const { return masks_[clampLayer(layer)]; }
 
+std::optional<PhysicsWorld::BallHit> PhysicsWorld::castBall(int layer, Vec2 from, Vec2 translation,
+                                                            float radius) {
+  b2Filter filter;
+  filter.categoryBits = category(layer);
+  filter.maskBits = mask(layer);
+  BallSolver::Hit hit;
+  if (!balls_->castCircle({from.x, from.y}, {translation.x, translation.y}, radius, filter, hit))
+    return std::nullopt;
+  return BallHit{hit.fraction, {hit.centre.x, hit.centre.y}, {hit.normal.x, hit.normal.y}};
+}
+
 bool PhysicsWorld::layersCollide(int a, int b) const {
   return (mask(a) & category(b)) && (mask(b) & category(a));
 }

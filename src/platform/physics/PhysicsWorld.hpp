@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Handle.hpp"
@@ -55,6 +56,17 @@ class PhysicsWorld : private b2ContactListener {
 
   b2World& world() { return *world_; }
   BallSolver& balls() { return *balls_; }
+
+  // The first solid contact of a ball on the given layer (its radius in world
+  // units) swept from `from` by `translation`: the ball solver's own cast, with
+  // the filter such a ball gets, so a guide drawn from it is where the ball
+  // goes. Sensors are passed through. Not inside a Box2D callback.
+  struct BallHit {
+    float fraction = 1.0f;  // of the translation, in [0, 1]
+    Vec2 centre;            // the ball's centre at the contact, just short of the surface
+    Vec2 normal;            // unit surface normal, towards the ball
+  };
+  std::optional<BallHit> castBall(int layer, Vec2 from, Vec2 translation, float radius);
 
   // Registration, from the components' creation steps and destructors.
   void add(Rigidbody2D& body);
