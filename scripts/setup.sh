@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool
   clang libclang-rt-14-dev
   libboost-dev nlohmann-json3-dev libssl-dev libsqlite3-dev libpq-dev postgresql
+  libcpp-httplib-dev
 )
 
 missing=()

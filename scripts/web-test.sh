@@ -24,3 +24,9 @@ node --no-experimental-fetch build-web/shapefall_web_tests.js
 
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/smoke.js build-web/www ${native:+"$native"}
+
+# The daily board in the page served by shapefall-server (built beside the
+# desktop binary): DAILY, a page run verified natively, the offline outbox.
+if [ -n "$native" ] && [ -x "$(dirname "$native")/shapefall-server" ]; then
+  node tests/web/daily.js build-web/www "$(dirname "$native")/shapefall-server"
+fi

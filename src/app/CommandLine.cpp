@@ -7,6 +7,7 @@
 
 #include "daily/DailyChallenge.hpp"
 #include "menus/SceneIndex.hpp"
+#include "online/ServerAddress.hpp"
 
 namespace app {
 namespace {
@@ -51,6 +52,7 @@ const char* CommandLine::usage() {
          "                 [--tap X,Y@FRAME ...] [--print-state] [--log FILE|-] [--ads none|demo]\n"
          "                 [--stats] [--font FILE] [--record FILE] [--replay FILE]\n"
          "                 [--speed 1|2|3] [--daily [YYYY-MM-DD]]\n"
+         "                 [--server http://HOST:PORT]\n"
          "       shapefall --help";
 }
 
@@ -138,6 +140,15 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         if (!game::DailyChallenge::fromDateText(v)) return bad(v);
         cl.daily = v;
       }
+    } else if (flag == "--server") {
+      if (!value(v)) return std::nullopt;
+      std::string why;
+      std::optional<std::string> address = game::ServerAddress::parse(v, why);
+      if (!address) {
+        error = "bad --server: " + (why.empty() ? std::string("empty") : why);
+        return std::nullopt;
+      }
+      cl.server = *address;
     } else if (flag == "--speed") {
       if (!value(v)) return std::nullopt;
       if (!parseNumber(v, cl.speed) || cl.speed < 1 || cl.speed > 3) return bad(v);

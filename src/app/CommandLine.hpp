@@ -45,6 +45,9 @@ struct CommandLine {
   // --daily [YYYY-MM-DD]: that UTC day's challenge instead of the menu; an
   // empty text for today. Checked to be a real date.
   std::optional<std::string> daily;
+  // --server URL: where daily runs are sent (checked: scheme, host and port
+  // only); else "server=" in the settings file; else no board.
+  std::string server;
   // Whole game frames per drawn frame (fast-forward), 1..3.
   int speed = 1;
   // --help or -h: print usage() and exit 0; nothing else is read.

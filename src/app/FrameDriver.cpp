@@ -51,7 +51,9 @@ bool FrameDriver::start() {
     return false;
   }
   if (host_) {
-    session_.onRunBuilt = [this](platform::Engine& e) {
+    // After what is there already (the daily board's panel line and BOARD).
+    session_.onRunBuilt = [this, before = std::move(session_.onRunBuilt)](platform::Engine& e) {
+      if (before) before(e);
       scenes::RunPanels::addWatchReplay(e, [this] { watchAsked_ = true; });
       if (session_.playing()) scenes::GameHud::addReplayBadge(e, viewerSpeed_);
     };
@@ -132,6 +134,7 @@ bool FrameDriver::step() {
     ++gameFrames_;
     noteViewerInput();
     session_.afterFrame(dt);
+    if (hooks_.afterGameFrame) hooks_.afterGameFrame();
     fixed += engine_.lastFixedStepSeconds();
     if (bot_) bot_->afterFrame();
     if (watchAsked_) break;

@@ -42,6 +42,9 @@ class FrameDriver {
     std::function<bool()> beforePresent;
     // After each drawn frame is shown (or, headless, run).
     std::function<void()> afterFrame;
+    // After each game frame, once the run session has seen it (the daily
+    // board follows the run's end and hands answers over).
+    std::function<void()> afterGameFrame;
     // Set: a replay from the command line that cannot be read or played is
     // told here (one line) and the start menu loads instead of failing start().
     std::function<void(const std::string&)> replayRefused;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/DailyDriver.hpp"
 #include "app/RunSession.hpp"
 #include "app/TempDirectory.hpp"
 #include "platform/ads/DemoAdsClient.hpp"
@@ -21,7 +22,7 @@
 namespace app {
 
 bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
-                        std::unique_ptr<RunSession>* session) {
+                        std::unique_ptr<RunSession>* session, std::unique_ptr<DailyDriver>* daily) {
   if (options.logFile == "-") {
     platform::Log::toStderr();
   } else if (!options.logFile.empty()) {
@@ -66,10 +67,12 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
     ads = std::make_unique<platform::DemoAdsClient>(engine);
   else
     ads = std::make_unique<platform::NoAdsClient>();
-  scenes::SceneRegistry::registerAll(engine);
+  if (daily && session) *daily = std::make_unique<DailyDriver>(engine, options);
+  scenes::SceneRegistry::registerAll(engine, daily && *daily ? &(*daily)->links() : nullptr);
   if (session) {
     *session = std::make_unique<RunSession>(engine, seed);
     (*session)->install(std::move(ads));
+    if (daily && *daily) (*daily)->attach(**session);
   } else {
     engine.setAds(std::move(ads));
   }

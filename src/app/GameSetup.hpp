@@ -11,6 +11,7 @@ class Engine;
 
 namespace app {
 
+class DailyDriver;
 class RunSession;
 
 // What every front end does before the first frame: log, seed, storage, the
@@ -28,11 +29,13 @@ class GameSetup {
   // opened or --data-dir names something that is not (and cannot be made) a
   // folder.
   // With session, a RunSession is made for the process seed and installed (it
-  // then owns the advertising client's hand-over of rewards).
+  // then owns the advertising client's hand-over of rewards). With daily as
+  // well, the daily challenge's driver, whose links the scenes get.
   // The log goes where --log says (a file, or "-" for stderr); else a
   // window run holds it until settleLog() and every other run logs nowhere.
   static bool prepare(const CommandLine& options, platform::Engine& engine,
-                      std::unique_ptr<RunSession>* session = nullptr);
+                      std::unique_ptr<RunSession>* session = nullptr,
+                      std::unique_ptr<DailyDriver>* daily = nullptr);
   // Once the first scene has claimed the data folder: a window that writes
   // it logs to kLogFile there; a read-only copy logs nowhere.
   static void settleLog(const CommandLine& options);

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 
+#include "app/DailyDriver.hpp"
 #include "app/FrameDriver.hpp"
 #include "app/GameSetup.hpp"
 #include "app/RunSession.hpp"
@@ -43,12 +45,23 @@ int HeadlessRunner::run(std::ostream& out) {
   platform::Engine engine;
   engine.setDrawing(false);
   std::unique_ptr<RunSession> session;
-  if (!GameSetup::prepare(options_, engine, &session)) return 2;
-  FrameDriver driver(options_, engine, *session, nullptr, out, std::cerr);
+  std::unique_ptr<DailyDriver> daily;
+  if (!GameSetup::prepare(options_, engine, &session, &daily)) return 2;
+  FrameDriver::Hooks hooks;
+  hooks.afterGameFrame = [&daily] { daily->afterFrame(); };
+  FrameDriver driver(options_, engine, *session, nullptr, out, std::cerr, std::move(hooks));
   if (!driver.start()) return 2;
   while (driver.step()) {
   }
   driver.printReport();
+  if (daily->board().on()) {
+    // The outbox's sends, and this run's verdict, before the process goes.
+    daily->settle(kSettleSeconds);
+    if (const std::optional<game::Submission> s = daily->lastSubmission())
+      out << s->line() << "\n";
+    else if (options_.daily)
+      out << "leaderboard: queued (the run did not end within --frames)\n";
+  }
   if (options_.stats && options_.replay.empty()) printPhysics(engine, out);
   driver.printState();
   return driver.writeRecord();

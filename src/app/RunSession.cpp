@@ -4,6 +4,7 @@
 
 #include "app/ReplayAds.hpp"
 #include "app/ReplayCodec.hpp"
+#include "app/RunVerifier.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -18,8 +19,12 @@ namespace app {
 namespace {
 
 // The settings as a run starts from them: the ones the game plays by, kept
-// in memory (a read-only copy's may be newer than its file).
-std::string currentSettings() { return game::SettingsFile::encode(game::SaveSystem::settings()); }
+// in memory (a read-only copy's may be newer than its file). Replays are
+// published: the player's server address stays home.
+std::string currentSettings() {
+  return game::SettingsFile::encode(
+      game::SettingsFile::withoutPrivate(game::SaveSystem::settings()));
+}
 
 std::string saveBytes(const game::PlayerData& profile) {
   const std::vector<std::uint8_t> bytes = game::PlayerDataCodec::encode(profile);
@@ -159,6 +164,10 @@ bool RunSession::beforeFrame(float& dt) {
       current_->start.save = std::string(s.loaded->begin(), s.loaded->end());
   }
   reward_ = ads_ ? ads_->handOver() : std::nullopt;
+  // A board refuses a run with a frame shorter than the verifier's least (a
+  // window or page may hand over two frames in a breath): a daily run's
+  // frames are never shorter.
+  if (daily_ && dt < RunVerifier::kMinFrameTime) dt = RunVerifier::kMinFrameTime;
   return true;
 }
 
@@ -302,7 +311,9 @@ void RunSession::onDailyRunStart() {
                                     std::pair{game::SettingsFile::kFileName, start.settings}}) {
     if (!bytes) continue;
     writer.buffer().assign(bytes->begin(), bytes->end());
-    writer.submit(d.storage.path() / std::string(name), platform::Durability::Fast);
+    // Durable: Fast replacements share one latest-wins slot, so the settings
+    // file would take the save's place and the run would start from no save.
+    writer.submit(d.storage.path() / std::string(name), platform::Durability::Durable);
   }
   writer.drain();
   ReplayCodec::decodeState(start.state, game::gameState());

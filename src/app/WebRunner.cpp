@@ -2,14 +2,17 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/DailyDriver.hpp"
 #include "app/FrameDriver.hpp"
 #include "app/GameSetup.hpp"
 #include "app/HeadlessRunner.hpp"
 #include "app/RunSession.hpp"
 #include "app/WindowHost.hpp"
 #include "app/WindowRunner.hpp"
+#include "daily/DailyChallenge.hpp"
 #include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
@@ -18,6 +21,7 @@
 #include "platform/storage/Storage.hpp"
 #include "platform/web/MainLoop.hpp"
 #include "platform/web/WebPage.hpp"
+#include "platform/web/WebTextInput.hpp"
 #include "run/pauseParent.hpp"
 #include "sound/SoundRecipes.hpp"
 #include "state/GameState.hpp"
@@ -57,8 +61,12 @@ class PageRun {
   std::unique_ptr<WindowHost> host_;
   // After the window: its audio output must close before SDL shuts down.
   std::unique_ptr<platform::Engine> engine_;
+  // Runs are recorded (the daily run goes to the board as its replay) and
+  // the daily challenge is reached from the pages.
   std::unique_ptr<RunSession> session_;
+  std::unique_ptr<DailyDriver> daily_;
   std::unique_ptr<FrameDriver> driver_;
+  platform::web::WebTextInput text_;  // the name page's field as an HTML input
   bool gameOver_ = false;
 };
 
@@ -82,12 +90,13 @@ int PageRun::open() {
   }
   host_ = std::make_unique<WindowHost>(*window_, false);
   engine_ = std::make_unique<platform::Engine>();
-  if (!GameSetup::prepare(options_, *engine_, &session_)) return 2;
+  if (!GameSetup::prepare(options_, *engine_, &session_, &daily_)) return 2;
   engine_->audio().setOutput(SdlWindow::openAudio());
   engine_->input().setTouchScreen(platform::web::WebPage::touchFirst());
   FrameDriver::Hooks hooks;
   hooks.afterPoll = [this] { pauseAfterHidden(); };
   hooks.afterFrame = [this] { afterFrame(); };
+  hooks.afterGameFrame = [this] { daily_->afterFrame(); };
   hooks.replayRefused = [](const std::string& error) { refuseReplay(error); };
   driver_ = std::make_unique<FrameDriver>(options_, *engine_, *session_, host_.get(), std::cout,
                                           std::cerr, std::move(hooks));
@@ -114,6 +123,8 @@ void PageRun::afterFrame() {
     game::SoundRecipes::buildAll();
   }
   platform::web::WebPage::countFrames(driver_->gameFrames(), driver_->drawnFrames());
+  // The HTML field follows the game's typed text before the next frame's events.
+  text_.sync(engine_->input().text());
   // The end of a run is worth keeping at once: the last per-frame save holds
   // the run's money, and the tab may be closed on the game-over panel.
   const bool gameOver = game::gameState().SceneTransition.gameOver;
@@ -128,6 +139,7 @@ int PageRun::finish() {
   if (options_.stats) WindowRunner::printStats(std::cout, driver_->stats(), *window_);
   std::cout.flush();
   driver_.reset();
+  daily_.reset();  // its calls go before the engine's HTTP client
   session_.reset();
   engine_.reset();  // the scene's end saves what is left
   return code;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/DailyDriver.hpp"
 #include "app/FrameDriver.hpp"
 #include "app/FrameStats.hpp"
 #include "app/GameSetup.hpp"
@@ -52,7 +53,8 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
   // before SDL shuts down.
   platform::Engine engine;
   std::unique_ptr<RunSession> session;
-  if (!GameSetup::prepare(options_, engine, &session)) return 2;
+  std::unique_ptr<DailyDriver> daily;
+  if (!GameSetup::prepare(options_, engine, &session, &daily)) return 2;
   WindowHost host(*window, !screenshot);
   Clock::time_point firstFrame{};
   bool saved = false;
@@ -77,6 +79,7 @@ int WindowRunner::run(std::ostream& out, std::ostream& err) {
     // While the device opens: no later play waits for its clip to be made.
     game::SoundRecipes::buildAll();
   };
+  hooks.afterGameFrame = [&daily] { daily->afterFrame(); };
   FrameDriver driver(options_, engine, *session, &host, out, err, std::move(hooks));
   running = &driver;
   if (!driver.start()) return 2;

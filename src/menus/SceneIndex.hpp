@@ -11,7 +11,9 @@ enum SceneIndex : int {
   kThemes = 3,
   kCredits = 4,
   kSettings = 5,  // the comfort settings, from the start menu
-  kLastScene = kSettings
+  kBoard = 6,     // the daily board: today's and yesterday's best runs
+  kName = 7,      // the player's name on the boards
+  kLastScene = kName
 };
 
 }  // namespace game::menus

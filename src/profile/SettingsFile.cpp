@@ -21,17 +21,21 @@ struct Volume {
 struct Switch {
   bool Settings::*member;
 };
+struct Text {
+  std::string Settings::*member;
+};
 struct Key {
   std::string_view name;
-  std::variant<Volume, Switch> value;
+  std::variant<Volume, Switch, Text> value;
 };
 
-constexpr std::array<Key, 5> kKeys = {{
+constexpr std::array<Key, 6> kKeys = {{
     {"soundVolume", Volume{&Settings::soundVolume}},
     {"reduceMotion", Switch{&Settings::reduceMotion}},
     {"aimGuide", Switch{&Settings::aimGuide}},
     {"leftHanded", Switch{&Settings::leftHanded}},
     {"aimHintShown", Switch{&Settings::aimHintShown}},
+    {"server", Text{&Settings::server}},
 }};
 
 std::string_view trim(std::string_view s) {
@@ -46,6 +50,7 @@ std::string text(const Settings& s, const Key& key) {
   if (const auto* v = std::get_if<Volume>(&key.value))
     return std::to_string(
         static_cast<int>(std::lround(std::clamp(s.*v->member, 0.0f, 1.0f) * 100)));
+  if (const auto* t = std::get_if<Text>(&key.value)) return s.*t->member;
   return s.*std::get<Switch>(key.value).member ? "1" : "0";
 }
 
@@ -56,6 +61,10 @@ bool parse(Settings& s, const Key& key, std::string_view v) {
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), percent);
     if (ec != std::errc() || end != v.data() + v.size()) return false;
     s.*vol->member = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+    return true;
+  }
+  if (const auto* t = std::get_if<Text>(&key.value)) {
+    s.*t->member = std::string(v);
     return true;
   }
   bool& out = s.*std::get<Switch>(key.value).member;
@@ -79,7 +88,11 @@ std::string SettingsFile::encode(const Settings& settings) {
   auto line = [&out](std::string_view key, std::string_view value) {
     out.append(key).append("=").append(value).append("\n");
   };
-  for (const Key& k : kKeys) line(k.name, text(settings, k));
+  for (const Key& k : kKeys) {
+    // An empty text is no setting: the file stays as it was before the key.
+    if (std::holds_alternative<Text>(k.value) && text(settings, k).empty()) continue;
+    line(k.name, text(settings, k));
+  }
   for (const auto& [key, value] : settings.unknown) line(key, value);
   return out;
 }
@@ -108,6 +121,11 @@ Settings SettingsFile::decode(std::string_view text) {
     }
   }
   return s;
+}
+
+Settings SettingsFile::withoutPrivate(Settings settings) {
+  settings.server.clear();
+  return settings;
 }
 
 Settings SettingsFile::read() {

@@ -14,7 +14,8 @@ namespace game {
 // Plain "key=value" lines, one per known key in the order of the key table
 // (SettingsFile.cpp; a new setting is one row there), then the unknown keys.
 // Unknown keys are kept and written back; a value that does not parse keeps
-// its default and logs one line. Volumes are whole percents, switches 0 or 1.
+// its default and logs one line. Volumes are whole percents, switches 0 or 1,
+// texts as they stand (written only when not empty).
 class SettingsFile {
  public:
   static constexpr std::string_view kFileName = "settings.txt";
@@ -28,6 +29,10 @@ class SettingsFile {
   static Settings read();
 
   static std::filesystem::path path();
+
+  // The settings with what is the player's own business (the server's
+  // address) taken out: what a replay, which may be published, carries.
+  static Settings withoutPrivate(Settings settings);
 };
 
 }  // namespace game

@@ -6,11 +6,17 @@ namespace platform {
 class Engine;
 }
 
+namespace game {
+struct DailyLinks;
+}
+
 namespace scenes {
 
 // The build numbers live with the menus that load them.
+using game::menus::kBoard;
 using game::menus::kCredits;
 using game::menus::kGame;
+using game::menus::kName;
 using game::menus::kSettings;
 using game::menus::kStartMenu;
 using game::menus::kThemes;
@@ -21,7 +27,9 @@ using game::menus::SceneIndex;
 // gives the engine the canvas they are laid out on (ReferenceCanvas).
 class SceneRegistry {
  public:
-  static void registerAll(platform::Engine& engine);
+  // links: the daily challenge's, from the front end (outliving every
+  // scene); without them DAILY does nothing and the board is off.
+  static void registerAll(platform::Engine& engine, const game::DailyLinks* links = nullptr);
 };
 
 }  // namespace scenes

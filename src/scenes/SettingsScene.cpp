@@ -1,6 +1,8 @@
 #include "scenes/SettingsScene.hpp"
 
 #include "menus/SettingsPage.hpp"
+#include "online/DailyLinks.hpp"
+#include "online/Leaderboard.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
@@ -134,7 +136,7 @@ platform::Label* switchRow(Engine& e, GameObject& page, const char* name, float 
 
 }  // namespace
 
-void SettingsScene::build(Engine& e) {
+void SettingsScene::build(Engine& e, const game::DailyLinks* links) {
   const PageChrome::Basics basics = PageChrome::basics(e);
   PageChrome::header(e, *basics.transition, "SETTINGS", nullptr);
 
@@ -152,9 +154,20 @@ void SettingsScene::build(Engine& e) {
                                  [&page] { page.toggleAimGuide(); });
   page.leftHandedValue = switchRow(e, root, "leftHanded", 436.0f, "LEFT-HANDED",
                                    "Buttons on the left", [&page] { page.toggleLeftHanded(); });
+  // Where daily runs go: shown, set with --server or "server=" in the file.
+  const std::string where = links && links->board ? links->board->where() : std::string("off");
+  GameObject& server = row(e, root, "server", 328.0f, "DAILY BOARD", nullptr);
+  PageChrome::label(e, {.name = "value",
+                        .parent = &server,
+                        .rect = {{376.0f, 328.0f}, {200.0f, 24.0f}},
+                        .text = where == "off" ? "OFF" : where,
+                        .capHeight = PageChrome::kSmallestCaption,
+                        .color = where == "off" ? Palette::kMuted : Palette::kText,
+                        .align = Align::Right,
+                        .order = 3});
   PageChrome::label(e, {.name = "hint",
                         .parent = &root,
-                        .rect = {{270.0f, 344.0f}, {460.0f, 20.0f}},
+                        .rect = {{270.0f, 236.0f}, {460.0f, 20.0f}},
                         // On a phone the page is tapped; elsewhere it can be walked.
                         .text = e.input().touchScreen() ? "Tap a switch or a button to change it"
                                                         : "Arrows or a pad move, Enter presses",

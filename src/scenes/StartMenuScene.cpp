@@ -3,11 +3,14 @@
 #include <functional>
 #include <string>
 
+#include "daily/DailyChallenge.hpp"
 #include "display/Breathe.hpp"
 #include "menus/SceneIndex.hpp"
 #include "menus/SceneTransition.hpp"
 #include "menus/ShooterBadge.hpp"
 #include "menus/StartMenu.hpp"
+#include "online/DailyLinks.hpp"
+#include "online/DayLabel.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/render/SpriteRenderer.hpp"
@@ -30,9 +33,10 @@ using Align = platform::Label::Align;
 namespace {
 
 constexpr float kTileY = 132.0f;
-constexpr float kTileSize = 100.0f;
+constexpr float kTileSize = 88.0f;
 constexpr float kCaptionY = 64.0f;
-constexpr float kTileX[4] = {78.0f, 206.0f, 334.0f, 462.0f};
+// Upgrades, style, the daily challenge, credits, sound.
+constexpr float kTileX[5] = {58.0f, 164.0f, 270.0f, 376.0f, 482.0f};
 constexpr float kPlayY = 376.0f;
 
 // A shape of the game falling behind the title, with its hit points.
@@ -175,6 +179,39 @@ void creditsIcon(Engine& e, GameObject& t, float x) {
                         .text = "\xE2\x98\x85",
                         .capHeight = 26.0f,
                         .color = Palette::kGold,
+                        .order = 12});
+}
+
+// The day's challenge: a calendar leaf with the board's UTC date, which
+// turns at 00:00 UTC.
+void dailyIcon(Engine& e, GameObject& t, float x) {
+  const game::DailyChallenge today = game::DailyChallenge::today();
+  const std::string label = game::DayLabel::of(today);
+  PageChrome::image(e, {.name = "tint",
+                        .parent = &t,
+                        .rect = {{x, kTileY}, {62.0f, 62.0f}},
+                        .color = Palette::kAccent.withAlpha(0.22f),
+                        .radius = 14.0f,
+                        .order = 11});
+  PageChrome::image(e, {.name = "leafTop",
+                        .parent = &t,
+                        .rect = {{x, kTileY + 22.0f}, {62.0f, 18.0f}},
+                        .color = Palette::kAccent,
+                        .radius = 8.0f,
+                        .order = 12});
+  PageChrome::label(e, {.name = "month",
+                        .parent = &t,
+                        .rect = {{x, kTileY + 22.0f}, {62.0f, 18.0f}},
+                        .text = label.substr(label.find(' ') + 1),
+                        .capHeight = PageChrome::kSmallestCaption,
+                        .color = Palette::kText,
+                        .order = 13});
+  PageChrome::label(e, {.name = "date",
+                        .parent = &t,
+                        .rect = {{x, kTileY - 7.0f}, {62.0f, 36.0f}},
+                        .text = std::to_string(today.day()),
+                        .capHeight = 22.0f,
+                        .color = Palette::kText,
                         .order = 12});
 }
 
@@ -344,7 +381,7 @@ GameObject& saveNotice(Engine& e, game::StartMenu& menu) {
 
 }  // namespace
 
-void StartMenuScene::build(Engine& e) {
+void StartMenuScene::build(Engine& e, const game::DailyLinks* links) {
   const PageChrome::Basics basics = PageChrome::basics(e);
   game::Player& player = *basics.player;
   game::SceneTransition& transition = *basics.transition;
@@ -425,11 +462,17 @@ void StartMenuScene::build(Engine& e) {
             tile(e, row, "styleButton", kTileX[1], "STYLE",
                  [&transition] { transition.LoadThemePage(); }),
             kTileX[1]);
+  dailyIcon(e,
+            tile(e, row, "dailyButton", kTileX[2], "DAILY",
+                 [links] {
+                   if (links && links->playToday) links->playToday();
+                 }),
+            kTileX[2]);
   creditsIcon(e,
-              tile(e, row, "creditsButton", kTileX[2], "CREDITS",
+              tile(e, row, "creditsButton", kTileX[3], "CREDITS",
                    [&transition] { transition.LoadCredits(); }),
-              kTileX[2]);
-  soundSwitch(e, row, kTileX[3], menu);
+              kTileX[3]);
+  soundSwitch(e, row, kTileX[4], menu);
 
   // Settings: a gear in the top right corner, above the falling shapes.
   GameObject& gear =

@@ -15,6 +15,10 @@ struct Settings {
   bool aimGuide = true;       // the aim line shows its first bounce
   bool leftHanded = false;    // head-up buttons on the left
   bool aimHintShown = false;  // the first-run "Move to aim" hint was seen
+  // The daily boards' server ("http://host:port"), or empty for none;
+  // --server overrides it. Checked where it is used. Not a secret, but the
+  // player's own: replays leave it out (SettingsFile::withoutPrivate).
+  std::string server;
 
   // Keys this build does not know, with their text, written back unchanged
   // (a newer build's settings survive an older one).

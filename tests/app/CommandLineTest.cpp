@@ -72,7 +72,7 @@ TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
       {"--headless", "--frames", "1", "--dt", "0.02,,0.03"},
       {"--headless", "--frames", "1", "--dt", "0.02,0"},
       {"--headless", "--frames", "1", "--dt", "0.02,2"},
-      {"--headless", "--frames", "1", "--scene", "6"},
+      {"--headless", "--frames", "1", "--scene", "8"},
       {"--headless", "--frames", "1", "--speed", "4"},
       {"--headless", "--frames", "1", "--speed", "0"},
       {"--headless", "--frames", "1", "--record", ""},
@@ -83,6 +83,9 @@ TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
       {"--headless", "--frames", "1", "--tap", "1,2"},
       {"--headless", "--frames", "1", "--tap", "a,b@3"},
       {"--headless", "--frames", "1", "--ads", "real"},
+      {"--headless", "--frames", "1", "--server"},
+      {"--headless", "--frames", "1", "--server", "127.0.0.1:8013"},
+      {"--headless", "--frames", "1", "--server", "http://host/steal?token"},
       {"--screenshot", "a.png"},
   };
   for (const auto& args : bad) {

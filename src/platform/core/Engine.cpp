@@ -7,6 +7,7 @@
 #include "platform/ads/NoAdsClient.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/net/OfflineHttpClient.hpp"
 #include "platform/ui/EventSystem.hpp"
 
 namespace platform {
@@ -44,7 +45,8 @@ Object* findAmong(const std::vector<std::unique_ptr<GameObject>>& roots, std::st
 Engine::Engine()
     : physics_(std::make_unique<PhysicsWorld>()),
       eventSystem_(std::make_unique<EventSystem>(*this)),
-      ads_(std::make_unique<NoAdsClient>()) {}
+      ads_(std::make_unique<NoAdsClient>()),
+      http_(std::make_unique<OfflineHttpClient>()) {}
 
 Engine::Engine(Vec2 canvasSize) : Engine() { canvasSize_ = canvasSize; }
 
@@ -52,6 +54,10 @@ Engine::~Engine() { clearScene(); }
 
 void Engine::setAds(std::unique_ptr<AdsClient> client) {
   ads_ = client ? std::move(client) : std::make_unique<NoAdsClient>();
+}
+
+void Engine::setHttp(std::unique_ptr<HttpClient> client) {
+  http_ = client ? std::move(client) : std::make_unique<OfflineHttpClient>();
 }
 
 void Engine::adoptTree(GameObject& object) {
@@ -325,6 +331,7 @@ void Engine::loadSceneNow(int buildIndex) {
 
 void Engine::frame(float realDeltaTime) {
   input_.beginFrame();
+  http_->dispatch();
   eventSystem_->process();
   const int steps = time_.beginFrame(realDeltaTime);
   audio_.advance(time_.unscaledDeltaTime());

@@ -17,6 +17,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/core/Vec2.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/net/HttpClient.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/ui/CanvasScaler.hpp"
 #include "platform/ui/EventSystem.hpp"
@@ -29,7 +30,8 @@ class EventSystem;
 // Owns the scene objects and the platform services, and runs the frame.
 //
 // Frame order (frame()):
-//   1. input: the backend's events become this frame's touches
+//   1. input: the backend's events become this frame's touches; then the
+//      answers of finished HTTP exchanges reach their callbacks
 //   2. event system: pointer down selects a widget, up over it clicks it
 //   3. fixed steps (0..n): fixedUpdate of started components, physics step,
 //      contacts dispatched to both objects
@@ -62,6 +64,10 @@ class Engine {
   // The advertising client; a NoAdsClient unless the front end sets another.
   AdsClient& ads() { return *ads_; }
   void setAds(std::unique_ptr<AdsClient> client);
+  // HTTP off the frame; an OfflineHttpClient unless the front end sets
+  // another. Replacing it drops every exchange under way.
+  HttpClient& http() { return *http_; }
+  void setHttp(std::unique_ptr<HttpClient> client);
 
   // Window size in pixels, as the front end last gave it; until it gives one,
   // the canvas's own size (what a headless run shows). A size under one pixel
@@ -155,6 +161,8 @@ class Engine {
   std::unique_ptr<EventSystem> eventSystem_;
   // Before roots_: the scene's ads, which may use the client, die first.
   std::unique_ptr<AdsClient> ads_;
+  // Likewise: HttpCalls held by scene objects go before the client.
+  std::unique_ptr<HttpClient> http_;
   Vec2 canvasSize_;
   Vec2 screenSize_;
   bool screenGiven_ = false;

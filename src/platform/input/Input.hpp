@@ -6,6 +6,7 @@
 #include "platform/core/Vec2.hpp"
 #include "platform/input/InputFrame.hpp"
 #include "platform/input/Keys.hpp"
+#include "platform/input/TextInput.hpp"
 #include "platform/input/Touch.hpp"
 
 namespace platform {
@@ -63,6 +64,9 @@ class Input {
   // Keys and game-pad buttons; the backend reports into it between frames.
   Keys& keys() { return keys_; }
   const Keys& keys() const { return keys_; }
+  // The one line of typed text a page may ask for (a name).
+  TextInput& text() { return text_; }
+  const TextInput& text() const { return text_; }
 
   // Replays. frame(): what this frame saw, claims included (read it after
   // the frame). playNextFrame(): a recorded frame stands for the next frame;
@@ -109,6 +113,7 @@ class Input {
   bool primaryBegan_ = false, primaryDown_ = false, primaryReleased_ = false;
   bool backQueued_ = false, backPressed_ = false;
   Keys keys_;
+  TextInput text_;
   std::optional<InputFrame> playback_;
   bool playing_ = false;  // this frame is a recorded one
   bool liveBack_ = false;

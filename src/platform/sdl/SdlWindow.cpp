@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlEventTranslator.hpp"
 #include "platform/sdl/SdlFrameClock.hpp"
 #include "platform/sdl/SdlGamepads.hpp"
+#include "platform/sdl/SdlTextInput.hpp"
 
 namespace platform::sdl {
 
@@ -62,6 +63,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, Failure& failur
   }
   w->events_ = std::make_unique<SdlEventTranslator>();
   w->pads_ = std::make_unique<SdlGamepads>();
+  w->text_ = std::make_unique<SdlTextInput>();
   w->clock_ = std::make_unique<SdlFrameClock>();
   return w;
 }
@@ -90,11 +92,19 @@ Vec2 SdlWindow::outputSize() const {
 
 bool SdlWindow::pollEvents(Input& input) {
   bool open = true;
+  {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    text_->sync(window_.get(), input.text(), {static_cast<float>(ww), static_cast<float>(wh)},
+                outputSize());
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     const PointerMapping mapping({static_cast<float>(ww), static_cast<float>(wh)}, outputSize());
+    // A field being typed in keeps the keyboard to itself.
+    if (text_->handle(e, input.text())) continue;
     pads_->handle(e, input);
     switch (events_->handle(e, input, mapping)) {
       case SdlEventTranslator::Action::Quit:

@@ -20,6 +20,7 @@ namespace platform::sdl {
 class SdlContext;
 class SdlEventTranslator;
 class SdlGamepads;
+class SdlTextInput;
 class SdlFrameClock;
 
 // The application's window: SDL video, a resizable high-DPI window with its
@@ -87,6 +88,7 @@ class SdlWindow {
   std::unique_ptr<SdlRenderer> scene_;
   std::unique_ptr<SdlEventTranslator> events_;
   std::unique_ptr<SdlGamepads> pads_;
+  std::unique_ptr<SdlTextInput> text_;
   std::unique_ptr<SdlFrameClock> clock_;
   bool vsynced_ = false;
 };

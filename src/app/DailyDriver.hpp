@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.hpp"
+#include "online/DailyLinks.hpp"
+#include "online/Leaderboard.hpp"
+#include "online/Submission.hpp"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+class RunSession;
+
+// The daily challenge in a front end: the board's client (Leaderboard) and
+// the links the pages use, and, for a daily run, what the scene shows of the
+// board and the hand-over of the finished run to the outbox.
+//
+// Where the server is: --server, else "server=" in the settings file, else
+// none (the board is off; the day's run still plays). The identity, the
+// outbox and the daily bests live in the player's own data folder, the one
+// in use when the driver is made.
+//
+// A daily run ends, for the board, in the frame its game-over panel shows:
+// its replay (the recording so far) and score go to the outbox and out, the
+// day's best is kept. Each front end calls afterFrame() after
+// RunSession::afterFrame, every frame.
+class DailyDriver {
+ public:
+  // Storage must be set up; the engine gets an HTTP client when there is a server.
+  DailyDriver(platform::Engine& engine, const CommandLine& options);
+  ~DailyDriver();
+  DailyDriver(const DailyDriver&) = delete;
+  DailyDriver& operator=(const DailyDriver&) = delete;
+
+  // For the scenes: valid as long as the driver.
+  game::DailyLinks& links() { return links_; }
+  game::Leaderboard& board() { return *board_; }
+  // After RunSession::install: decorates each daily run's scene.
+  void attach(RunSession& session);
+
+  void afterFrame();
+
+  // The last daily run handed to the board in this process, if any.
+  std::optional<game::Submission> lastSubmission() const;
+  // Pumps the HTTP client until the board has nothing under way or
+  // seconds have passed (the headless front end's last answer).
+  void settle(double seconds);
+
+ private:
+  void endOfRun();
+
+  platform::Engine& engine_;
+  RunSession* session_ = nullptr;
+  std::unique_ptr<game::Leaderboard> board_;
+  game::DailyLinks links_;
+  bool handedOver_ = false;  // this run's end went to the outbox
+  bool anyRun_ = false;
+  std::string key_;                // the last daily run's outbox key
+  std::uint64_t filesSynced_ = 0;  // the board's file changes copied to lasting storage
+  bool playAsked_ = false;
+  std::optional<std::string> watchAsked_;
+};
+
+}  // namespace app

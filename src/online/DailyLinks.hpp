@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace game {
+
+class Leaderboard;
+
+// What the pages reach of the daily challenge: the board's client and the
+// front end's ways to start the day's run and to play a replay. The front
+// end owns it and everything it points at for as long as scenes are built.
+// The two actions take effect after the frame that asked (a page's click
+// handler cannot replace the scene it runs in).
+struct DailyLinks {
+  Leaderboard* board = nullptr;  // never null in a front end's links
+  std::function<void()> playToday;
+  // Plays a replay file's bytes in the game's replay player.
+  std::function<void(std::string replay)> watch;
+};
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "online/BoardApi.hpp"
+#include "online/Outbox.hpp"
+#include "online/PlayerIdentity.hpp"
+#include "online/Submission.hpp"
+#include "platform/net/HttpCall.hpp"
+
+namespace platform {
+class HttpClient;
+}
+
+namespace game {
+
+// The game's side of the daily boards: the player's identity, the outbox of
+// finished daily runs and the exchanges with the server, all on the main
+// thread and none on the frame (the HttpClient runs them elsewhere and
+// answers in a later frame).
+//
+// The outbox is sent when the board is made (at start), after each run
+// (submit), when the network comes back (the client's online() turns true)
+// and on a retry timer with backoff after a failure; one run at a time, each
+// removed only once the server has answered for it. A sent run is then
+// followed until the server has verified or refused it.
+//
+// Owned by the front end, which calls update() every frame (at any time
+// scale: the game-over panel stands at time scale 0) and keeps the board and
+// the Engine's HttpClient alive while pages use them. Wall-clock seconds.
+class Leaderboard {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // server: a checked address ("" for the page's own origin), or nullopt for
+  // no server (the board is off; daily runs still play). home: the player's
+  // own data folder (not a replay's), where the identity and the outbox live.
+  Leaderboard(platform::HttpClient& http, std::optional<std::string> server,
+              std::filesystem::path home);
+
+  bool on() const { return server_.has_value(); }
+  // What the settings page shows: the address, or "off".
+  std::string where() const;
+  const std::filesystem::path& home() const { return home_; }
+  const PlayerIdentity& identity() const { return identity_; }
+
+  void update();
+
+  // Stores a finished daily run and sends it. Answers the run's key for
+  // status(), or "" when it could not even be stored (status then Rejected
+  // with the reason).
+  std::string submit(const std::string& board, std::int64_t score, const std::string& replay);
+  Submission status(const std::string& key) const;
+
+  // The board's top entries and the player's own around them.
+  using BoardDone = std::function<void(std::optional<BoardApi::Board>, const std::string& error)>;
+  [[nodiscard]] platform::HttpCall fetchBoard(const std::string& board, int limit, BoardDone done);
+  // A verified run's replay bytes.
+  using ReplayDone = std::function<void(std::optional<std::string>, const std::string& error)>;
+  [[nodiscard]] platform::HttpCall fetchReplay(const std::string& run, ReplayDone done);
+  // Sets the player's name: checked here by the boards' rule, kept in the
+  // identity file, and sent (now, or once there is a network). done gets ""
+  // when the server took it, else the message to show.
+  using NameDone = std::function<void(const std::string& message, bool accepted)>;
+  [[nodiscard]] platform::HttpCall rename(const std::string& name, NameDone done);
+
+  // Counts every change to the files the board keeps (the outbox, the
+  // identity): a front end whose storage needs a sync (the browser's
+  // IndexedDB) syncs when it moves.
+  std::uint64_t filesChanged() const { return filesChanged_; }
+
+  // An exchange under way or due now, or a sent run not yet judged (the
+  // headless front end waits for these); a retry waiting out its backoff is not.
+  bool busy() const;
+
+  // Retry delays after failures: 1 s doubling up to kMaxBackoff.
+  static constexpr double kFirstBackoff = 1.0;  // seconds
+  static constexpr double kMaxBackoff = 60.0;   // seconds
+  static constexpr double kPollEvery = 0.25;    // seconds between status reads
+
+ private:
+  struct Followed {
+    std::string run, board;
+    Submission status;
+    int polls = 0;
+    Submission verdict;      // verified, waiting for the board's size
+    bool needCount = false;  // read the board's size next
+  };
+
+  void step();
+  void sendNext();
+  void failed(const platform::HttpResponse& r);
+  void poll();
+  void countBoard(const std::string& key);
+  void saveIdentity();
+  void removeRun(const std::string& key);
+  void setWaiting(const std::string& reason);
+  std::string url(const std::string& path) const;
+
+  platform::HttpClient& http_;
+  std::optional<std::string> server_;
+  std::filesystem::path home_;
+  PlayerIdentity identity_;
+  Outbox outbox_;
+  bool renamePending_ = false;
+
+  std::map<std::string, Submission> status_;  // by outbox key, this process's runs
+  std::map<std::string, Followed> followed_;  // sent runs awaiting their verdict, by key
+  std::set<std::string> answered_;            // keys the server has answered for
+
+  platform::HttpCall sending_;  // the outbox's one exchange (players, name, run)
+  platform::HttpCall polling_;  // the one status read
+  Clock::time_point nextTry_;   // when the outbox may try again
+  Clock::time_point nextPoll_;
+  double backoff_ = kFirstBackoff;
+  bool wasOnline_ = false;
+  bool idle_ = false;  // the outbox was found empty: nothing to do until a trigger
+  std::uint64_t filesChanged_ = 0;
+};
+
+}  // namespace game

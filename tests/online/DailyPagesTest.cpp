@@ -1,0 +1,200 @@
+// The daily challenge's pages in the game against a real shapefall-server:
+// DAILY on the start menu, the head-up strip, the game-over panel's board
+// line, the board page with WATCH, and the name page typed through the
+// platform's text input. Everything runs as a front end runs it (GameSetup,
+// RunSession, DailyDriver), headless, over real HTTP on loopback.
+#ifdef SHAPEFALL_SERVER_BINARY
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/AutoplayBot.hpp"
+#include "app/CommandLine.hpp"
+#include "app/DailyDriver.hpp"
+#include "app/GameSetup.hpp"
+#include "app/RunSession.hpp"
+#include "daily/DailyChallenge.hpp"
+#include "menus/BoardPage.hpp"
+#include "menus/SceneIndex.hpp"
+#include "online/DayLabel.hpp"
+#include "online/PlayerIdentity.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "state/GameState.hpp"
+#include "support/BoardServer.hpp"
+#include "support/TempStorage.hpp"
+
+namespace {
+
+struct Front {
+  testing_support::TempStorage storage;
+  platform::Engine engine;
+  std::unique_ptr<app::RunSession> session;
+  std::unique_ptr<app::DailyDriver> daily;
+  std::unique_ptr<app::AutoplayBot> bot;
+
+  explicit Front(const std::string& server) {
+    game::gameState().reset();
+    app::CommandLine options;
+    options.seed = 5;
+    options.ads = "none";
+    options.server = server;
+    EXPECT_TRUE(app::GameSetup::prepare(options, engine, &session, &daily));
+  }
+  ~Front() {
+    daily.reset();
+    bot.reset();
+    engine.unloadScene();
+    game::gameState().reset();
+  }
+  void frame() {
+    if (bot) bot->beforeFrame();
+    float dt = 1.0f / 60.0f;
+    session->beforeFrame(dt);
+    engine.frame(dt);
+    session->afterFrame(dt);
+    daily->afterFrame();
+    if (bot) bot->afterFrame();
+  }
+  // Frames until done() or the wall-clock limit; the server answers in real time.
+  bool until(const std::function<bool()>& done, double seconds = 20.0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      frame();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+  void tap(platform::Vec2 at) {
+    engine.input().fingerDown(0, at);
+    frame();
+    engine.input().fingerUp(0, at);
+    frame();
+  }
+  std::string text(const char* path) {
+    platform::GameObject* o = engine.find(path);
+    platform::Label* l = o ? o->getComponent<platform::Label>() : nullptr;
+    return l ? l->text : std::string("<no ") + path + ">";
+  }
+  bool shown(const char* path) {
+    platform::GameObject* o = engine.find(path);
+    return o && o->activeInHierarchy();
+  }
+};
+
+constexpr platform::Vec2 kDailyTile{270.0f, 132.0f};
+
+TEST(DailyPages, TheDaysRunFromTheMenuIsVerifiedOnThePanelListedOnTheBoardAndWatched) {
+  testing_support::BoardServer server;
+  ASSERT_FALSE(server.url().empty()) << server.log();
+  Front f(server.url());
+  f.engine.loadSceneNow(game::menus::kStartMenu);
+  for (int i = 0; i < 40; ++i) f.frame();
+  f.tap(kDailyTile);
+  f.frame();
+  ASSERT_TRUE(f.session->daily());
+  EXPECT_EQ(f.text("Canvas/Game/dailyBadge/caption"),
+            "DAILY " + game::DayLabel::of(game::DailyChallenge::today()));
+
+  f.bot = std::make_unique<app::AutoplayBot>(f.engine);
+  ASSERT_TRUE(f.until([&] { return f.bot->ended(); }, 60.0));
+  f.bot.reset();
+  const int score = game::gameState().GameManager.score;
+  ASSERT_TRUE(f.shown("gameOverCanvas/gameOverPanel/boardLine"));
+  const std::string verified = "Verified: #1 of 1 today";
+  EXPECT_TRUE(f.until([&] { return f.text("gameOverCanvas/gameOverPanel/boardLine") == verified; }))
+      << f.text("gameOverCanvas/gameOverPanel/boardLine") << server.log();
+
+  // BOARD: the page lists the run as the player's own, with WATCH.
+  f.engine.find("gameOverCanvas/gameOverPanel/boardButton")
+      ->getComponent<platform::Button>()
+      ->click();
+  f.frame();
+  ASSERT_EQ(f.engine.scenes().activeScene(), game::menus::kBoard);
+  EXPECT_FALSE(f.session->daily());
+  game::BoardPage* page = f.engine.find("Board")->getComponent<game::BoardPage>();
+  ASSERT_TRUE(f.until([&] { return !page->entries().empty(); })) << f.text("Board/status");
+  EXPECT_EQ(page->entries()[0].score, score);
+  EXPECT_EQ(f.text("Board/row0/rank"), "#1");
+  EXPECT_EQ(f.text("Board/row0/name"), f.daily->board().identity().name);
+  EXPECT_TRUE(f.shown("Board/row0/watch"));
+  EXPECT_FALSE(f.shown("Board/row1"));
+  // Yesterday's board is another board: empty.
+  page->show(1);
+  EXPECT_TRUE(f.until([&] { return f.text("Board/status") == "No runs yet"; }));
+  EXPECT_TRUE(page->entries().empty());
+  page->show(0);
+  ASSERT_TRUE(f.until([&] { return !page->entries().empty(); }));
+
+  // WATCH fetches the run and plays it in the replay player, to its score.
+  page->watch(0);
+  ASSERT_TRUE(f.until([&] { return f.session->playing(); })) << f.text("Board/status");
+  float dt = 0.0f;
+  while (f.session->beforeFrame(dt)) {
+    f.engine.frame(dt);
+    f.session->afterFrame(dt);
+  }
+  EXPECT_EQ(game::gameState().GameManager.score, score);
+  f.session->stopPlayback();
+}
+
+TEST(DailyPages, TheNamePageTypesThroughTheTextInputAndShowsTheServersAnswer) {
+  testing_support::BoardServer server;
+  ASSERT_FALSE(server.url().empty()) << server.log();
+  Front f(server.url());
+  // A sent run makes the player; the name page then asks the server itself.
+  f.daily->board().submit(game::DailyChallenge::today().board(), 0, "not a replay");
+  ASSERT_TRUE(f.until([&] { return f.daily->board().identity().registered(); }));
+
+  f.engine.loadSceneNow(game::menus::kName);
+  f.frame();
+  platform::TextInput& input = f.engine.input().text();
+  ASSERT_TRUE(input.isOpen());
+  EXPECT_EQ(input.text(), f.daily->board().identity().name);
+  struct Case {
+    const char* typed;
+    const char* shown;  // the field, with its caret
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"Ann\tie", "Annie_", true},                        // a control character is not text
+      {"Ann;DROP TABLE", "Ann;DROP TABLE_", false},       // the server's rule refuses ';'
+      {"Seventeen chars!!", "Seventeen chars!_", false},  // cut at 16, '!' refused
+      {"Zoe-2_b", "Zoe-2_b_", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    input.replace("");
+    input.type(c.typed);
+    f.frame();
+    EXPECT_EQ(f.text("Name/field"), c.shown);
+    input.submit();
+    f.frame();
+    ASSERT_TRUE(
+        f.until([&] { return f.text("Name/message").find("\xE2\x80\xA6") == std::string::npos; }));
+    const std::string message = f.text("Name/message");
+    if (c.accepted) {
+      EXPECT_EQ(message, "Saved");
+    } else {
+      // The server's own words.
+      EXPECT_EQ(message.rfind("Not accepted: ", 0), 0u) << message;
+      EXPECT_NE(message, "Not accepted: Letters, digits, space, - and _ only");
+    }
+  }
+  EXPECT_EQ(f.daily->board().identity().name, "Zoe-2_b");
+  EXPECT_EQ(game::PlayerIdentity::load(f.storage.dir).name, "Zoe-2_b");
+  // Leaving the page gives the keyboard back to the game.
+  f.engine.loadSceneNow(game::menus::kStartMenu);
+  EXPECT_FALSE(input.isOpen());
+}
+
+}  // namespace
+
+#endif  // SHAPEFALL_SERVER_BINARY

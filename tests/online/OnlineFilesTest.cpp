@@ -1,0 +1,131 @@
+// The daily board's small files and addresses: what is accepted, what is
+// kept, what is left out.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include "online/DailyBests.hpp"
+#include "online/Outbox.hpp"
+#include "online/PlayerIdentity.hpp"
+#include "online/ServerAddress.hpp"
+#include "profile/SettingsFile.hpp"
+#include "support/TempStorage.hpp"
+
+namespace {
+
+TEST(ServerAddress, TakesSchemeHostAndPortOnly) {
+  struct Case {
+    const char* text;
+    const char* address;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8013", "http://127.0.0.1:8013"},
+      {"http://127.0.0.1:8013/", "http://127.0.0.1:8013"},
+      {"https://boards.example.org", "https://boards.example.org"},
+      {"http://[::1]:8013", "http://[::1]:8013"},
+      {"ftp://127.0.0.1", nullptr},
+      {"127.0.0.1:8013", nullptr},
+      {"http://", nullptr},
+      {"http://user:pw@host", nullptr},
+      {"http://host/api", nullptr},
+      {"http://host?x=1", nullptr},
+      {"http://host:0", nullptr},
+      {"http://host:65536", nullptr},
+      {"http://host:80x", nullptr},
+      {"http://ho st", nullptr},
+      {"http://host\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const auto got = game::ServerAddress::parse(c.text, why);
+    if (c.address) {
+      EXPECT_EQ(got.value_or("<refused: " + why + ">"), c.address) << c.text;
+    } else {
+      EXPECT_FALSE(got) << c.text << " -> " << *got;
+      EXPECT_FALSE(why.empty()) << c.text;
+    }
+  }
+  std::string why;
+  EXPECT_FALSE(game::ServerAddress::parse("", why));
+  EXPECT_TRUE(why.empty());
+}
+
+TEST(Outbox, OneFilePerRunOldestFirstAndOnlyItsOwnNames) {
+  testing_support::TempStorage storage;
+  game::Outbox box(storage.dir);
+  const auto a = box.add("daily-2026-12-25", 120, "run a");
+  const auto again = box.add("daily-2026-12-25", 120, "run a");
+  const auto b = box.add("daily-2026-12-24", 7, "run b");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(*again, *a);  // the same run is one file
+  // Not ours: left alone, never listed or removed.
+  std::ofstream(box.folder() / "notes.txt") << "x";
+  std::ofstream(box.folder() / "daily-2026-12-25_1_zz.run") << "x";
+  const auto list = box.list();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].key, *a);
+  EXPECT_EQ(list[0].board, "daily-2026-12-25");
+  EXPECT_EQ(list[0].score, 120);
+  EXPECT_EQ(box.bytes(*b), "run b");
+  box.remove(*a);
+  ASSERT_EQ(box.list().size(), 1u);
+  box.remove("../notes.txt");
+  box.remove("notes.txt");
+  EXPECT_TRUE(std::filesystem::exists(box.folder() / "notes.txt"));
+  // A board name that could leave the folder, or a run too large, is refused.
+  for (const char* board : {"../x", "a/b", "", "daily 1"})
+    EXPECT_FALSE(box.add(board, 1, "r")) << board;
+  EXPECT_FALSE(box.add("daily-2026-12-25", 1, std::string(game::Outbox::kMaxRunBytes + 1, 'x')));
+}
+
+TEST(DailyBests, KeepsEachDaysBestForThirtyDays) {
+  testing_support::TempStorage storage;
+  const auto& dir = storage.dir;
+  EXPECT_EQ(game::DailyBests::record(dir, "2026-12-25", "2026-12-25", 500), 500);
+  EXPECT_EQ(game::DailyBests::record(dir, "2026-12-25", "2026-12-25", 300), 500);
+  EXPECT_EQ(game::DailyBests::record(dir, "2026-12-25", "2026-12-25", 900), 900);
+  game::DailyBests::record(dir, "2026-12-25", "2026-11-26", 40);  // 29 days before: kept
+  game::DailyBests::record(dir, "2026-12-25", "2026-11-25", 50);  // 30 days before: gone
+  game::DailyBests::record(dir, "2026-12-25", "2026-12-26", 60);  // after today: gone
+  const auto bests = game::DailyBests::load(dir);
+  EXPECT_EQ(bests.size(), 2u);
+  EXPECT_EQ(bests.at("2026-12-25"), 900);
+  EXPECT_EQ(bests.at("2026-11-26"), 40);
+  std::ofstream(dir / std::string(game::DailyBests::kFileName), std::ios::app)
+      << "garbage\n2026-13-01=5\n2026-12-20=-3\n";
+  EXPECT_EQ(game::DailyBests::load(dir).size(), 2u);
+}
+
+TEST(PlayerIdentity, TheTokenLivesInAFileOfItsOwnForTheOwnerOnly) {
+  testing_support::TempStorage storage;
+  game::PlayerIdentity me{"42", "s3cr3t-token", "Zoe"};
+  ASSERT_TRUE(game::PlayerIdentity::save(storage.dir, me));
+  struct stat st {};
+  ASSERT_EQ(::stat((storage.dir / std::string(game::PlayerIdentity::kFileName)).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const game::PlayerIdentity back = game::PlayerIdentity::load(storage.dir);
+  EXPECT_EQ(back.id, "42");
+  EXPECT_EQ(back.token, "s3cr3t-token");
+  EXPECT_EQ(back.name, "Zoe");
+  EXPECT_FALSE(std::filesystem::exists(game::SettingsFile::path()));
+  const std::string name = game::PlayerIdentity::defaultName();
+  EXPECT_EQ(name.rfind("Player ", 0), 0u);
+  EXPECT_EQ(name.size(), 11u);
+  EXPECT_FALSE(game::PlayerIdentity::checkName(name));
+}
+
+TEST(Settings, WhatAReplayCarriesLeavesTheServerOut) {
+  const std::string text =
+      "soundVolume=80\n server = http://10.0.0.1:8013 \nleftHanded=1\nx=server";
+  const game::Settings s = game::SettingsFile::decode(text);
+  EXPECT_EQ(s.server, "http://10.0.0.1:8013");
+  EXPECT_NE(game::SettingsFile::encode(s).find("server=http://10.0.0.1:8013\n"), std::string::npos);
+  const std::string published = game::SettingsFile::encode(game::SettingsFile::withoutPrivate(s));
+  EXPECT_EQ(published.find("server"), published.find("x=server") + 2) << published;
+  EXPECT_NE(published.find("leftHanded=1\n"), std::string::npos);
+  EXPECT_NE(published.find("x=server\n"), std::string::npos) << "other keys kept";
+}
+
+}  // namespace

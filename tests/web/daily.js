@@ -1,0 +1,148 @@
+#!/usr/bin/env node
+// The daily board in the browser, in headless Chromium with touch, on the
+// page served by a real shapefall-server (the page and the API on one
+// origin, 127.0.0.1, a free port):
+//   node daily.js WWW_DIR SERVER_BINARY
+// 1. DAILY on the start menu, tapped, starts the day's run;
+// 2. a bot's daily run at the page's own, uneven frame times is sent at its
+//    end and verified by the native server;
+// 3. with the network cut (DevTools offline) at the run's end it waits in
+//    the outbox (IndexedDB), and goes out once the network returns.
+'use strict';
+const {spawn} = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const h = require('./harness');
+
+const [www, serverBinary] = process.argv.slice(2);
+if (!www || !serverBinary) {
+  console.error('usage: daily.js WWW_DIR SERVER_BINARY');
+  process.exit(2);
+}
+
+// The server on a free loopback port with a data folder of its own; it dies
+// with this process.
+async function startServer() {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'shapefall-daily-'));
+  const child = spawn(serverBinary, ['--bind', '127.0.0.1', '--port', '0', '--data', data,
+                                     '--www', path.resolve(www), '--workers', '1', '--threads', '2'],
+                      {stdio: ['ignore', 'pipe', 'pipe']});
+  let log = '';
+  child.stdout.on('data', (d) => (log += d));
+  child.stderr.on('data', (d) => (log += d));
+  process.on('exit', () => child.kill('SIGKILL'));
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('server did not start:\n' + log)), 20000);
+    const look = setInterval(() => {
+      const m = log.match(/listening on (http:\/\/127\.0\.0\.1:\d+\/)/);
+      if (m) {
+        clearInterval(look);
+        clearTimeout(timer);
+        resolve(m[1]);
+      }
+    }, 50);
+  });
+  return {url, log: () => log, stop: () => {
+    child.kill('SIGTERM');
+    fs.rmSync(data, {recursive: true, force: true});
+  }};
+}
+
+function getJson(url) {
+  return new Promise((resolve, reject) => {
+    http.get(url, (res) => {
+      let body = '';
+      res.on('data', (d) => (body += d));
+      res.on('end', () => { try { resolve(JSON.parse(body)); } catch (e) { reject(e); } });
+    }).on('error', reject);
+  });
+}
+
+function onPage(viewport, x, y) {
+  const scale = Math.min(viewport.width / 540, viewport.height / 960);
+  return {x: (viewport.width - 540 * scale) / 2 + x * scale, y: (viewport.height - 960 * scale) / 2 + y * scale};
+}
+
+async function until(what, fn, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+let failures = 0;
+async function step(name, fn) {
+  const started = Date.now();
+  try {
+    await fn();
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    ++failures;
+    console.log(`FAIL ${name}: ${e.message}`);
+  }
+}
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+(async () => {
+  const server = await startServer();
+  const browser = await h.launch();
+  const today = (await getJson(server.url + 'api/v1/daily')).board;
+  const board = async () => getJson(server.url + 'api/v1/boards/' + today);
+  try {
+    const game = await h.openPage(browser);
+    const logged = (text) => game.log.concat(game.out).some((l) => l.includes(text));
+
+    await step('DAILY on the start menu, tapped, starts the day\'s run', async () => {
+      await game.page.goto(server.url + 'index.html');
+      await h.waitForData(game.page, 'firstFrame', 60000).catch(() => {});
+      await new Promise((r) => setTimeout(r, 1500));
+      const at = onPage(game.viewport, 270, 960 - 132);
+      await game.page.touchscreen.tap(at.x, at.y);
+      await until('the daily run', async () => logged('selected ball is'), 20000);
+    });
+
+    await step('a bot\'s daily run in the page is verified by the native server', async () => {
+      await game.page.goto(server.url + h.argsQuery(['--daily', '--autoplay', '--ads', 'none']));
+      await until('the run sent', async () => logged('online: run '), 240000);
+      const b = await until('a verified entry', async () => {
+        const b = await board();
+        return b.count >= 1 ? b : null;
+      }, 30000).catch((e) => { throw new Error(e.message + '\n' + server.log().split('\n').filter((l) => l.includes('verify')).join('\n')); });
+      check(b.entries[0].rank === 1, JSON.stringify(b));
+      // The page copies its files to IndexedDB off the frame; a player on the
+      // panel gives it that moment before leaving.
+      await new Promise((r) => setTimeout(r, 3000));
+    });
+
+    await step('offline at the run\'s end: it waits, then goes out once the network returns', async () => {
+      game.log.length = 0;
+      game.out.length = 0;
+      await game.page.goto(server.url + h.argsQuery(['--daily', '--autoplay', '--ads', 'none']));
+      await h.waitForData(game.page, 'firstFrame', 60000).catch(() => {});
+      await game.page.setOfflineMode(true);
+      await until('the run queued', async () => logged('online: waiting to send (offline)'), 240000);
+      check(!logged('online: run '), 'sent while offline');
+      await game.page.setOfflineMode(false);
+      await until('the run sent after the network returned', async () => logged('online: run '), 30000);
+      if (process.env.DAILY_DEBUG) console.log(game.log.concat(game.out).filter((l) => l.includes('online') || l.includes('game over')).join('\n'));
+      const sent = server.log().split('\n').filter((l) => l.includes('POST /api/v1/boards/')).length;
+      check(sent === 2, `${sent} submissions:\n${server.log()}`);
+      // A run of its own (run 2), not the first one sent again.
+      await until('its verdict', async () => server.log().includes('verify run 2'), 30000);
+    });
+  } finally {
+    await h.close(browser);
+    server.stop();
+  }
+  process.exit(failures ? 1 : 0);
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
