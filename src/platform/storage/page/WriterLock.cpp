@@ -53,6 +53,20 @@ WriterLock::Result WriterLock::acquire(const std::filesystem::path& lockFile) {
   return r;
 }
 
+// The page's lock is the origin's, not a file in the folder: a folder made
+// again has nothing to retake, and stays this page's while the page writes.
+WriterLock::Result WriterLock::retakeIn(const std::filesystem::path& dir) {
+  Result r;
+  if (held().file.parent_path() == dir && shared(dir) && !pageIsWriter()) {
+    r.status = Status::HeldElsewhere;
+    r.inAnotherTab = true;
+    r.error = "another tab of this site writes " + dir.string();
+    return r;
+  }
+  r.status = Status::Held;
+  return r;
+}
+
 bool WriterLock::holds(const std::filesystem::path& lockFile) {
   return held().file == lockFile && (!shared(lockFile) || pageIsWriter());
 }
