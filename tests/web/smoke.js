@@ -57,7 +57,7 @@ const kExpectedNoise = [
 // Canvas points of the 540 x 960 reference window (top-left origin).
 const kFastForward = [436, 48];
 const kGiveUpRevive = [270, 140];
-const kWatchReplay = [270, 738];
+const kWatchReplay = [270, 622];  // on the game-over card
 const kBuyBalls = [452, 496];
 
 // Where a point of the 540 x 960 reference window (origin top left) lands on
