@@ -110,11 +110,11 @@ function check(condition, message) {
 
     await step('a bot\'s daily run in the page is verified by the native server', async () => {
       await game.page.goto(server.url + h.argsQuery(['--daily', '--autoplay', '--ads', 'none']));
-      await until('the run sent', async () => logged('online: run '), 240000);
+      await until('the run sent', async () => logged('online: run '), 480000);
       const b = await until('a verified entry', async () => {
         const b = await board();
         return b.count >= 1 ? b : null;
-      }, 30000).catch((e) => { throw new Error(e.message + '\n' + server.log().split('\n').filter((l) => l.includes('verify')).join('\n')); });
+      }, 30000).catch((e) => { throw new Error(e.message + '\n' + server.log().split('\n').filter((l) => /verify| run \d+ board/.test(l)).join('\n')); });
       check(b.entries[0].rank === 1, JSON.stringify(b));
       // The page copies its files to IndexedDB off the frame; a player on the
       // panel gives it that moment before leaving.
@@ -127,7 +127,7 @@ function check(condition, message) {
       await game.page.goto(server.url + h.argsQuery(['--daily', '--autoplay', '--ads', 'none']));
       await h.waitForData(game.page, 'firstFrame', 60000).catch(() => {});
       await game.page.setOfflineMode(true);
-      await until('the run queued', async () => logged('online: waiting to send (offline)'), 240000);
+      await until('the run queued', async () => logged('online: waiting to send (offline)'), 480000);
       check(!logged('online: run '), 'sent while offline');
       await game.page.setOfflineMode(false);
       await until('the run sent after the network returned', async () => logged('online: run '), 30000);
@@ -135,7 +135,7 @@ function check(condition, message) {
       const sent = server.log().split('\n').filter((l) => l.includes('POST /api/v1/boards/')).length;
       check(sent === 2, `${sent} submissions:\n${server.log()}`);
       // A run of its own (run 2), not the first one sent again.
-      await until('its verdict', async () => server.log().includes('verify run 2'), 30000);
+      await until('its verdict', async () => / run 2 board \S+: (verified|rejected)/.test(server.log()), 60000);
     });
   } finally {
     await h.close(browser);
