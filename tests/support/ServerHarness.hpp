@@ -62,8 +62,14 @@ class Api {
                        {"Content-Type", "application/octet-stream"}});
   }
   // The run once it is verified or rejected (or its last state after the wait).
-  nlohmann::json await(long long run,
-                       std::chrono::seconds patience = std::chrono::seconds(90)) const {
+  // Longer than the verifier's wall limit plus a wait in the queue: 20 s, or
+  // 4 minutes for a sanitizer build's verifier (src/server/main.cpp).
+#ifdef SHAPEFALL_NO_ADDRESS_LIMIT
+  static constexpr std::chrono::seconds kPatience{300};
+#else
+  static constexpr std::chrono::seconds kPatience{90};
+#endif
+  nlohmann::json await(long long run, std::chrono::seconds patience = kPatience) const {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     nlohmann::json j;
     while (std::chrono::steady_clock::now() < deadline) {
