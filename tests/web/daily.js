@@ -75,20 +75,9 @@ async function until(what, fn, timeoutMs) {
   }
 }
 
-let failures = 0;
-async function step(name, fn) {
-  const started = Date.now();
-  try {
-    await fn();
-    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    ++failures;
-    console.log(`FAIL ${name}: ${e.message}`);
-  }
-}
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const steps = h.steps();
+const step = steps.step;
+const check = h.check;
 
 (async () => {
   const server = await startServer();
@@ -141,7 +130,7 @@ function check(condition, message) {
     await h.close(browser);
     server.stop();
   }
-  process.exit(failures ? 1 : 0);
+  process.exit(steps.failures ? 1 : 0);
 })().catch((e) => {
   console.error(e);
   process.exit(1);

@@ -163,5 +163,28 @@ function near(rgb, target, tolerance = 24) {
   return rgb.every((v, i) => Math.abs(v - target[i]) <= tolerance);
 }
 
+// The scripts' steps: each runs, prints "ok" or "FAIL" with its time, and a
+// failed one is counted instead of ending the script. Only steps whose names
+// match `only` (a RegExp, or null for all) run.
+function steps(only = null) {
+  const run = {failures: 0};
+  run.step = async (name, fn) => {
+    if (only && !only.test(name)) return;
+    const started = Date.now();
+    try {
+      await fn();
+      console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      ++run.failures;
+      console.log(`FAIL ${name}: ${e.message}`);
+    }
+  };
+  return run;
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
 module.exports = {serve, launch, close, phone, openPage, watchConsole, waitForLine, noise, argsQuery, waitForData,
-                  runToExit, screenshot, decodePng, near};
+                  runToExit, screenshot, decodePng, near, steps, check};

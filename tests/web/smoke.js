@@ -76,21 +76,9 @@ function field(lines, key) {
 // SMOKE_ONLY=REGEX runs only the steps whose names match (while working on
 // them; a later step may need what an earlier one left).
 const only = process.env.SMOKE_ONLY ? new RegExp(process.env.SMOKE_ONLY) : null;
-let failures = 0;
-async function step(name, fn) {
-  if (only && !only.test(name)) return;
-  const started = Date.now();
-  try {
-    await fn();
-    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    ++failures;
-    console.log(`FAIL ${name}: ${e.message}`);
-  }
-}
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const steps = h.steps(only);
+const step = steps.step;
+const check = h.check;
 
 (async () => {
   const server = await h.serve(www);
@@ -458,8 +446,8 @@ function check(condition, message) {
     await h.close(browser);
     server.close();
   }
-  if (failures) {
-    console.log(`smoke: ${failures} failed; screenshots in ${shots}`);
+  if (steps.failures) {
+    console.log(`smoke: ${steps.failures} failed; screenshots in ${shots}`);
     process.exit(1);
   }
   fs.rmSync(shots, {recursive: true, force: true});
