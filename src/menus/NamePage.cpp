@@ -1,5 +1,6 @@
 #include "menus/NamePage.hpp"
 
+#include "daily/PlayerName.hpp"
 #include "online/DailyLinks.hpp"
 #include "online/Leaderboard.hpp"
 #include "platform/core/Engine.hpp"
@@ -18,11 +19,8 @@ platform::TextInput::Area windowArea(const platform::Rect& canvas,
   return {scaler.canvasToWindow(canvas.center), {canvas.size.x * s, canvas.size.y * s}};
 }
 
-std::string trimmed(const std::string& s) {
-  const std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
+// The field takes only what a name may hold, as it is typed.
+bool nameCharacter(std::string_view c) { return c.size() == 1 && PlayerName::allowed(c[0]); }
 
 }  // namespace
 
@@ -36,7 +34,7 @@ void NamePage::start() {
   std::string name;
   if (links && links->board) name = links->board->identity().name;
   opened_ = &engine().input().text();
-  opened_->open(name, kMaxChars, windowArea(fieldArea, engine().canvas()));
+  opened_->open(name, kMaxChars, windowArea(fieldArea, engine().canvas()), nameCharacter);
 }
 
 void NamePage::update() {
@@ -44,11 +42,12 @@ void NamePage::update() {
   // The window may change size; the field follows the letterboxing.
   text.moveTo(windowArea(fieldArea, engine().canvas()));
   if (field) field->text = text.text() + "_";
+  if (text.takeRefused() && message) message->text = kRefusedNote;
   if (text.takeSubmitted()) save();
 }
 
 void NamePage::save() {
-  const std::string name = trimmed(engine().input().text().text());
+  const std::string name = PlayerName::trimmed(engine().input().text().text());
   if (!links || !links->board) {
     if (message) message->text = "Names need the daily board";
     return;

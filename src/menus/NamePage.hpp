@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "daily/PlayerName.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Rect.hpp"
 #include "platform/core/Routine.hpp"
@@ -26,7 +27,9 @@ struct DailyLinks;
 class NamePage : public platform::ComponentBase<NamePage> {
  public:
   static constexpr float kFadeSeconds = 0.5f;
-  static constexpr std::size_t kMaxChars = 16;
+  static constexpr std::size_t kMaxChars = PlayerName::kMaxLength;
+  // Shown when a typed character is not one a name may hold (and not added).
+  static constexpr const char* kRefusedNote = "Only letters, digits, space, - and _";
 
   // Scene content, not owned.
   platform::GameObject* fadecanvas = nullptr;  // child "panelFadeTransition"

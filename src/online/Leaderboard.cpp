@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "daily/PlayerName.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/net/HttpClient.hpp"
 
@@ -304,11 +305,12 @@ platform::HttpCall Leaderboard::fetchReplay(const std::string& run, ReplayDone d
                     });
 }
 
-platform::HttpCall Leaderboard::rename(const std::string& name, NameDone done) {
+platform::HttpCall Leaderboard::rename(const std::string& typed, NameDone done) {
+  const std::string name = PlayerName::trimmed(typed);
   // The server's rule decides, with its own message, whenever it can be
   // asked; the same rule is checked here for a name kept for later.
   const bool askNow = server_ && identity_.registered();
-  const std::optional<std::string> why = PlayerIdentity::checkName(name);
+  const std::optional<std::string> why = PlayerName::problem(name);
   if (why && !askNow) {
     done(*why, false);
     return {};

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "daily/PlayerName.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/storage/FileStore.hpp"
 
@@ -46,7 +47,7 @@ PlayerIdentity PlayerIdentity::load(const std::filesystem::path& folder) {
       identity.id = value;
     else if (key == "token" && plainToken(value))
       identity.token = value;
-    else if (key == "name" && !checkName(value))
+    else if (key == "name" && !PlayerName::problem(value))
       identity.name = value;
     else
       damaged = true;
@@ -81,16 +82,6 @@ std::string PlayerIdentity::defaultName() {
   std::string name = "Player ";
   for (int i = 0; i < 4; ++i) name += kChars[pick(device)];
   return name;
-}
-
-std::optional<std::string> PlayerIdentity::checkName(std::string_view name) {
-  if (name.empty()) return "Type a name";
-  if (name.size() > 16) return "At most 16 characters";
-  for (char c : name) {
-    const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '_';
-    if (!ok || static_cast<unsigned char>(c) > 127) return "Letters, digits, space, - and _ only";
-  }
-  return std::nullopt;
 }
 
 }  // namespace game

@@ -17,7 +17,7 @@ struct PlayerIdentity {
 
   std::string id;     // empty until the server has made the player
   std::string token;  // secret; sent only as "Authorization: Bearer"
-  std::string name;   // what the boards show; may be set before there is an id
+  std::string name;   // what the boards show (PlayerName's rule); may be set before there is an id
 
   bool registered() const { return !id.empty() && !token.empty(); }
 
@@ -28,9 +28,6 @@ struct PlayerIdentity {
 
   // "Player" and four letters or digits, drawn at random.
   static std::string defaultName();
-  // The boards' rule for names: 1 to 16 of ASCII letters, digits, space,
-  // '-' and '_'. nullopt when fine, else the reason to show.
-  static std::optional<std::string> checkName(std::string_view name);
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "daily/DailyChallenge.hpp"
+#include "daily/PlayerName.hpp"
 #include "server/Crypto.hpp"
 #include "server/Reply.hpp"
 
@@ -51,21 +52,6 @@ std::optional<std::string_view> queryValue(std::string_view query, std::string_v
     query.remove_prefix(amp + 1);
   }
   return found;
-}
-
-// What the game's font draws: 1 to 16 ASCII letters, digits, spaces, '-'
-// or '_', and something other than spaces.
-std::optional<std::string> nameProblem(const std::string& name) {
-  if (name.empty() || name.size() > 16) return "a name is 1 to 16 characters";
-  bool visible = false;
-  for (const char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == ' ' || c == '-' || c == '_';
-    if (!ok) return "a name holds only letters, digits, spaces, '-' and '_'";
-    visible = visible || c != ' ';
-  }
-  if (!visible) return "a name needs a letter or digit";
-  return std::nullopt;
 }
 
 Response unauthorized() {
@@ -168,8 +154,9 @@ Response Api::setName(const Request& request, std::string_view idText) {
     return Reply::error(http::status::bad_request, "the body is not a JSON object");
   if (!body.contains("name") || !body["name"].is_string())
     return Reply::error(http::status::bad_request, "the body needs \"name\", a string");
-  const std::string name = body["name"].get<std::string>();
-  if (const auto problem = nameProblem(name))
+  // Stored as the rule trims it, so " Ann" and "Ann" are one name.
+  const std::string name = game::PlayerName::trimmed(body["name"].get<std::string>());
+  if (const auto problem = game::PlayerName::problem(name))
     return Reply::error(http::status::bad_request, *problem);
   storage_.setName(*player, name);
   return Reply::json(http::status::ok, {{"id", *player}, {"name", name}});

@@ -20,6 +20,7 @@
 #include "app/RunSession.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "menus/BoardPage.hpp"
+#include "menus/NamePage.hpp"
 #include "menus/SceneIndex.hpp"
 #include "online/DayLabel.hpp"
 #include "online/PlayerIdentity.hpp"
@@ -161,32 +162,35 @@ TEST(DailyPages, TheNamePageTypesThroughTheTextInputAndShowsTheServersAnswer) {
   struct Case {
     const char* typed;
     const char* shown;  // the field, with its caret
-    bool accepted;
+    bool refused;       // a character was not taken, and the note says why
+    const char* answer;
   };
   const Case cases[] = {
-      {"Ann\tie", "Annie_", true},                        // a control character is not text
-      {"Ann;DROP TABLE", "Ann;DROP TABLE_", false},       // the server's rule refuses ';'
-      {"Seventeen chars!!", "Seventeen chars!_", false},  // cut at 16, '!' refused
-      {"Zoe-2_b", "Zoe-2_b_", true},
+      {"Ann\tie", "Annie_", false, "Saved"},  // a control character is not text
+      {"Ann;DROP TABLE", "AnnDROP TABLE_", true, "Saved"},
+      {"Zo\xC3\xAB \xF0\x9F\x98\x80", "Zo _", true, "Saved"},  // what the font cannot draw
+      {"Seventeen chars!!", "Seventeen chars_", true, "Saved"},
+      {"WWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWW_", false, "Saved"},  // cut at 16
+      {"   ", "   _", false, "Not accepted: Type a name"},         // the server's answer
+      {"Zoe-2_b", "Zoe-2_b_", false, "Saved"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     input.replace("");
+    f.frame();
+    const std::string before = f.text("Name/message");
     input.type(c.typed);
     f.frame();
     EXPECT_EQ(f.text("Name/field"), c.shown);
+    if (c.refused)
+      EXPECT_EQ(f.text("Name/message"), game::NamePage::kRefusedNote);
+    else
+      EXPECT_EQ(f.text("Name/message"), before);
     input.submit();
     f.frame();
     ASSERT_TRUE(
         f.until([&] { return f.text("Name/message").find("\xE2\x80\xA6") == std::string::npos; }));
-    const std::string message = f.text("Name/message");
-    if (c.accepted) {
-      EXPECT_EQ(message, "Saved");
-    } else {
-      // The server's own words.
-      EXPECT_EQ(message.rfind("Not accepted: ", 0), 0u) << message;
-      EXPECT_NE(message, "Not accepted: Letters, digits, space, - and _ only");
-    }
+    EXPECT_EQ(f.text("Name/message"), c.answer);
   }
   EXPECT_EQ(f.daily->board().identity().name, "Zoe-2_b");
   EXPECT_EQ(game::PlayerIdentity::load(f.storage.dir).name, "Zoe-2_b");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "daily/PlayerName.hpp"
 #include "online/DailyBests.hpp"
 #include "online/Outbox.hpp"
 #include "online/PlayerIdentity.hpp"
@@ -113,7 +114,7 @@ TEST(PlayerIdentity, TheTokenLivesInAFileOfItsOwnForTheOwnerOnly) {
   const std::string name = game::PlayerIdentity::defaultName();
   EXPECT_EQ(name.rfind("Player ", 0), 0u);
   EXPECT_EQ(name.size(), 11u);
-  EXPECT_FALSE(game::PlayerIdentity::checkName(name));
+  EXPECT_FALSE(game::PlayerName::problem(name));
 }
 
 TEST(Settings, WhatAReplayCarriesLeavesTheServerOut) {

@@ -7,9 +7,11 @@ bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x8
 
 }  // namespace
 
-void TextInput::open(std::string text, std::size_t maxChars, Area area) {
+void TextInput::open(std::string text, std::size_t maxChars, Area area, Accepts accepts) {
   open_ = true;
   submitted_ = false;
+  refused_ = false;
+  accepts_ = accepts;
   text_ = std::move(text);
   maxChars_ = maxChars;
   area_ = area;
@@ -38,11 +40,29 @@ bool TextInput::takeSubmitted() {
   return s;
 }
 
+bool TextInput::takeRefused() {
+  const bool r = refused_;
+  refused_ = false;
+  return r;
+}
+
 void TextInput::type(std::string_view utf8) {
   if (!open_) return;
-  // Control characters are not text (a pasted newline, a tab).
-  for (char c : utf8)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) text_ += c;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::size_t end = i + 1;
+    while (end < utf8.size() && continuation(utf8[end])) ++end;
+    const std::string_view character = utf8.substr(i, end - i);
+    i = end;
+    // Control characters are not text (a pasted newline, a tab).
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (lead < 0x20 || lead == 0x7f) continue;
+    if (accepts_ && !accepts_(character)) {
+      refused_ = true;
+      continue;
+    }
+    text_ += character;
+  }
   clip();
 }
 

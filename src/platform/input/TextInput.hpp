@@ -26,14 +26,22 @@ class TextInput {
     Vec2 size;
   };
 
-  // Game side. maxChars bounds what is kept (characters, not bytes).
-  void open(std::string text, std::size_t maxChars, Area area);
+  // Which characters a field takes: given one character (its UTF-8 bytes),
+  // true to keep it. Control characters are never text, whatever it says.
+  using Accepts = bool (*)(std::string_view character);
+
+  // Game side. maxChars bounds what is kept (characters, not bytes);
+  // accepts, when given, filters what is typed (the opening text is kept).
+  void open(std::string text, std::size_t maxChars, Area area, Accepts accepts = nullptr);
   void close();
   void moveTo(Area area);
   bool isOpen() const { return open_; }
   const std::string& text() const { return text_; }
   // True once per press of Enter (or the phone's "go") since the last call.
   bool takeSubmitted();
+  // True once after a typed character was refused by the field's filter,
+  // so the game can say why nothing appeared.
+  bool takeRefused();
 
   // Backend side, between frames; ignored while no field is open.
   void type(std::string_view utf8);     // inserted at the end
@@ -52,6 +60,8 @@ class TextInput {
 
   bool open_ = false;
   bool submitted_ = false;
+  bool refused_ = false;
+  Accepts accepts_ = nullptr;
   std::string text_;
   std::size_t maxChars_ = 0;
   Area area_{};

@@ -117,6 +117,8 @@ void WebTextInput::sync(TextInput& text) {
     char value[1024];
     shapefall_text_value(value, sizeof value);
     text.replace(value);
+    // What the field refused leaves the input too, so the caret stays true.
+    if (text.text() != value) shapefall_text_set(text.text().c_str());
     pushed_ = text.text();
   } else if (text.text() != pushed_) {
     // Typed another way (SDL's keys before the input had the focus).
