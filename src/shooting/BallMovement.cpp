@@ -75,7 +75,7 @@ void BallMovement::onCollisionEnter(const platform::Collision& other) {
       pc.leftBalls += 1;
       break;
     case kFireBall:
-      platform::Log::info("bricked");
+      platform::Log::debug("bricked");
       engine().destroy(gameObject());
       gameState().Target.firedFireBall = false;
       break;

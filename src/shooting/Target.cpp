@@ -25,7 +25,7 @@ void Target::awake() {
   GameState& g = gameState();
   fireRate_ = g.UpgradeMenu.fireSpeedValues[0];
   const std::string current = g.SceneTransition.currBall.value_or("none");
-  platform::Log::info("selected ball is " + current);
+  platform::Log::debug("selected ball is " + current);
   bool found = false;
   for (int i = 0; i < kSkins; ++i)
     if (g.SceneTransition.currBall && current == SkinKeys::kBallKeys[i]) {
@@ -58,6 +58,21 @@ void Target::start() {
   if (auto* source = gameObject().getComponent<platform::AudioSource>())
     t.audioSource = gameObject().handleOf(source);
   engine().audio().setPaused(g.SceneTransition.muted);
+  held_ = true;
+  heldAtSet_ = false;
+}
+
+bool Target::aimHeld() const {
+  // The pointer of the run's first frame, not of the start step: that frame's
+  // input is the first a replay holds, so a watched run lets go where the
+  // live one did.
+  const platform::Vec2 pointer = engine().input().pointerPosition();
+  if (!heldAtSet_) {
+    heldAt_ = pointer;
+    heldAtSet_ = true;
+  }
+  if (held_ && pointer != heldAt_) held_ = false;
+  return held_;
 }
 
 void Target::update() {
@@ -161,11 +176,12 @@ platform::Routine Target::ranLerpFunctionFalse() {
 }
 
 platform::Routine Target::powerBallDeactivate() {
-  platform::Log::info("entered");
+  platform::Log::debug("entered");
   co_await platform::wait(PowerUpDurations::kPowerBallSeconds);
   GameState& g = gameState();
-  platform::Log::info("deacivating powerball");
-  platform::Log::info(platform::objectName(g.Target.bulletPlaceHolder) + "bullet place holder is ");
+  platform::Log::debug("deacivating powerball");
+  platform::Log::debug(platform::objectName(g.Target.bulletPlaceHolder) +
+                       "bullet place holder is ");
   g.PlayerController.firePower = g.PlayerController.firePowerAlgorithm;
   g.Target.bullet = g.Target.bulletPlaceHolder;
   g.Target.isPower = false;

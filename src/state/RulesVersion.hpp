@@ -12,6 +12,9 @@ namespace game {
 // rules, so a daily board's scores are all scores of one game.
 // 2: the simulation's sines, cosines and arc tangents are the game's own
 // (platform/core/SimMath.hpp) instead of the C library's.
-inline constexpr std::uint32_t kRulesVersion = 2;
+// 3: every shooter aims straight up until the player first points in a run
+// (Target::aimHeld), no longer at wherever the pointer was left; and the
+// daily run's free revive.
+inline constexpr std::uint32_t kRulesVersion = 3;
 
 }  // namespace game
