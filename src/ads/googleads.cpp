@@ -50,16 +50,26 @@ void googleads::update() {
 }
 
 void googleads::Display_Video() {
-  platform::Log::info("displaying video");
-  if (rewardedAd && rewardedAd->isLoaded()) rewardedAd->show();
+  platform::Log::debug("displaying video");
+  if (rewardedAd && rewardedAd->isLoaded()) {
+    shown_ = true;
+    rewardedAd->show();
+  }
+}
+
+googleads::VideoState googleads::videoState() const {
+  if (videoReady()) return VideoState::Ready;
+  if (shown_) return VideoState::Watched;
+  if (!engine().ads().offersVideos()) return VideoState::None;
+  return VideoState::Loading;
 }
 
 bool googleads::videoReady() const { return rewardedAd && rewardedAd->isLoaded(); }
 
 void googleads::HandleUserEarnedReward(const void*, const platform::AdReward& reward) {
-  platform::Log::info("eeeeeeeeeeeeeeeeeeeeeeeeeeeee");
-  platform::Log::info("HandleRewardedAdRewarded event received for " + decimal(reward.amount) +
-                      " " + reward.type);
+  platform::Log::debug("eeeeeeeeeeeeeeeeeeeeeeeeeeeee");
+  platform::Log::debug("HandleRewardedAdRewarded event received for " + decimal(reward.amount) +
+                       " " + reward.type);
   ReviveScreen* screen = revive ? revive->gameObject().getComponent<ReviveScreen>() : nullptr;
   if (!screen) {
     platform::Log::error("googleads: no revive panel set; the reward revives nothing");

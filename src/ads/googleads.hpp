@@ -34,6 +34,14 @@ class googleads : public platform::ComponentBase<googleads> {
   void Display_Video();
   // Whether Display_Video would show a video now.
   bool videoReady() const;
+  // Why a video can or cannot play, for the revive panel's words.
+  enum class VideoState {
+    Ready,    // loaded: Display_Video shows it
+    Loading,  // requested, not there yet
+    Watched,  // shown once this run (and closed before its reward, if the panel still shows)
+    None,     // the ads client has no videos at all
+  };
+  VideoState videoState() const;
   // The reward: revives the run and marks the revive as used, while the
   // revive panel shows and the run has not had its revive; otherwise it is
   // ignored (logged). sender is ignored. Main thread only.
@@ -45,6 +53,7 @@ class googleads : public platform::ComponentBase<googleads> {
 
   std::unique_ptr<platform::RewardedAd> rewardedAd;
   std::shared_ptr<RewardInbox> inbox_;
+  bool shown_ = false;  // Display_Video showed the video
 };
 
 }  // namespace game

@@ -112,6 +112,8 @@ void GameFlow::build(Engine& e, GameObject& camera, game::Player& player, bool l
   auto& state = panels.reviveCanvas->addComponent<game::ReviveButton>();
   state.ads = &ga;
   state.button = panels.videoButton;
+  if (GameObject* text = panels.revivePanel->find("text"))
+    state.reason = text->getComponent<platform::Label>();
   state.readyColour = panels.videoButton->getComponent<platform::Image>()->color;
   state.unavailableColour = Palette::kWall;
   state.readyText = Palette::kText;

@@ -131,7 +131,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   PageChrome::label(e, {.name = "hint",
                         .parent = &revive,
                         .rect = {{270.0f, 370.0f}, {400.0f, 30.0f}},
-                        .text = "Tap anywhere else to give up",
+                        .text = "Tap outside the buttons to give up",
                         .capHeight = 15.0f,
                         .color = Palette::kMuted,
                         .order = 302});

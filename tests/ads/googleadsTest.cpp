@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ads/ReviveButton.hpp"
 #include "ads/googleads.hpp"
 #include "platform/ads/DemoAdsClient.hpp"
 #include "platform/ads/DemoRewardedAd.hpp"
@@ -223,12 +224,16 @@ TEST(googleads, RevivePanelButtonPlaysTheVideoAndItsRewardRevivesTheRun) {
 
 // The revive panel's button tells whether a video can play: "REVIVE" while
 // one is loaded, "No video" without an ads service and after the demo video
-// was closed once (it is shown at most once a run).
+// was closed once (it is shown at most once a run); the line under the title
+// says which, and a tap outside the buttons still gives the revive up.
 TEST(googleads, TheVideoButtonShowsNoVideoWhenNoneCanPlay) {
   auto caption = [](testing_support::GameHarness& h) {
     return h.engine.find("reviveCanvas/revivePanel/videoButton/caption")
         ->getComponent<platform::Label>()
         ->text;
+  };
+  auto reason = [](testing_support::GameHarness& h) {
+    return h.engine.find("reviveCanvas/revivePanel/text")->getComponent<platform::Label>()->text;
   };
   auto endRun = [](testing_support::GameHarness& h) {
     gameState().SceneTransition.gameOver = true;
@@ -243,6 +248,10 @@ TEST(googleads, TheVideoButtonShowsNoVideoWhenNoneCanPlay) {
     h.frames(40);
     endRun(h);
     EXPECT_EQ(caption(h), "No video");
+    EXPECT_EQ(reason(h), game::ReviveButton::kNoneReason);
+    h.tap({270.0f, 300.0f});  // below the card: the panel's dim
+    EXPECT_FALSE(h.shown("reviveCanvas/revivePanel"));
+    EXPECT_TRUE(h.shown("gameOverCanvas/gameOverPanel"));
   }
   testing_support::GameHarness h;
   h.engine.setAds(std::make_unique<platform::DemoAdsClient>(h.engine, demoSettings(0.5)));
@@ -250,6 +259,7 @@ TEST(googleads, TheVideoButtonShowsNoVideoWhenNoneCanPlay) {
   h.frames(40);
   endRun(h);
   EXPECT_EQ(caption(h), "REVIVE");
+  EXPECT_EQ(reason(h), game::ReviveButton::kReadyReason);
   h.engine.find("reviveCanvas/revivePanel/videoButton")->getComponent<platform::Button>()->click();
   GameObject* video = h.engine.find("Demo Ad Video");
   ASSERT_NE(video, nullptr);
@@ -257,4 +267,5 @@ TEST(googleads, TheVideoButtonShowsNoVideoWhenNoneCanPlay) {
   h.frames(3);
   EXPECT_EQ(h.engine.find("Demo Ad Video"), nullptr);
   EXPECT_EQ(caption(h), "No video");
+  EXPECT_EQ(reason(h), game::ReviveButton::kWatchedReason);
 }

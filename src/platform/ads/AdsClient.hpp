@@ -25,6 +25,9 @@ class AdsClient {
   virtual void initialize(std::string_view applicationId) = 0;
   // A new, unloaded rewarded video for an ad unit identifier.
   virtual std::unique_ptr<RewardedAd> createRewardedAd(std::string_view unitId) = 0;
+  // False for a client that never has a video (a build or a run without an
+  // advertising service), so the game can say so instead of waiting.
+  virtual bool offersVideos() const { return true; }
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@ class NoAdsClient : public AdsClient {
   void initialize(const InitCallback& onComplete) override;
   void initialize(std::string_view applicationId) override;
   std::unique_ptr<RewardedAd> createRewardedAd(std::string_view unitId) override;
+  bool offersVideos() const override { return false; }
 };
 
 }  // namespace platform
