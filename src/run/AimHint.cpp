@@ -50,7 +50,7 @@ void AimHint::start() {
   // The hand is built with its fingertip at the root's widget centre.
   if (hand)
     if (auto* w = hand->getComponent<platform::Widget>()) handAt_ = w->center;
-  moveHand(startPointer_);
+  rest_ = {handAt_.x, handAt_.y + kTipAbove};
   setAlpha(1.0f);
 }
 
@@ -66,13 +66,12 @@ void AimHint::update() {
       SaveSystem::settings().aimHintShown = true;
       SaveSystem::SaveSettings();
     }
-    // Resting: the hand sways sideways to show what to do.
+    // The hand sways sideways to show what to do.
     const float sway = std::sin(clock_ * 3.0f) * 36.0f;
-    moveHand({p.x + sway, p.y});
+    moveHand({rest_.x + sway, rest_.y});
     return;
   }
   fade_ += dt;
-  moveHand(p);
   const float left = 1.0f - fade_ / kFadeSeconds;
   if (left <= 0.0f) {
     gameObject().setActive(false);
@@ -84,7 +83,7 @@ void AimHint::update() {
 void AimHint::moveHand(platform::Vec2 fingertip) {
   if (!hand) return;
   // The finger's widget is centred half its length below the tip.
-  const platform::Vec2 centre{fingertip.x, fingertip.y - 20.0f};
+  const platform::Vec2 centre{fingertip.x, fingertip.y - kTipAbove};
   const platform::Vec2 by = centre - handAt_;
   handAt_ = centre;
   eachWidget(*hand, [by](platform::GameObject& o) {

@@ -15,8 +15,9 @@ class Label;
 namespace game {
 
 // The first run's hint: "Move to aim" ("Drag to aim" where the player uses
-// fingers) and a hand that follows the pointer, swaying while the pointer
-// rests, until the player first aims (the pointer moves kAimDistance canvas
+// fingers) and a hand swaying sideways where it was built, on the held aim
+// straight above the words (never over them or the ball count, wherever the
+// pointer was left), until the player first aims (the pointer moves kAimDistance canvas
 // pixels, or a finger goes down). The press that started the run (the PLAY
 // tap, still lifting when the run's first frame comes) is not an aim. Then it fades out
 // and the settings file remembers it (Settings::aimHintShown), so it never
@@ -25,6 +26,7 @@ class AimHint : public platform::ComponentBase<AimHint> {
  public:
   static constexpr float kAimDistance = 40.0f;  // canvas pixels
   static constexpr float kFadeSeconds = 0.4f;
+  static constexpr float kTipAbove = 20.0f;  // canvas pixels from the finger's centre to its tip
 
   // Scene content, not owned: the hand, a child of this object, built with
   // its fingertip at the centre of its own widget; its children move with it.
@@ -47,7 +49,8 @@ class AimHint : public platform::ComponentBase<AimHint> {
   std::vector<std::pair<platform::Image*, float>> images_;
   std::vector<std::pair<platform::Label*, float>> labels_;
   platform::Vec2 startPointer_{};
-  platform::Vec2 handAt_{};  // where the hand's fingertip is drawn now
+  platform::Vec2 handAt_{};  // canvas pixels: the finger widget's centre now
+  platform::Vec2 rest_{};    // canvas pixels: the fingertip's spot as built
   bool aimed_ = false;
   float clock_ = 0.0f;  // unscaled seconds shown
   float fade_ = 0.0f;   // unscaled seconds of fading out

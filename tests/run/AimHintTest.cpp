@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "menus/SceneIndex.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/Widget.hpp"
 #include "profile/SettingsFile.hpp"
 #include "support/GameHarness.hpp"
 
@@ -14,6 +17,18 @@ namespace {
 bool shown(GameHarness& h) {
   const platform::GameObject* o = h.engine.find("aimHint");
   return o && o->activeInHierarchy();
+}
+
+// Canvas rectangles overlap.
+bool overlap(const platform::Widget& a, const platform::Widget& b) {
+  return std::abs(a.center.x - b.center.x) * 2.0f < a.size.x + b.size.x &&
+         std::abs(a.center.y - b.center.y) * 2.0f < a.size.y + b.size.y;
+}
+
+const platform::Widget* widgetNamed(GameHarness& h, const char* name) {
+  for (platform::Widget* w : h.all<platform::Widget>())
+    if (w->gameObject().name() == name) return w;
+  return nullptr;
 }
 
 }  // namespace
@@ -69,6 +84,34 @@ TEST(AimHint, ARunStartedFromPlayShowsItInTheWordsOfTheDevice) {
     h.frames(10);
     EXPECT_TRUE(shown(h)) << c.words;
     EXPECT_EQ(h.engine.find("aimHint/text")->getComponent<platform::Label>()->text, c.words);
+  }
+}
+
+// Wherever the last page left the pointer (the PLAY disc, over the words,
+// over the ball count), the swaying hand covers neither the words nor the
+// ball count: it sways on the held aim, above the words.
+TEST(AimHint, TheHandCoversNeitherTheWordsNorTheBallCount) {
+  for (const platform::Vec2 pointer :
+       {platform::Vec2{270.0f, 376.0f}, platform::Vec2{270.0f, 300.0f},
+        platform::Vec2{270.0f, 62.0f}, platform::Vec2{90.0f, 20.0f}}) {
+    SCOPED_TRACE(testing::Message() << pointer.x << "," << pointer.y);
+    GameHarness h;
+    h.engine.input().mouseMove(pointer);
+    h.frames(1);
+    h.load(1);
+    const platform::Widget* words = h.engine.find("aimHint/text")->getComponent<platform::Widget>();
+    const platform::Widget* balls = widgetNamed(h, "ballCount");
+    ASSERT_TRUE(words && balls);
+    for (int frame = 0; frame < 90; ++frame) {  // a whole sway
+      h.frames(1);
+      ASSERT_TRUE(shown(h));
+      for (const char* part : {"aimHint/hand", "aimHint/hand/palm", "aimHint/hand/thumb"}) {
+        const platform::Widget* w = h.engine.find(part)->getComponent<platform::Widget>();
+        ASSERT_NE(w, nullptr) << part;
+        EXPECT_FALSE(overlap(*w, *words)) << part << " over the words, frame " << frame;
+        EXPECT_FALSE(overlap(*w, *balls)) << part << " over the ball count, frame " << frame;
+      }
+    }
   }
 }
 
