@@ -121,8 +121,21 @@ bool SdlWindow::pollEvents(Input& input) {
 }
 
 void SdlWindow::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Our own flag, not the window's: without a window manager SDL does not
+  // report full screen back, and a second F11 would ask for it again. Leaving
+  // puts back the window's own place and size, which nothing else restores
+  // there (the window stayed display-sized and blank).
+  SDL_Window* w = window_.get();
+  if (!fullscreen_) {
+    SDL_GetWindowPosition(w, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(w, &windowed_.width, &windowed_.height);
+    if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = true;
+    return;
+  }
+  SDL_SetWindowFullscreen(w, 0);
+  SDL_SetWindowSize(w, windowed_.width, windowed_.height);
+  SDL_SetWindowPosition(w, windowed_.x, windowed_.y);
+  fullscreen_ = false;
 }
 
 double SdlWindow::frameSeconds() { return clock_->tick(); }

@@ -91,6 +91,10 @@ class SdlWindow {
   std::unique_ptr<SdlTextInput> text_;
   std::unique_ptr<SdlFrameClock> clock_;
   bool vsynced_ = false;
+  bool fullscreen_ = false;  // toggleFullscreen's state
+  struct {
+    int x = 0, y = 0, width = 0, height = 0;  // window points
+  } windowed_;                                // the window before full screen
 };
 
 }  // namespace platform::sdl
