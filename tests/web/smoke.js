@@ -346,6 +346,29 @@ const check = h.check;
       await bare.close();
     });
 
+    await step('a browser that blocks storage is named in the strip', async () => {
+      const blocked = await browser.newPage();
+      const seen = h.watchConsole(blocked, 'blocked');
+      // As a browser with the site's storage blocked: every open fails.
+      await blocked.evaluateOnNewDocument(() => {
+        const open = () => {
+          const request = {};
+          setTimeout(() => {
+            request.error = new DOMException('The user denied permission to access the database.', 'UnknownError');
+            if (request.onerror) request.onerror({target: request, preventDefault() {}});
+          });
+          return request;
+        };
+        Object.defineProperty(window, 'indexedDB', {value: {open}, configurable: true});
+      });
+      await blocked.setViewport({width: 270, height: 480, deviceScaleFactor: 1});
+      await blocked.goto(base + h.argsQuery(['--scene', '1']));
+      await h.waitForData(blocked, 'firstFrame', 30000);
+      await h.waitForLine(seen.log, (l) => l === 'save marker: Progress is not being saved: your browser blocks storage for this page',
+                          5000, 'strip');
+      await blocked.close();
+    });
+
     const damaged = await browser.newPage();
     await step('a damaged save is kept aside and the game starts', async () => {
       const {log} = h.watchConsole(damaged, 'damaged');

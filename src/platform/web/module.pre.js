@@ -169,12 +169,24 @@ Module.printErr = Module.printErr || function (line) { console.error(line); };
       setProblem('this browser keeps no storage for the page');
       return;
     }
+    // IDBFS's open hands its error handler's `this.error` on, which is not
+    // the request's: a browser that blocks the page's storage (its open
+    // fails) then reaches the callback with neither an error nor a database,
+    // and the next step fails on the missing database with a TypeError.
+    var getDB = IDBFS.getDB;
+    IDBFS.getDB = function (name, callback) {
+      getDB(name, function (err, store) {
+        if (!err && !store) err = {name: 'blocked', message: 'blocked'};
+        callback(err, store);
+      });
+    };
     FS.mount(IDBFS, {}, shapefallDataHome);
     addRunDependency('shapefall-saves');
     takeWriter(function (isWriter) {
       writer = isWriter;
       FS.syncfs(true, function (err) {
-        if (err) setProblem("the browser's storage cannot be opened (" + (err.message || err) + ')');
+        if (err && err.name === 'blocked') setProblem('your browser blocks storage for this page');
+        else if (err) setProblem("the browser's storage cannot be opened (" + (err.message || err) + ')');
         else storageOk = true;
         removeRunDependency('shapefall-saves');
       });
