@@ -1,7 +1,5 @@
 #include "online/PlayerIdentity.hpp"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <random>
 #include <vector>
@@ -64,13 +62,13 @@ bool PlayerIdentity::save(const std::filesystem::path& folder, const PlayerIdent
   if (!identity.name.empty()) text += "name=" + identity.name + "\n";
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   const std::filesystem::path path = folder / std::string(kFileName);
-  const auto r = platform::FileStore::replace(path, bytes, platform::Durability::Durable);
+  // The token is a password: the owner's eyes only, from the file's first byte.
+  const auto r = platform::FileStore::replace(path, bytes, platform::Durability::Durable,
+                                              platform::FileStore::Access::Private);
   if (r.status == platform::FileStore::WriteStatus::Failed) {
     platform::Log::error("online: cannot save the player file: " + r.error);
     return false;
   }
-  // The token is a password: the owner's eyes only.
-  ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
   return true;
 }
 

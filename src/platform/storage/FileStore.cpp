@@ -114,16 +114,20 @@ std::string temporaryName(const std::string& target) {
   return target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
-int createExclusive(const std::string& tmp) {
-  return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+int createExclusive(const std::string& tmp, FileStore::Access access) {
+  const mode_t mode = access == FileStore::Access::Private ? 0600 : 0644;
+  return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
 }
+
+// Readable or writable by anyone but the owner.
+bool openToOthers(const struct stat& st) { return (st.st_mode & 077) != 0; }
 
 // Writes a fresh temporary file beside target with the bytes, then renames
 // it over target. Fills st with the new file's identity.
 std::string writeAndRename(const std::string& target, Durability durability, struct stat& st,
-                           std::span<const std::uint8_t> bytes) {
+                           std::span<const std::uint8_t> bytes, FileStore::Access access) {
   const std::string tmp = temporaryName(target);
-  UniqueFd fd(createExclusive(tmp));
+  UniqueFd fd(createExclusive(tmp, access));
   if (!fd.valid() && errno == ENOENT) {
     // The directory vanished (the player cleared the data): make it again,
     // and its writer lock with it, before anything is written there.
@@ -133,13 +137,22 @@ std::string writeAndRename(const std::string& target, Durability durability, str
     const WriterLock::Result lock = WriterLock::retakeIn(dir);
     if (lock.status == WriterLock::Status::HeldElsewhere)
       return "cannot write " + target + ": " + lock.error;
-    fd = UniqueFd(createExclusive(tmp));
+    fd = UniqueFd(createExclusive(tmp, access));
   }
   // Errors name the target, not the temporary file: a failure repeated with
   // a new temporary name is still the same failure.
   if (!fd.valid()) return failure("cannot create a temporary file for", target);
   std::string error;
-  if (!writeAll(fd.get(), bytes.data(), bytes.size()))
+  if (access == FileStore::Access::Private) {
+    // Before any byte: a file system whose files stay open to others
+    // (without POSIX modes) must not get the secret at all.
+    if (::fstat(fd.get(), &st) != 0 || (openToOthers(st) && ::fchmod(fd.get(), 0600) != 0))
+      error = failure("cannot make private the temporary file for", target);
+    else if (::fstat(fd.get(), &st) != 0 || openToOthers(st))
+      error = "cannot make private the temporary file for " + target +
+              ": its file system keeps it readable by others";
+  }
+  if (error.empty() && !writeAll(fd.get(), bytes.data(), bytes.size()))
     error = failure("cannot write the temporary file for", target);
   // The data reaches the disk before the rename does, for Fast too: a file
   // system without ext4's rename safeguard could otherwise leave an empty
@@ -275,7 +288,7 @@ FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::si
 
 FileStore::WriteResult FileStore::replace(const std::filesystem::path& path,
                                           std::span<const std::uint8_t> bytes,
-                                          Durability durability) {
+                                          Durability durability, Access access) {
   WriteResult r;
   const std::string target = path.string();
   std::lock_guard<std::mutex> lock(memoMutex());
@@ -298,7 +311,8 @@ FileStore::WriteResult FileStore::replace(const std::filesystem::path& path,
   }
   if (last.valid && std::equal(bytes.begin(), bytes.end(), last.bytes.begin(), last.bytes.end())) {
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && sameFile(last, st)) {
+    if (::stat(target.c_str(), &st) == 0 && sameFile(last, st) &&
+        !(access == Access::Private && openToOthers(st))) {
       if (durability == Durability::Durable && !last.synced) {
         r.error = syncFileAndDirectory(target);
         if (!r.error.empty()) return r;
@@ -310,7 +324,7 @@ FileStore::WriteResult FileStore::replace(const std::filesystem::path& path,
   }
 
   struct stat st {};
-  r.error = writeAndRename(target, durability, st, bytes);
+  r.error = writeAndRename(target, durability, st, bytes, access);
   if (!r.error.empty()) {
     // Whatever is there now is not known to be what we wrote.
     last.valid = false;

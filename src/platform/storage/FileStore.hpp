@@ -62,8 +62,14 @@ class FileStore {
   // While a keep of path is pending, the file is moved aside first; until
   // that succeeds nothing replaces it (the call fails). A Fast call does not
   // try the move again, a Durable one does.
+  //
+  // Access::Private makes the file the owner's alone (0600) from its first
+  // byte: the temporary file is created so, and a file system that keeps it
+  // readable by others fails the call; an unchanged file that others can
+  // read is written again.
+  enum class Access { Shared, Private };
   static WriteResult replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                             Durability durability);
+                             Durability durability, Access access = Access::Shared);
 
   struct KeepResult {
     bool kept = false;            // moved aside, or nothing was there to keep

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/storage/FileStore.hpp"
@@ -70,4 +75,49 @@ TEST(FileStore, TwoWritersNeverLeaveAMissingOrMixedFile) {
 }
 
 }  // namespace
+// A private file (a token) is never readable by others, not even while it
+// is being written: a watcher sees every temporary file at 0600, and an
+// unchanged file left readable by others is written again as 0600.
+TEST(FileStore, APrivateFileIsTheOwnersFromItsFirstByte) {
+  TempStorage storage;
+  const std::filesystem::path file = storage.dir / "secret.txt";
+  const std::vector<std::uint8_t> big(16u << 20, 'x');  // long enough to be seen mid-write
+  std::atomic<bool> done{false};
+  std::atomic<int> seen{0}, open{0};
+  std::thread watcher([&] {
+    while (!done) {
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(storage.dir, ec)) {
+        struct stat st {};
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp-") == std::string::npos || ::stat(entry.path().c_str(), &st) != 0)
+          continue;
+        ++seen;
+        if (st.st_mode & 077) ++open;
+      }
+    }
+  });
+  for (int i = 0; i < 40 && seen == 0; ++i) {
+    std::vector<std::uint8_t> bytes = big;
+    bytes[0] = static_cast<std::uint8_t>(i);
+    ASSERT_EQ(FileStore::replace(file, bytes, Durability::Fast, FileStore::Access::Private).status,
+              FileStore::WriteStatus::Written);
+  }
+  done = true;
+  watcher.join();
+  ASSERT_GT(seen.load(), 0) << "the watcher never saw a temporary file";
+  EXPECT_EQ(open.load(), 0);
+
+  struct stat st {};
+  const std::vector<std::uint8_t> token = {'t', 'o', 'k'};
+  ASSERT_EQ(FileStore::replace(file, token, Durability::Durable).status,
+            FileStore::WriteStatus::Written);
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  ASSERT_NE(st.st_mode & 077, 0u) << "a shared file is 0644 (the umask allowing)";
+  EXPECT_EQ(FileStore::replace(file, token, Durability::Durable, FileStore::Access::Private).status,
+            FileStore::WriteStatus::Written);
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 }  // namespace platform
