@@ -1,6 +1,9 @@
 #include "online/ServerAddress.hpp"
 
+#include <algorithm>
 #include <cctype>
+
+#include "platform/net/HttpClient.hpp"
 
 namespace game {
 
@@ -9,8 +12,15 @@ std::optional<std::string> ServerAddress::parse(std::string_view text, std::stri
   if (text.empty()) return std::nullopt;
   std::string_view rest = text;
   std::string scheme;
+  // Schemes are case-insensitive ("HTTP://" is http://); kept lower case.
+  const auto startsWith = [&](std::string_view s) {
+    if (rest.size() < s.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(rest[i])) != s[i]) return false;
+    return true;
+  };
   for (std::string_view s : {"http://", "https://"}) {
-    if (rest.substr(0, s.size()) == s) {
+    if (startsWith(s)) {
       scheme = std::string(s);
       rest.remove_prefix(s.size());
       break;
@@ -20,9 +30,35 @@ std::optional<std::string> ServerAddress::parse(std::string_view text, std::stri
     error = "server address must start with http:// or https://";
     return std::nullopt;
   }
+  if (scheme == "https://" && !platform::HttpClient::speaksHttps()) {
+    error = "this build of the game speaks only http://, not https://";
+    return std::nullopt;
+  }
   while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
   if (rest.empty()) {
     error = "server address has no host";
+    return std::nullopt;
+  }
+  // Name the part that is not scheme, host and port.
+  if (const std::size_t at = rest.find_first_of("/?#@"); at != std::string_view::npos) {
+    switch (rest[at]) {
+      case '/':
+        error = "server address takes no path (" + std::string(rest.substr(at)) + ")";
+        break;
+      case '@':
+        error = "server address takes no user name";
+        break;
+      default:
+        error = "server address takes no query or fragment";
+        break;
+    }
+    return std::nullopt;
+  }
+  if (const auto space =
+          std::find_if(rest.begin(), rest.end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+      space != rest.end()) {
+    error = "server address has a space or line break in it";
     return std::nullopt;
   }
   // host[:port]; an IPv6 host in brackets.

@@ -11,32 +11,40 @@
 #include "online/Outbox.hpp"
 #include "online/PlayerIdentity.hpp"
 #include "online/ServerAddress.hpp"
+#include "platform/net/HttpClient.hpp"
 #include "profile/SettingsFile.hpp"
 #include "support/TempStorage.hpp"
 
 namespace {
 
+// Scheme (any case), host and port only; a refusal names the real fault.
 TEST(ServerAddress, TakesSchemeHostAndPortOnly) {
   struct Case {
     const char* text;
-    const char* address;  // nullptr: refused
+    const char* address;   // nullptr: refused
+    const char* why = "";  // a part of the refusal
   };
+  const bool tls = platform::HttpClient::speaksHttps();
   const Case cases[] = {
       {"http://127.0.0.1:8013", "http://127.0.0.1:8013"},
       {"http://127.0.0.1:8013/", "http://127.0.0.1:8013"},
-      {"https://boards.example.org", "https://boards.example.org"},
+      {"HTTP://127.0.0.1:8013", "http://127.0.0.1:8013"},
+      {"Http://Host", "http://Host"},
+      {"https://boards.example.org", tls ? "https://boards.example.org" : nullptr,
+       tls ? "" : "speaks only http://"},
       {"http://[::1]:8013", "http://[::1]:8013"},
-      {"ftp://127.0.0.1", nullptr},
-      {"127.0.0.1:8013", nullptr},
-      {"http://", nullptr},
-      {"http://user:pw@host", nullptr},
-      {"http://host/api", nullptr},
-      {"http://host?x=1", nullptr},
-      {"http://host:0", nullptr},
-      {"http://host:65536", nullptr},
-      {"http://host:80x", nullptr},
-      {"http://ho st", nullptr},
-      {"http://host\n", nullptr},
+      {"ftp://127.0.0.1", nullptr, "must start with http://"},
+      {"127.0.0.1:8013", nullptr, "must start with http://"},
+      {"http://", nullptr, "no host"},
+      {"http://user:pw@host", nullptr, "no user name"},
+      {"http://host/api", nullptr, "no path (/api)"},
+      {"http://host:8013/path", nullptr, "no path (/path)"},
+      {"http://host?x=1", nullptr, "no query"},
+      {"http://host:0", nullptr, "bad port"},
+      {"http://host:65536", nullptr, "bad port"},
+      {"http://host:80x", nullptr, "bad port"},
+      {"http://ho st", nullptr, "a space"},
+      {"http://host\n", nullptr, "a space"},
   };
   for (const Case& c : cases) {
     std::string why;
@@ -45,7 +53,7 @@ TEST(ServerAddress, TakesSchemeHostAndPortOnly) {
       EXPECT_EQ(got.value_or("<refused: " + why + ">"), c.address) << c.text;
     } else {
       EXPECT_FALSE(got) << c.text << " -> " << *got;
-      EXPECT_FALSE(why.empty()) << c.text;
+      EXPECT_NE(why.find(c.why), std::string::npos) << c.text << " -> " << why;
     }
   }
   std::string why;

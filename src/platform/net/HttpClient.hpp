@@ -33,6 +33,8 @@ class HttpClient {
 
   // The port of this build. Never null.
   static std::unique_ptr<HttpClient> create();
+  // Whether create()'s client can speak https:// (TLS); the port decides.
+  static bool speaksHttps();
 
   // Starts request; done runs later on the main thread unless the call is
   // dropped first. Keep the HttpCall as long as the answer is wanted.

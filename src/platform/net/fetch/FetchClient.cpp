@@ -12,6 +12,9 @@ namespace platform {
 
 std::unique_ptr<HttpClient> HttpClient::create() { return std::make_unique<FetchClient>(); }
 
+// The browser's fetch speaks TLS itself.
+bool HttpClient::speaksHttps() { return true; }
+
 namespace {
 
 EM_JS(int, shapefall_online, (),

@@ -10,6 +10,14 @@ namespace platform {
 
 std::unique_ptr<HttpClient> HttpClient::create() { return std::make_unique<HttplibClient>(); }
 
+bool HttpClient::speaksHttps() {
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+  return true;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 // "http://host:port/path?q" -> {"http://host:port", "/path?q"}; empty origin
