@@ -77,7 +77,7 @@ std::string Leaderboard::submit(const std::string& board, std::int64_t score,
     return "";
   }
   Submission s;
-  s.state = server_ ? State::Sending : State::Off;
+  s.state = !server_ ? State::Off : noBoard_ ? State::NoBoard : State::Sending;
   status_[*key] = s;
   if (server_) {
     // After each run: try at once, whatever the backoff said.
@@ -92,7 +92,7 @@ Submission Leaderboard::status(const std::string& key) const {
   if (auto it = followed_.find(key); it != followed_.end()) return it->second.status;
   if (auto it = status_.find(key); it != status_.end()) return it->second;
   Submission s;
-  s.state = server_ ? State::Sending : State::Off;
+  s.state = !server_ ? State::Off : noBoard_ ? State::NoBoard : State::Sending;
   return s;
 }
 
@@ -116,27 +116,39 @@ void Leaderboard::failed(const platform::HttpResponse& r) {
 }
 
 void Leaderboard::step() {
+  if (noBoard_) {
+    idle_ = true;
+    return;
+  }
   if (!identity_.registered()) {
     // The first run sent makes the player; nothing to do without a run.
     if (outbox_.list().empty() && !renamePending_) {
       idle_ = true;
       return;
     }
-    sending_ = http_.send(BoardApi::newPlayer(server_.value_or("")),
-                          [this](const platform::HttpResponse& r) {
-                            std::string error;
-                            std::optional<BoardApi::Player> p = BoardApi::readPlayer(r, error);
-                            if (!p) return failed(r);
-                            identity_.id = p->id;
-                            identity_.token = p->token;
-                            if (identity_.name.empty())
-                              identity_.name = PlayerIdentity::defaultName();
-                            renamePending_ = true;
-                            saveIdentity();
-                            platform::Log::info("online: signed up as player " + identity_.id);
-                            backoff_ = kFirstBackoff;
-                            step();
-                          });
+    sending_ = http_.send(
+        BoardApi::newPlayer(server_.value_or("")), [this](const platform::HttpResponse& r) {
+          std::string error;
+          if (r.answered() && (r.status == 404 || r.status == 405 || r.status == 501)) {
+            platform::Log::info("online: no daily board on this server (HTTP " +
+                                std::to_string(r.status) + ")");
+            noBoard_ = true;
+            for (auto& [key, s] : status_)
+              if (s.state == State::Sending || s.state == State::Waiting) s.state = State::NoBoard;
+            idle_ = true;
+            return;
+          }
+          std::optional<BoardApi::Player> p = BoardApi::readPlayer(r, error);
+          if (!p) return failed(r);
+          identity_.id = p->id;
+          identity_.token = p->token;
+          if (identity_.name.empty()) identity_.name = PlayerIdentity::defaultName();
+          renamePending_ = true;
+          saveIdentity();
+          platform::Log::info("online: signed up as player " + identity_.id);
+          backoff_ = kFirstBackoff;
+          step();
+        });
     return;
   }
   if (renamePending_) {

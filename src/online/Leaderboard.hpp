@@ -26,6 +26,10 @@ namespace game {
 // thread and none on the frame (the HttpClient runs them elsewhere and
 // answers in a later frame).
 //
+// A server that answers the first exchange as a plain web server would (404,
+// 405 or 501: no board API) is told once and never asked again; runs stay in
+// the outbox for a later start.
+//
 // The outbox is sent when the board is made (at start), after each run
 // (submit), when the network comes back (the client's online() turns true)
 // and on a retry timer with backoff after a failure; one run at a time, each
@@ -122,6 +126,9 @@ class Leaderboard {
   double backoff_ = kFirstBackoff;
   bool wasOnline_ = false;
   bool idle_ = false;  // the outbox was found empty: nothing to do until a trigger
+  // The server answered that it has no board API (a plain web server, such
+  // as the page's own): nothing is sent again in this process.
+  bool noBoard_ = false;
   std::uint64_t filesChanged_ = 0;
 };
 

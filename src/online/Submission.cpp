@@ -14,6 +14,8 @@ std::string Submission::text() const {
       return "Verified: #" + std::to_string(rank) + " of " + std::to_string(count) + " today";
     case State::Rejected:
       return "Not accepted: " + reason;
+    case State::NoBoard:
+      return "No daily board on this server";
   }
   return {};
 }
@@ -31,6 +33,8 @@ std::string Submission::line() const {
       return "leaderboard: queued (no answer yet)";
     case State::Waiting:
       return "leaderboard: queued (" + reason + ")";
+    case State::NoBoard:
+      return "leaderboard: queued (no daily board on this server)";
   }
   return {};
 }

@@ -14,6 +14,7 @@ struct Submission {
     Waiting,   // stored; no network (or the server is down): sent later
     Verified,  // ranked
     Rejected,  // the server refused it, for reason
+    NoBoard,   // the server has no daily board (a plain web server): kept, never sent
   };
   State state = State::Off;
   std::int64_t score = 0;  // the verified score
@@ -22,7 +23,7 @@ struct Submission {
   std::string reason;      // Waiting: why not sent yet; Rejected: the server's reason
 
   // "Sending…", "Verified: #12 of 340 today", "Will be sent when online",
-  // "Not accepted: <reason>", "Board off: no server".
+  // "Not accepted: <reason>", "Board off: no server", "No daily board on this server".
   std::string text() const;
   // The headless line: "leaderboard: verified score=S rank=R of N", "...
   // queued (REASON)", "... rejected (REASON)".

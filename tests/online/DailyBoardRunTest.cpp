@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "daily/DailyChallenge.hpp"
 #include "online/Outbox.hpp"
@@ -149,6 +151,38 @@ TEST(DailyBoardRun, WithTheServerDownTheRunWaitsAndTheNextStartSendsItOnce) {
   EXPECT_EQ(server.count("POST /api/v1/boards/"), 1) << server.log();
   const nlohmann::json board = getJson(server.url(), "/api/v1/boards/" + todaysBoard());
   EXPECT_EQ(board.value("count", 0), 1) << board.dump() << server.log();
+}
+
+// A plain web server (the page's own `web.sh serve`: files, no board API)
+// is told once and never asked again: one POST in a whole run, and the run
+// says why it stays in the outbox.
+TEST(DailyBoardRun, AServerWithoutTheBoardApiIsToldOnceAndNotRetried) {
+  httplib::Server plain;
+  std::atomic<int> posts{0};
+  plain.Post(".*", [&](const httplib::Request&, httplib::Response& res) {
+    ++posts;
+    res.status = 501;  // as Python's http.server answers a POST
+    res.set_content("Unsupported method ('POST')", "text/plain");
+  });
+  const int port = plain.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { plain.listen_after_bind(); });
+  struct Stop {
+    httplib::Server& s;
+    std::thread& t;
+    ~Stop() {
+      s.stop();
+      t.join();
+    }
+  } stop{plain, serving};
+
+  testing_support::TempStorage data;
+  const std::string out = game(std::string(kDaily) + " --data-dir " + data.dir.string() +
+                               " --server http://127.0.0.1:" + std::to_string(port));
+  EXPECT_EQ(line(out, "leaderboard:"), "leaderboard: queued (no daily board on this server)")
+      << out;
+  EXPECT_EQ(posts.load(), 1);
+  EXPECT_EQ(outboxSize(data.dir), 1u);
 }
 
 }  // namespace
