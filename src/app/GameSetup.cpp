@@ -84,7 +84,8 @@ void GameSetup::settleLog(const CommandLine& options) {
       !options.replay.empty())
     return;
   if (game::gameState().SaveSystem.readOnly ||
-      !platform::Log::toFile((platform::Storage::directory() / kLogFile).string(), kLogBytes))
+      !platform::Log::toStampedFile((platform::Storage::directory() / kLogFile).string(), kLogBytes,
+                                    options.logDebug))
     platform::Log::toNowhere();
 }
 

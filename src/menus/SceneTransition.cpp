@@ -36,7 +36,7 @@ void SceneTransition::endOfRun() {
   if (!g.SceneTransition.gameOver) return;
   g.SceneTransition.gameOver = false;
   if (!g.GameManager.playedVideoAD) {
-    platform::Log::info("game over");
+    platform::Log::debug("game over");
     child = reviveCanvas ? reviveCanvas->find("revivePanel") : nullptr;
   } else {
     child = gameOverCanvas ? gameOverCanvas->find("gameOverPanel") : nullptr;

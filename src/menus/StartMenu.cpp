@@ -28,7 +28,7 @@ void setImage(platform::Button* b, bool visible) {
 void StartMenu::start() {
   GameState& g = gameState();
   if (player) g.SceneTransition.muted = player->muted;
-  platform::Log::info(g.SceneTransition.muted ? "True" : "False");
+  platform::Log::debug(g.SceneTransition.muted ? "True" : "False");
   showSoundButton(g.SceneTransition.muted);
 
   if (game && (child = game->find("highscore")))

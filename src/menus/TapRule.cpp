@@ -13,10 +13,10 @@ TapRule::Result TapRule::check(platform::Engine& engine) {
   const platform::Touch touch = input.touch(0);
   if (touch.phase != platform::TouchPhase::Began) return Result::None;
   if (overSelectedWidget(engine, touch.fingerId)) {
-    platform::Log::info("Hit UI, Ignore Touch");
+    platform::Log::debug("Hit UI, Ignore Touch");
     return Result::OverWidget;
   }
-  platform::Log::info("Handle Touch");
+  platform::Log::debug("Handle Touch");
   // The tap acts on a panel or a page; it is not aiming.
   engine.input().claimTouch(touch.fingerId);
   return Result::Tap;

@@ -49,7 +49,7 @@ void raise(std::int32_t& price, std::int32_t step) {
 
 void UpgradeMenu::start() {
   const auto& u = gameState().UpgradeMenu;
-  platform::Log::info(std::to_string(u.numberBallsLevel) + "numberballslevelupgrade is");
+  platform::Log::debug(std::to_string(u.numberBallsLevel) + "numberballslevelupgrade is");
   setLevel(kShooterStats, "numberBalls", u.numberBallsLevel);
   setLevel(kShooterStats, "firePower", u.firePowerLevel);
   setLevel(kShooterStats, "fireSpeed", u.fireSpeedLevel);
@@ -68,7 +68,7 @@ void UpgradeMenu::start() {
   // A level past its cap (only an edited save has one) cannot be bought
   // either, so it shows "Max" too rather than a price that does nothing.
   if (u.fireSpeedLevel >= kFireSpeedCap) {
-    platform::Log::info("maxing");
+    platform::Log::debug("maxing");
     setMax(kShooterStats, "fireSpeed");
   }
   if (u.firePowerLevel >= kFirePowerCap) setMax(kShooterStats, "firePower");
@@ -136,7 +136,7 @@ void UpgradeMenu::upgradeNumberBalls() {
   if (u.numberBallsLevel == kNumberBallsCap) {
     setMax(kShooterStats, "numberBalls");
   } else {
-    platform::Log::info("stacked");
+    platform::Log::debug("stacked");
     raise(u.numberBallsCost, 10);
     raise(player->numberBallsCost, 10);
     setPrice(kShooterStats, "numberBalls", u.numberBallsCost);
@@ -160,7 +160,7 @@ void UpgradeMenu::upgradeLeftFireball() {
     raise(player->leftFireBallCost, 5);
     setPrice(kSkillsPanel, "leftFireBall", u.leftFireBallCost);
   }
-  platform::Log::info("saving");
+  platform::Log::debug("saving");
   save();
 }
 

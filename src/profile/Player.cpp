@@ -31,8 +31,8 @@ void Player::awake() {
   g.UpgradeMenu.leftFireBallCost = leftFireBallCost;
   g.UpgradeMenu.rightNumberBallsLevel = rightFireBall;
   g.UpgradeMenu.rightFireBallCost = rightFireBallCost;
-  platform::Log::info("upgrademenunumberlevelsballs" + std::to_string(numberBalls) + "dd" +
-                      std::to_string(g.UpgradeMenu.numberBallsLevel));
+  platform::Log::debug("upgrademenunumberlevelsballs" + std::to_string(numberBalls) + "dd" +
+                       std::to_string(g.UpgradeMenu.numberBallsLevel));
 }
 
 void Player::LoadPlayer() {

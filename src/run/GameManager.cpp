@@ -79,7 +79,7 @@ void GameManager::savePlayerMoney() {
 
 platform::Routine GameManager::speedDeactivate() {
   co_await platform::wait(PowerUpDurations::kSpeedUpSeconds);
-  platform::Log::info("Slowed");
+  platform::Log::debug("Slowed");
   gameState().BallMovement.multiplier = kNormalMultiplier;
 }
 

@@ -8,7 +8,7 @@
 namespace game {
 
 void pauseParent::pause() {
-  platform::Log::info("pause");
+  platform::Log::debug("pause");
   child = gameObject().find("PauseMenu");
   if (child) child->setActive(true);
   engine().time().setTimeScale(0.0f);

@@ -252,7 +252,7 @@ GameObject* DeployShapes::drawPowerUp() {
   int v;
   if (!prev) {
     v = draw(0, 85);
-    platform::Log::info("null");
+    platform::Log::debug("null");
   } else if (*prev == "speed") {
     v = draw(30, 85);
   } else if (*prev == "power") {
@@ -272,7 +272,7 @@ void DeployShapes::powerUpLine() {
   GameObject* kind = drawPowerUp();
   const int column = draw(0, kColumns);
   g.DeployShapes.spawnPositionForPowerUp = column;
-  platform::Log::info(std::to_string(column));
+  platform::Log::debug(std::to_string(column));
   const std::int32_t total = LineBudget::getLineTotal();
   if (kind) {
     GameObject& p = engine().instantiate(*kind);

@@ -112,9 +112,9 @@ std::int32_t LineBudget::getLineTotal() {
 
   // The pieces run together on purpose; log readers know the format.
   const float before = power * expBefore;
-  platform::Log::info(std::to_string(truncateToInt(before)) + "d" + FloatText::format(exp) +
-                      "lien is " + std::to_string(g.DeployShapes.nLine) + "dd" +
-                      FloatText::format(mirrored));
+  platform::Log::debug(std::to_string(truncateToInt(before)) + "d" + FloatText::format(exp) +
+                       "lien is " + std::to_string(g.DeployShapes.nLine) + "dd" +
+                       FloatText::format(mirrored));
 
   const float scaledPower = power * exp;
   const float budget = speedFactor * scaledPower;

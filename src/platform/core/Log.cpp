@@ -1,6 +1,8 @@
 #include "platform/core/Log.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +20,8 @@ struct LogState {
   std::string path;
   std::size_t rotateBytes = 0;
   std::size_t written = 0;  // bytes in the current file
+  bool stamped = false;     // the file's lines carry time and level
+  bool withDebug = true;    // a stamped file keeps debug lines
   std::vector<std::pair<Log::Level, std::string>> held;
 };
 
@@ -39,8 +43,39 @@ void rotate(LogState& s) {
   if (!s.file) s.output = Output::Nowhere;  // the folder went away: stay quiet
 }
 
+// "2027-01-03T22:40:01.123Z", now, UTC.
+std::string utcNow() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return buf;
+}
+
+const char* levelName(Log::Level level) {
+  switch (level) {
+    case Log::Level::Error:
+      return "error";
+    case Log::Level::Debug:
+      return "debug";
+    case Log::Level::Plain:
+      break;
+  }
+  return "info ";
+}
+
 void put(LogState& s, Log::Level level, std::string_view line) {
-  const char* prefix = level == Log::Level::Error ? "error: " : "";
+  std::string stamp;
+  if (s.output == Output::File && s.stamped) {
+    if (level == Log::Level::Debug && !s.withDebug) return;
+    stamp = utcNow() + " " + levelName(level) + " ";
+  }
+  const char* prefix = !stamp.empty() ? stamp.c_str() : level == Log::Level::Error ? "error: " : "";
   switch (s.output) {
     case Output::Nowhere:
       return;
@@ -86,13 +121,24 @@ void choose(LogState& s, Output output) {
 
 void Log::info(std::string_view line) { write(Level::Plain, line); }
 void Log::error(std::string_view line) { write(Level::Error, line); }
+void Log::debug(std::string_view line) { write(Level::Debug, line); }
 
 void Log::setSink(Sink sink) { state().sink = std::move(sink); }
+
+bool Log::toStampedFile(const std::string& path, std::size_t rotateBytes, bool withDebug) {
+  if (!toFile(path, rotateBytes)) return false;
+  LogState& s = state();
+  s.stamped = true;
+  s.withDebug = withDebug;
+  return true;
+}
 
 bool Log::toFile(const std::string& path, std::size_t rotateBytes) {
   FILE* f = std::fopen(path.c_str(), "a");
   if (!f) return false;
   LogState& s = state();
+  s.stamped = false;
+  s.withDebug = true;
   s.file.reset(f);
   s.path = path;
   s.rotateBytes = rotateBytes;

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.hpp"
 #include "support/TempStorage.hpp"
@@ -56,4 +59,46 @@ TEST_F(LogFixture, HeldLinesGoWhereTheLogIsSentLater) {
   platform::Log::info("also dropped");
   ASSERT_TRUE(platform::Log::toFile(log.string()));
   EXPECT_EQ(read(log), "first\nerror: second\nthird\n");
+}
+
+// The data folder's log is for people: each line has its UTC time and level,
+// and the game design's diagnostic lines stay out unless asked for. A plain
+// file (--log FILE) keeps every line word for word, as before.
+TEST_F(LogFixture, AStampedFileGivesTimeAndLevelAndLeavesDebugLinesOut) {
+  const auto write = [] {
+    platform::Log::info("online: signed up as player 7");
+    platform::Log::debug("30d6.08lien is 0dd0.027");
+    platform::Log::error("no file found");
+    platform::Log::debug("False");
+  };
+  const std::regex stamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (info |error|debug) (.*))");
+  struct Case {
+    bool withDebug;
+    std::vector<std::string> lines;  // level and text
+  };
+  for (const Case& c :
+       {Case{false, {"info |online: signed up as player 7", "error|no file found"}},
+        Case{true,
+             {"info |online: signed up as player 7", "debug|30d6.08lien is 0dd0.027",
+              "error|no file found", "debug|False"}}}) {
+    const std::filesystem::path log = storage.dir / (c.withDebug ? "debug.log" : "info.log");
+    ASSERT_TRUE(platform::Log::toStampedFile(log.string(), 0, c.withDebug));
+    write();
+    platform::Log::toStderr();
+    std::istringstream in(read(log));
+    std::vector<std::string> got;
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(line, m, stamped)) << line;
+      got.push_back(m[1].str() + "|" + m[2].str());
+    }
+    EXPECT_EQ(got, c.lines);
+  }
+  const std::filesystem::path plain = storage.dir / "plain.log";
+  ASSERT_TRUE(platform::Log::toFile(plain.string()));
+  write();
+  platform::Log::toStderr();
+  EXPECT_EQ(
+      read(plain),
+      "online: signed up as player 7\n30d6.08lien is 0dd0.027\nerror: no file found\nFalse\n");
 }
