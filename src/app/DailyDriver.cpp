@@ -1,6 +1,8 @@
 #include "app/DailyDriver.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -57,7 +59,10 @@ DailyDriver::DailyDriver(platform::Engine& engine, const CommandLine& options) :
 }
 
 // The board holds calls on the engine's client: it goes first.
-DailyDriver::~DailyDriver() { board_.reset(); }
+DailyDriver::~DailyDriver() {
+  keepBest(true);
+  board_.reset();
+}
 
 void DailyDriver::attach(RunSession& session) {
   session_ = &session;
@@ -67,10 +72,17 @@ void DailyDriver::attach(RunSession& session) {
     handedOver_ = false;
     const std::optional<game::DailyChallenge> day = session_->daily();
     if (!day || session_->playing()) return;
+    const auto bests = game::DailyBests::load(board_->home());
+    const auto dayBest = bests.find(day->date());
     scenes::DailyPanel::add(
-        e, {.day = game::DayLabel::of(*day), .board = board_.get(), .key = &key_, .onBoard = [&e] {
-              e.scenes().load(game::menus::kBoard);
-            }});
+        e, {.day = game::DayLabel::of(*day),
+            .board = board_.get(),
+            .key = &key_,
+            .onBoard = [&e] { e.scenes().load(game::menus::kBoard); },
+            .dayBest = dayBest == bests.end()
+                           ? 0
+                           : static_cast<std::int32_t>(std::min<std::int64_t>(
+                                 dayBest->second, std::numeric_limits<std::int32_t>::max()))});
     key_.clear();
   };
 }
@@ -84,6 +96,7 @@ void DailyDriver::afterFrame() {
     platform::web::WebPage::writeBack();
   }
 #endif
+  keepBest();
   if (!session_) return;
   if (session_->daily() && session_->recording() && !handedOver_) {
     const platform::GameObject* over = engine_.find("gameOverCanvas/gameOverPanel");
@@ -112,8 +125,22 @@ void DailyDriver::endOfRun() {
   const std::int64_t score = game::gameState().GameManager.score;
   key_ = board_->submit(day->board(), score, *bytes);
   anyRun_ = true;
-  game::DailyBests::record(board_->home(), game::DailyChallenge::today().date(), day->date(),
-                           score);
+  unjudged_ = UnjudgedBest{day->date(), score};
+  keepBest();
+}
+
+void DailyDriver::keepBest(bool leaving) {
+  if (!unjudged_) return;
+  const game::Submission s = board_->status(key_);
+  using State = game::Submission::State;
+  // Only a run the board took, or one it has not judged yet, is a best; one
+  // it refused is not. A run sent and not yet judged as the game closes
+  // counts as waiting.
+  if (s.state == State::Sending && !leaving) return;
+  if (s.state != State::Rejected)
+    game::DailyBests::record(board_->home(), game::DailyChallenge::today().date(), unjudged_->date,
+                             s.state == State::Verified ? s.score : unjudged_->score);
+  unjudged_.reset();
 }
 
 std::optional<game::Submission> DailyDriver::lastSubmission() const {
@@ -128,6 +155,7 @@ void DailyDriver::settle(double seconds) {
     board_->update();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  keepBest();
 }
 
 }  // namespace app

@@ -28,8 +28,9 @@ class RunSession;
 // in use when the driver is made.
 //
 // A daily run ends, for the board, in the frame its game-over panel shows:
-// its replay (the recording so far) and score go to the outbox and out, the
-// day's best is kept. Each front end calls afterFrame() after
+// its replay (the recording so far) and score go to the outbox and out; the
+// day's best is kept once the board has verified the run (or cannot judge it
+// yet: no network, no board), never for a run it refused. Each front end calls afterFrame() after
 // RunSession::afterFrame, every frame.
 class DailyDriver {
  public:
@@ -55,6 +56,16 @@ class DailyDriver {
 
  private:
   void endOfRun();
+  // Writes the last run's score into the day's bests once the board has
+  // taken it (or cannot judge it yet); a refused run is dropped. leaving:
+  // the process ends, so a run still being judged counts as waiting.
+  void keepBest(bool leaving = false);
+
+  struct UnjudgedBest {
+    std::string date;  // "YYYY-MM-DD"
+    std::int64_t score = 0;
+  };
+  std::optional<UnjudgedBest> unjudged_;  // the last run, until judged
 
   platform::Engine& engine_;
   RunSession* session_ = nullptr;

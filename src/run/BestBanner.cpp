@@ -16,7 +16,8 @@ void BestBanner::start() {
   if (best && best->isNewBest())
     label->text = "New best!";
   else
-    label->text = "BEST " + std::to_string(gameState().SceneTransition.highScore);
+    label->text =
+        "BEST " + std::to_string(best ? best->best() : gameState().SceneTransition.highScore);
 }
 
 }  // namespace game

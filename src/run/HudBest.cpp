@@ -16,7 +16,8 @@ void HudBest::update() {
   // The run manager raises the best score after this runs in a frame: show
   // the score itself once it is ahead.
   const GameState& g = gameState();
-  const std::int32_t shown = std::max(g.SceneTransition.highScore, g.GameManager.score);
+  const std::int32_t shown =
+      best ? best->best() : std::max(g.SceneTransition.highScore, g.GameManager.score);
   if (shown != shown_ || label->text.empty()) label->text = std::to_string(shown);
   shown_ = shown;
   label->color = best && best->isNewBest() ? beaten : normal;

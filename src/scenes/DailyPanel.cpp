@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
 #include "run/DailyResult.hpp"
+#include "run/RunBest.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
@@ -13,7 +14,11 @@ namespace scenes {
 using platform::GameObject;
 
 void DailyPanel::add(platform::Engine& e, const Def& def) {
+  if (GameObject* record = e.find("RunBest"))
+    if (auto* best = record->getComponent<game::RunBest>()) best->setReference(def.dayBest);
   if (GameObject* canvas = e.find("Canvas/Game")) {
+    for (const char* coins : {"coin", "moneyScore"})
+      if (GameObject* o = canvas->find(coins)) o->setActive(false);
     // Below the score strip, where the replay badge would be.
     GameObject& badge = PageChrome::image(e, {.name = "dailyBadge",
                                               .parent = canvas,

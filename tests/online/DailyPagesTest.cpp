@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@
 #include "menus/BoardPage.hpp"
 #include "menus/NamePage.hpp"
 #include "menus/SceneIndex.hpp"
+#include "online/DailyBests.hpp"
 #include "online/DayLabel.hpp"
 #include "online/PlayerIdentity.hpp"
 #include "platform/core/Engine.hpp"
@@ -144,6 +147,45 @@ TEST(DailyPages, TheDaysRunFromTheMenuIsVerifiedOnThePanelListedOnTheBoardAndWat
   }
   EXPECT_EQ(game::gameState().GameManager.score, score);
   f.session->stopPlayback();
+}
+
+// A daily run starts from a best of 0 in its record, like every run of the
+// board; what it must beat on screen ("New best!", its sound, the head-up
+// BEST) is the day's best on this device. Its coins are not kept, so the
+// strip shows none. The run becomes the day's best once the board has it or
+// cannot judge it (here there is no server).
+TEST(DailyPages, ADailyRunIsMeasuredAgainstTheDaysBestOnThisDevice) {
+  struct Case {
+    std::int64_t before;
+    bool newBest;
+  };
+  for (const Case c : {Case{999999, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.before);
+    Front f("");
+    const std::string today = game::DailyChallenge::today().date();
+    game::DailyBests::record(f.storage.dir, today, today, c.before);
+    f.engine.loadSceneNow(game::menus::kStartMenu);
+    for (int i = 0; i < 40; ++i) f.frame();
+    f.tap(kDailyTile);
+    f.frame();
+    ASSERT_TRUE(f.session->daily());
+    ASSERT_TRUE(f.until([&] { return f.engine.scenes().activeScene() == game::menus::kGame; }));
+    f.frame();
+    EXPECT_EQ(f.text("Canvas/Game/best"), std::to_string(c.before));
+    EXPECT_FALSE(f.shown("Canvas/Game/moneyScore"));
+    EXPECT_FALSE(f.shown("Canvas/Game/coin"));
+    f.bot = std::make_unique<app::AutoplayBot>(f.engine);
+    ASSERT_TRUE(f.until([&] { return f.bot->ended(); }, 60.0));
+    f.bot.reset();
+    const std::int64_t score = game::gameState().GameManager.score;
+    ASSERT_GT(score, 1);
+    ASSERT_LT(score, 999999);
+    f.frame();
+    EXPECT_EQ(f.text("gameOverCanvas/gameOverPanel/newBest"),
+              c.newBest ? std::string("New best!") : "BEST " + std::to_string(c.before));
+    EXPECT_EQ(f.text("Canvas/Game/best"), std::to_string(std::max(c.before, score)));
+    EXPECT_EQ(game::DailyBests::load(f.storage.dir)[today], std::max(c.before, score));
+  }
 }
 
 TEST(DailyPages, TheNamePageTypesThroughTheTextInputAndShowsTheServersAnswer) {
