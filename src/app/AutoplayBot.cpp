@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/SimMath.hpp"
@@ -44,6 +45,10 @@ constexpr float kSweep = 0.5f;          // world units either side of the target
 // with a quick one (2.3).
 constexpr float kSweepRate = 0.7f;
 
+// The start menu's PLAY disc, canvas pixels.
+constexpr platform::Vec2 kPlayDisc{270.0f, 376.0f};
+constexpr int kMenuTapFrames = 45;
+
 bool isPrize(const std::string& tag) {
   return tag == "powerball" || tag == "freeze" || tag == "speed" || tag == "circle";
 }
@@ -57,6 +62,16 @@ void AutoplayBot::beforeFrame() {
     fingerDown_ = false;
   }
   if (ended_) return;
+  // On the start menu it taps PLAY, every kMenuTapFrames frames until the
+  // run starts (the menu takes no tap in its first half second).
+  if (engine_.scenes().activeScene() == game::menus::kStartMenu) {
+    if (++menuFrames_ % kMenuTapFrames == 0) {
+      fingerAt_ = engine_.canvas().canvasToWindow(kPlayDisc);
+      engine_.input().fingerDown(0, fingerAt_);
+      fingerDown_ = true;
+    }
+    return;
+  }
   // The revive costs a video, which a bot does not watch: it gives the
   // revive up with a tap away from the panel's button, so a seeded run stays
   // the same run however long a video would take.

@@ -12,7 +12,8 @@ class Engine;
 
 namespace app {
 
-// A simple player for long headless runs: before each frame it puts the
+// A simple player for long headless runs: on the start menu it taps PLAY;
+// in a run, before each frame it puts the
 // pointer on the lowest shape of the field, or on a power-up or ball holder
 // while nothing is close to the danger line, swept a little from side to side
 // so balls spread. It gives up the revive (a video) with a tap beside the
@@ -58,6 +59,7 @@ class AutoplayBot {
   long frame_ = 0;
   bool powerUpOn_[3] = {false, false, false};
   bool fingerDown_ = false;  // the panel tap goes up in the next frame
+  long menuFrames_ = 0;      // frames seen on the start menu
   platform::Vec2 fingerAt_;
   int powerUpsStarted_ = 0;
   int powerUpsEnded_ = 0;

@@ -1,8 +1,11 @@
 #include "app/CommandLine.hpp"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "daily/DailyChallenge.hpp"
@@ -49,11 +52,69 @@ bool parseFrameTimes(std::string_view text, std::vector<float>& out) {
 const char* CommandLine::usage() {
   return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S[,S...]]\n"
          "                 [--scene K] [--seed N] [--data-dir DIR] [--autoplay]\n"
-         "                 [--tap X,Y@FRAME ...] [--print-state] [--log FILE|-] [--ads none|demo]\n"
+         "                 [--tap X,Y@FRAME ...] [--print-state] [--log FILE|-]\n"
+         "                 [--log-level info|debug] [--ads none|demo]\n"
          "                 [--stats] [--font FILE] [--record FILE] [--replay FILE]\n"
          "                 [--speed 1|2|3] [--daily [YYYY-MM-DD]]\n"
          "                 [--server http://HOST:PORT]\n"
-         "       shapefall --help";
+         "       shapefall --help\n"
+         "\n"
+         "  (no flag)             play in a window, from the start menu\n"
+         "  --headless            no window: run --frames N game frames and stop\n"
+         "  --screenshot FILE.png render --frames N frames in a window, save the last as PNG\n"
+         "  --frames N            game frames to run (at most 20736000, 24 h at 240 Hz)\n"
+         "  --dt S[,S...]         headless frame time in seconds (0 < S <= 1), or a cycle of them\n"
+         "  --scene K             start in scene K: 0 menu, 1 game, 2 upgrades, 3 themes, 4 "
+         "credits\n"
+         "  --seed N              seed the shared random generator: a repeatable run\n"
+         "  --data-dir DIR        the save folder (created when missing)\n"
+         "  --autoplay            a bot plays: it starts a run, aims low and dismisses panels\n"
+         "  --tap X,Y@FRAME       tap reference-canvas pixel X,Y (origin top left) in FRAME\n"
+         "  --print-state         print the game-wide record as Owner.field=value at the end\n"
+         "  --log FILE|-          write every log line to FILE, or to stderr for -\n"
+         "  --log-level LEVEL     info (default) or debug: debug keeps the game's diagnostic "
+         "lines\n"
+         "                        in the window's shapefall.log\n"
+         "  --ads none|demo       no revive videos, or the local demo video (the default)\n"
+         "  --stats               print frame-time figures (headless: the ball solver's)\n"
+         "  --font FILE           the TrueType font to draw with\n"
+         "  --record FILE         write the run as a replay (in a window, the last run)\n"
+         "  --replay FILE         play a recorded run instead of live input\n"
+         "  --speed 1|2|3         game frames per drawn frame (fast-forward)\n"
+         "  --daily [YYYY-MM-DD]  play that UTC day's challenge (today's without a date)\n"
+         "  --server URL          where daily runs are sent: http://HOST[:PORT]\n"
+         "  --help, -h            this text\n"
+         "\n"
+         "exit codes: 0 done; 1 the run failed (no display, a save or screenshot not written);\n"
+         "            2 a bad flag, value, path or replay";
+}
+
+std::optional<std::string> CommandLine::pathProblem() const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto readableFile = [&](const char* flag,
+                                const std::string& p) -> std::optional<std::string> {
+    if (p.empty()) return std::nullopt;
+    if (!fs::exists(p, ec)) return std::string(flag) + ": no such file: " + p;
+    if (fs::is_directory(p, ec)) return std::string(flag) + ": a folder, not a file: " + p;
+    if (::access(p.c_str(), R_OK) != 0) return std::string(flag) + ": cannot read " + p;
+    return std::nullopt;
+  };
+  const auto folderOf = [&](const char* flag, const std::string& p) -> std::optional<std::string> {
+    if (p.empty() || p == "-") return std::nullopt;
+    const fs::path parent = fs::path(p).parent_path();
+    if (parent.empty()) return std::nullopt;  // the working folder
+    if (!fs::is_directory(parent, ec))
+      return std::string(flag) + ": no such folder: " + parent.string();
+    if (::access(parent.c_str(), W_OK) != 0)
+      return std::string(flag) + ": cannot write into " + parent.string();
+    return std::nullopt;
+  };
+  if (auto p = readableFile("--font", font)) return p;
+  if (auto p = folderOf("--screenshot", screenshot)) return p;
+  if (auto p = folderOf("--record", record)) return p;
+  if (auto p = folderOf("--log", logFile)) return p;
+  return std::nullopt;
 }
 
 std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
@@ -91,6 +152,11 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
     } else if (flag == "--frames") {
       if (!value(v)) return std::nullopt;
       if (!parseNumber(v, cl.frames) || cl.frames < 0) return bad(v);
+      if (cl.frames > kMaxFrames) {
+        error = "--frames " + std::string(v) + " is more than a run may hold (" +
+                std::to_string(kMaxFrames) + ": 24 hours at 240 frames a second)";
+        return std::nullopt;
+      }
     } else if (flag == "--dt") {
       if (!value(v)) return std::nullopt;
       if (!parseFrameTimes(v, cl.dtCycle)) return bad(v);
@@ -114,6 +180,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       if (!value(v)) return std::nullopt;
       if (v.empty()) return bad(v);
       cl.logFile = v;
+    } else if (flag == "--log-level") {
+      if (!value(v)) return std::nullopt;
+      if (v != "debug" && v != "info") return bad(v);
+      cl.logDebug = v == "debug";
     } else if (flag == "--tap") {
       if (!value(v)) return std::nullopt;
       ScriptedTap tap;

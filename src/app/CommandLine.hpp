@@ -30,6 +30,9 @@ struct CommandLine {
   std::string dataDir;
   bool printState = false;
   std::string logFile;
+  // --log-level debug: the data folder's log keeps the game's diagnostic
+  // lines too (--log FILE|- always has every line).
+  bool logDebug = false;
   bool autoplay = false;
   std::vector<ScriptedTap> taps;
   std::string screenshot;
@@ -58,8 +61,17 @@ struct CommandLine {
     return dtCycle.empty() ? dt : dtCycle[static_cast<std::size_t>(frame) % dtCycle.size()];
   }
 
+  // The most frames --frames takes: what one replay may hold.
+  static constexpr long kMaxFrames = 24L * 3600 * 240;
+
   // Parses argv; on a bad flag or value answers nullopt and sets error to one line.
   static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);
+  // The files and folders the flags name, checked before anything runs: a
+  // --font or --replay that is a readable file, a folder that exists for
+  // --screenshot, --record and --log FILE. Answers the first fault in one
+  // line (naming the flag and the path), or nullopt.
+  std::optional<std::string> pathProblem() const;
+  // The synopsis, then every flag and the exit codes, a line each.
   static const char* usage();
 };
 

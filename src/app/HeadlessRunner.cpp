@@ -13,6 +13,8 @@
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "profile/SaveSystem.hpp"
+#include "state/GameState.hpp"
 
 namespace app {
 
@@ -64,7 +66,20 @@ int HeadlessRunner::run(std::ostream& out) {
   }
   if (options_.stats && options_.replay.empty()) printPhysics(engine, out);
   driver.printState();
-  return driver.writeRecord();
+  const int recorded = driver.writeRecord();
+  // A run that could not keep its progress says so instead of exiting 0 in
+  // silence (its log goes nowhere by default). Replays and daily runs play in
+  // a folder of their own that is thrown away.
+  if (options_.replay.empty() && !options_.daily) {
+    game::SaveSystem::Flush();
+    game::SaveSystem::Poll();
+    const std::string& problem = game::gameState().SaveSystem.problem;
+    if (!problem.empty()) {
+      std::cerr << "shapefall: progress not saved: " << problem << "\n";
+      return recorded == 0 ? 1 : recorded;
+    }
+  }
+  return recorded;
 }
 
 }  // namespace app

@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", app::CommandLine::usage());
     return 0;
   }
+  if (const auto problem = options->pathProblem()) {
+    std::fprintf(stderr, "shapefall: %s\n", problem->c_str());
+    return 2;
+  }
   if (options->mode == app::CommandLine::Mode::Headless) {
     return app::HeadlessRunner(*options).run(std::cout);
   }
