@@ -216,6 +216,39 @@ BoardView PostgresStorage::board(const std::string& board, int limit,
   return view;
 }
 
+std::vector<BoardBest> PostgresStorage::bests(const std::string& board) {
+  Lease db(*this);
+  const PgResult r = (*db).exec("SELECT player, score, run FROM bests WHERE board = $1", {board});
+  std::vector<BoardBest> out;
+  out.reserve(static_cast<std::size_t>(r.rows()));
+  for (int i = 0; i < r.rows(); ++i)
+    out.push_back({r.integer(i, 0), r.integer(i, 1), r.integer(i, 2)});
+  return out;
+}
+
+std::vector<std::string> PostgresStorage::names(const std::vector<std::int64_t>& players) {
+  std::vector<std::string> out(players.size());
+  if (players.empty()) return out;
+  // One round trip: the ids as an array literal, a bound parameter.
+  std::string ids = "{";
+  for (const auto id : players) ids += (ids.size() > 1 ? "," : "") + std::to_string(id);
+  ids += "}";
+  Lease db(*this);
+  const PgResult r =
+      (*db).exec("SELECT id, name FROM players WHERE id = ANY($1::BIGINT[])", {ids});
+  for (int i = 0; i < r.rows(); ++i) {
+    const std::int64_t id = r.integer(i, 0);
+    for (std::size_t k = 0; k < players.size(); ++k)
+      if (players[k] == id) out[k] = r.text(i, 1);
+  }
+  return out;
+}
+
+void PostgresStorage::announce(std::string_view channel, std::int64_t id) {
+  Lease db(*this);
+  (*db).exec("SELECT pg_notify($1, $2)", {std::string(channel), id});
+}
+
 std::optional<Job> PostgresStorage::claim(const std::string& worker, int rules, std::int64_t now,
                                           int leaseSeconds) {
   Lease db(*this);
@@ -297,6 +330,8 @@ Finish PostgresStorage::finish(const Verdict& v, const std::string& worker, std:
         "decided = $2, lease_owner = NULL, lease_until = NULL WHERE id = $3",
         {reason, now, v.run});
   }
+  // The other nodes' rank indexes and waiters hear of it at the commit.
+  (*db).exec("SELECT pg_notify($1, $2)", {std::string(kVerdictChannel), v.run});
   transaction.commit();
   return result;
 }

@@ -46,6 +46,8 @@ void SqliteStatement::run() {
   }
 }
 
+void SqliteStatement::reset() { sqlite3_reset(statement_); }
+
 std::int64_t SqliteStatement::integer(int column) const {
   return sqlite3_column_int64(statement_, column);
 }

@@ -28,6 +28,8 @@ class SqliteStatement {
   bool step();
   // Runs a statement that returns no rows.
   void run();
+  // Ready to step again from the start (the bindings stay until bound anew).
+  void reset();
 
   std::int64_t integer(int column) const;
   std::optional<std::int64_t> optionalInteger(int column) const;
