@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "server/SqliteConnection.hpp"
+
 namespace server {
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -38,7 +40,7 @@ bool SqliteStatement::step() {
   const int rc = sqlite3_step(statement_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  throw std::runtime_error(std::string("sqlite step: ") + sqlite3_errmsg(db_));
+  SqliteConnection::fail(db_, rc, "sqlite step: ");
 }
 
 void SqliteStatement::run() {
@@ -46,7 +48,10 @@ void SqliteStatement::run() {
   }
 }
 
-void SqliteStatement::reset() { sqlite3_reset(statement_); }
+void SqliteStatement::reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
 
 std::int64_t SqliteStatement::integer(int column) const {
   return sqlite3_column_int64(statement_, column);

@@ -28,7 +28,8 @@ class SqliteStatement {
   bool step();
   // Runs a statement that returns no rows.
   void run();
-  // Ready to step again from the start (the bindings stay until bound anew).
+  // Back to before its first step, with no values bound: a cached statement
+  // between uses, so it holds no read snapshot or lock.
   void reset();
 
   std::int64_t integer(int column) const;
