@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,9 @@ TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
       {"--headless", "--frames", "1", "--server", "127.0.0.1:8013"},
       {"--headless", "--frames", "1", "--server", "http://host/steal?token"},
       {"--screenshot", "a.png"},
+      {"--headless", "--frames", "20736001"},  // past 24 hours at 240 Hz
+      {"--headless", "--frames", "99999999999"},
+      {"--headless", "--frames", "1", "--log-level", "loud"},
   };
   for (const auto& args : bad) {
     std::string error;
@@ -138,4 +144,83 @@ TEST(CommandLine, HelpPrintsTheUsageAndExitsZero) {
   std::string out;
   EXPECT_EQ(runBinary("--bogus", out), 2);
   EXPECT_TRUE(out.empty());
+}
+
+namespace {
+
+// Runs the real binary; answers its exit code and what it wrote on stderr.
+int runForErrors(const std::string& args, std::string& err) {
+  const std::string command = std::string(SHAPEFALL_BINARY) + " " + args + " 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buf[512];
+  err.clear();
+  while (std::fgets(buf, sizeof buf, pipe)) err += buf;
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// A path that cannot serve is refused at start, before any frame: code 2
+// and one line naming the flag and the path.
+TEST(CommandLine, EveryPathIsCheckedAtStartWithCodeTwo) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--headless --frames 1 --font /nonexistent/Font.ttf",
+       "--font: no such file: /nonexistent/Font.ttf"},
+      {"--headless --frames 1 --font /tmp", "--font: a folder, not a file: /tmp"},
+      {"--screenshot /nonexistent/shots/a.png --frames 1",
+       "--screenshot: no such folder: /nonexistent/shots"},
+      {"--headless --frames 1 --record /nonexistent/r.sfr",
+       "--record: no such folder: /nonexistent"},
+      {"--headless --frames 1 --log /nonexistent/l.log", "--log: no such folder: /nonexistent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string err;
+    EXPECT_EQ(runForErrors(c.args, err), 2);
+    EXPECT_EQ(err, std::string("shapefall: ") + c.says + "\n");
+  }
+}
+
+// --help gives every flag of the synopsis a line of its own, and the exit codes.
+TEST(CommandLine, HelpExplainsEveryFlagAndTheExitCodes) {
+  const std::string help = CommandLine::usage();
+  for (const char* flag :
+       {"--headless", "--screenshot", "--frames", "--dt",          "--scene",  "--seed",
+        "--data-dir", "--autoplay",   "--tap",    "--print-state", "--log ",   "--log-level",
+        "--ads",      "--stats",      "--font",   "--record",      "--replay", "--speed",
+        "--daily",    "--server",     "--help"}) {
+    SCOPED_TRACE(flag);
+    EXPECT_NE(help.find(std::string("\n  ") + flag), std::string::npos);
+  }
+  EXPECT_NE(help.find("exit codes: 0"), std::string::npos);
+  EXPECT_NE(help.find(" 2 a bad flag"), std::string::npos);
+}
+
+// Headless --autoplay from the start menu plays a run (the bot taps PLAY);
+// a run whose progress cannot be saved (the settings file's place is taken
+// by a folder) says so in one line and exits 1 instead of 0.
+TEST(CommandLine, HeadlessAutoplayPlaysFromTheMenuAndAFailedSaveIsAnError) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("shapefall-nosave-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "settings.txt");
+  std::string err;
+  const int code =
+      runForErrors("--headless --autoplay --frames 900 --seed 3 --data-dir " + dir.string(), err);
+  std::string out;
+  runBinary("--headless --autoplay --frames 900 --seed 3 --data-dir " + dir.string() + "-ok", out);
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(dir.string() + "-ok");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err.rfind("shapefall: progress not saved: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  // The bot left the menu and played.
+  EXPECT_EQ(out.find("score=0 "), std::string::npos) << out;
+  EXPECT_NE(out.find("summary: frames=900 "), std::string::npos) << out;
 }
