@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSHAPEFALL_BENCH=OFF >/dev/null
-cmake --build build --target shapefall -j"$(nproc)"
-exec build/shapefall "$@"
+# A folder of its own: the tests' build (build/) is RelWithDebInfo, and one
+# folder switched between the two would rebuild everything each time.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSHAPEFALL_BENCH=OFF >/dev/null
+cmake --build build-release --target shapefall -j"$(nproc)"
+exec build-release/shapefall "$@"

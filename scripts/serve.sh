@@ -14,7 +14,15 @@ port=${1:-8013}
 jobs=${SHAPEFALL_JOBS:-$(nproc)}
 
 scripts/setup.sh
+# The browser's libraries are built once per recipe (scripts/web-libs.sh).
+libs="${SHAPEFALL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/shapefall-web}/prefix-$(sha256sum scripts/web-libs.sh | cut -c1-12)"
+if [ ! -d "$libs" ]; then
+  echo "serve: building the browser version first; on a fresh machine its libraries come from Debian's sources (about 9 minutes)"
+else
+  echo "serve: building the browser version first (seconds when nothing changed)"
+fi
 scripts/web.sh
+echo "serve: building shapefall-server and the verifier in build/"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" --target shapefall-server shapefall-verify
 

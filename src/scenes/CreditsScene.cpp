@@ -17,12 +17,17 @@ struct Line {
   const char* who;
 };
 
+// Every library the game and its board server ship, with its licence.
 constexpr Line kLines[] = {
     {"GAME DESIGN AND CODE", "The Shapefall team"},
-    {"PHYSICS", "Box2D by Erin Catto"},
-    {"WINDOW, INPUT AND SOUND", "SDL2"},
-    {"TEXT", "DejaVu fonts"},
-    {"TESTS", "GoogleTest"},
+    {"PHYSICS", "Box2D by Erin Catto: MIT"},
+    {"WINDOW, INPUT, SOUND, IMAGES", "SDL2, SDL2_mixer, SDL2_image: zlib"},
+    {"TEXT", "SDL2_ttf: zlib, FreeType: FTL"},
+    {"FONT", "DejaVu Sans: Bitstream Vera"},
+    {"ONLINE", "cpp-httplib, nlohmann/json: MIT"},
+    {"SECURE LINKS AND COMPRESSION", "OpenSSL: Apache-2.0, zlib: zlib"},
+    {"BOARD SERVER", "Boost: BSL-1.0, SQLite: public domain"},
+    {"BOARD SERVER", "libpq: PostgreSQL, libseccomp: LGPL-2.1"},
 };
 
 }  // namespace
@@ -45,27 +50,27 @@ void CreditsScene::build(Engine& e) {
                         .order = 2});
 
   GameObject& list = e.createObject("lines");
-  constexpr float kTop = 620.0f, kStep = 96.0f;
+  constexpr float kTop = 640.0f, kStep = 68.0f;
   for (int i = 0; i < static_cast<int>(std::size(kLines)); ++i) {
     const float y = kTop - static_cast<float>(i) * kStep;
     PageChrome::image(e, {.name = "card",
                           .parent = &list,
-                          .rect = {{270.0f, y}, {460.0f, 80.0f}},
+                          .rect = {{270.0f, y}, {460.0f, 60.0f}},
                           .color = Palette::kCard,
                           .radius = 20.0f,
                           .order = 1});
     PageChrome::label(e, {.name = "role",
                           .parent = &list,
-                          .rect = {{270.0f, y + 14.0f}, {420.0f, 20.0f}},
+                          .rect = {{270.0f, y + 12.0f}, {420.0f, 20.0f}},
                           .text = kLines[i].role,
                           .capHeight = PageChrome::kSmallestCaption,
                           .color = Palette::kMuted,
                           .order = 2});
     PageChrome::label(e, {.name = "who",
                           .parent = &list,
-                          .rect = {{270.0f, y - 12.0f}, {420.0f, 30.0f}},
+                          .rect = {{270.0f, y - 11.0f}, {420.0f, 26.0f}},
                           .text = kLines[i].who,
-                          .capHeight = 19.0f,
+                          .capHeight = 15.0f,
                           .color = Palette::kText,
                           .order = 2});
   }

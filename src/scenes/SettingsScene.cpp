@@ -148,7 +148,7 @@ void SettingsScene::build(Engine& e, const game::DailyLinks* links) {
   page.soundGauge = sound.gauge;
   page.soundValue = sound.value;
   page.reduceMotionValue =
-      switchRow(e, root, "reduceMotion", 652.0f, "REDUCE MOTION", "No shake, soft flashes",
+      switchRow(e, root, "reduceMotion", 652.0f, "REDUCE MOTION", "No bursts, soft flashes",
                 [&page] { page.toggleReduceMotion(); });
   page.aimGuideValue = switchRow(e, root, "aimGuide", 544.0f, "AIM GUIDE", "Shows the bounce",
                                  [&page] { page.toggleAimGuide(); });
