@@ -106,7 +106,11 @@ void Leaderboard::setWaiting(const std::string& reason) {
 }
 
 void Leaderboard::failed(const platform::HttpResponse& r) {
-  const std::string reason = r.answered() ? BoardApi::errorText(r) : "offline";
+  // Unanswered is offline, unless the exchange failed in TLS (https:// to a
+  // plain server): that is said as it is, since waiting will not mend it.
+  const std::string reason = r.answered()                       ? BoardApi::errorText(r)
+                             : r.error.rfind("https: ", 0) == 0 ? r.error.substr(7)
+                                                                : "offline";
   // Once per spell of failures, not every retry.
   if (backoff_ == kFirstBackoff) platform::Log::info("online: waiting to send (" + reason + ")");
   setWaiting(reason);
@@ -247,7 +251,8 @@ void Leaderboard::poll() {
                           if (!s || s->state == BoardApi::RunStatus::State::Queued) return;
                           if (s->state == BoardApi::RunStatus::State::Rejected) {
                             f.status.state = State::Rejected;
-                            f.status.reason = s->reason.value_or("").empty() ? "refused" : *s->reason;
+                            f.status.reason =
+                                s->reason.value_or("").empty() ? "refused" : *s->reason;
                           } else {
                             f.verdict = f.status;
                             f.verdict.state = State::Verified;

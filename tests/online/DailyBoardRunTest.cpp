@@ -183,6 +183,15 @@ TEST(DailyBoardRun, AServerWithoutTheBoardApiIsToldOnceAndNotRetried) {
       << out;
   EXPECT_EQ(posts.load(), 1);
   EXPECT_EQ(outboxSize(data.dir), 1u);
+
+  // https:// to a plain server is said as it is, not "offline".
+  testing_support::TempStorage other;
+  const std::string tls = game(std::string(kDaily) + " --data-dir " + other.dir.string() +
+                               " --server https://127.0.0.1:" + std::to_string(port));
+  EXPECT_EQ(line(tls, "leaderboard:"),
+            "leaderboard: queued (the server does not answer in TLS (plain http?))")
+      << tls;
+  EXPECT_EQ(posts.load(), 1);
 }
 
 }  // namespace

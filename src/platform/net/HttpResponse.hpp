@@ -11,7 +11,7 @@ namespace platform {
 struct HttpResponse {
   int status = 0;
   std::string body;           // bytes as received
-  std::string error;          // set only when status is 0
+  std::string error;          // set only when status is 0; "https: ..." for a TLS failure
   int retryAfterSeconds = 0;  // the Retry-After header in seconds; 0 when absent
 
   bool answered() const { return status != 0; }

@@ -125,9 +125,15 @@ HttpResponse HttplibClient::exchange(const HttpRequest& request, httplib::Client
     active = nullptr;
   }
   if (!result) {
-    response.error = result.error() == httplib::Error::Canceled ? "timed out"
-                     : result.error() == httplib::Error::Read   ? "no answer"
-                                                              : httplib::to_string(result.error());
+    // A TLS failure is no network failure: say what it is ("https: ...").
+    const httplib::Error e = result.error();
+    response.error = e == httplib::Error::Canceled ? "timed out"
+                     : e == httplib::Error::Read   ? "no answer"
+                     : e == httplib::Error::SSLConnection
+                         ? "https: the server does not answer in TLS (plain http?)"
+                     : e == httplib::Error::SSLServerVerification
+                         ? "https: the server's certificate is not trusted"
+                         : httplib::to_string(e);
     return response;
   }
   response.status = result->status;
