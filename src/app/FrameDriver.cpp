@@ -1,10 +1,13 @@
 #include "app/FrameDriver.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/AutoplayBot.hpp"
 #include "app/FrameHost.hpp"
@@ -12,10 +15,14 @@
 #include "app/RunSession.hpp"
 #include "app/TapScript.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "display/ForceCameraRatio.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/ui/CanvasScaler.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/RunPanels.hpp"
 #include "state/GameState.hpp"
@@ -96,7 +103,8 @@ bool FrameDriver::startReplay(const std::string& file, std::string& error) {
 int FrameDriver::framesThisDraw() const {
   // A replay goes at its viewer's pace, whatever the recorded game's own
   // fast-forward or time scale: a recorded pause can be skipped through.
-  return session_.playing() ? viewerSpeed_ : engine_.time().framesPerDraw();
+  if (session_.playing()) return viewerPaused_ ? 0 : viewerSpeed_;
+  return engine_.time().framesPerDraw();
 }
 
 bool FrameDriver::step() {
@@ -122,6 +130,14 @@ bool FrameDriver::step() {
   // Fast-forward: whole frames, each with its own update and fixed steps,
   // so every rule and timer runs as at 1x.
   const int perDraw = framesThisDraw();
+  if (!session_.playing()) {
+    const int live = engine_.scenes().activeScene();
+    returnScene_ = live == game::menus::kGame ? game::menus::kStartMenu : live;
+  } else if (perDraw == 0) {
+    // Paused by the viewer: no frame runs, the live input is still read.
+    engine_.input().beginFrame();
+    noteViewerInput();
+  }
   for (int i = 0; i < perDraw && !framesDone(); ++i) {
     TapScript::apply(options_.taps, engine_, gameFrames_);
     if (bot_) bot_->beforeFrame();
@@ -148,7 +164,7 @@ bool FrameDriver::step() {
   if (host_) {
     engine_.setScreenSize(screen);  // a replay plays at the size it was recorded at
     const Clock::time_point draw = Clock::now();
-    host_->draw(engine_);
+    drawForViewer();
     const Clock::time_point present = Clock::now();
     if (hooks_.beforePresent && !hooks_.beforePresent()) stopped_ = true;
     host_->present();
@@ -161,6 +177,30 @@ bool FrameDriver::step() {
   ++drawnFrames_;
   if (hooks_.afterFrame) hooks_.afterFrame();
   return !stopped_ && !framesDone() && !(replayDone_ && !host_);
+}
+
+void FrameDriver::drawForViewer() {
+  // A replay's frames ran at the recorded screen (the aim reads the pointer
+  // through the cameras as they were), so its cameras are letterboxed for
+  // that screen. Drawn here, they are letterboxed for the viewer's, exactly
+  // as live play would draw them, then put back for the next recorded frame.
+  if (!session_.playing()) {
+    host_->draw(engine_);
+    return;
+  }
+  std::vector<std::pair<platform::Camera*, platform::ViewRect>> kept;
+  engine_.forEachObject([&](platform::GameObject& o) {
+    for (const auto& component : o.components())
+      if (auto* c = platform::componentAs<platform::Camera>(component.get()))
+        kept.emplace_back(c, c->rect);
+  });
+  engine_.forEachObject([](platform::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (auto* ratio = o.getComponent<game::ForceCameraRatio>())
+      ratio->CalculateAndSetAllCameraRatios();
+  });
+  host_->draw(engine_);
+  for (const auto& [camera, rect] : kept) camera->rect = rect;
 }
 
 void FrameDriver::replayOver() {
@@ -183,13 +223,33 @@ void FrameDriver::noteViewerInput() {
   const platform::Input& input = engine_.input();
   constexpr auto kF = platform::Keys::Mask{1} << platform::Keys::kFastForward;
   viewerInput_.back |= input.liveBackPressed();
-  viewerInput_.speed |= (input.liveKeys().pressed & kF) != 0 || input.livePrimaryBegan();
+  viewerInput_.speed |= (input.liveKeys().pressed & kF) != 0;
+  if (!input.livePrimaryBegan()) return;
+  // A press on a control does what it says; anywhere else it steps the speed.
+  // The press is on the viewer's screen, not the recorded one the frame ran at.
+  const platform::CanvasScaler viewer{engine_.canvasSize(),
+                                      host_ ? host_->screenSize() : engine_.screenSize()};
+  const platform::Vec2 at = viewer.windowToCanvas(input.livePressPosition());
+  const auto inside = [at](const platform::Rect& r) {
+    return std::abs(at.x - r.center.x) * 2.0f <= r.size.x &&
+           std::abs(at.y - r.center.y) * 2.0f <= r.size.y;
+  };
+  if (inside(scenes::GameHud::kReplayClose))
+    viewerInput_.back = true;
+  else if (inside(scenes::GameHud::kReplayPause))
+    viewerInput_.pause = true;
+  else
+    viewerInput_.speed = true;
 }
 
 void FrameDriver::viewerControls() {
   if (viewerInput_.back) {
     endReplay();
     return;
+  }
+  if (viewerInput_.pause) {
+    viewerPaused_ = !viewerPaused_;
+    scenes::GameHud::showReplayPaused(engine_, viewerPaused_);
   }
   if (viewerInput_.speed) {
     viewerSpeed_ = platform::Time::nextFramesPerDraw(viewerSpeed_);
@@ -204,7 +264,8 @@ void FrameDriver::endReplay() {
                       " frames, score " + std::to_string(game::gameState().GameManager.score));
   session_.stopPlayback();
   if (host_) engine_.setScreenSize(host_->screenSize());
-  engine_.loadSceneNow(game::menus::kStartMenu);
+  engine_.loadSceneNow(returnScene_);
+  viewerPaused_ = false;
   engine_.time().setFramesPerDraw(liveSpeed_);
   heldReplayEnd_ = 0;
 }

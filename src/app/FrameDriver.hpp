@@ -91,6 +91,8 @@ class FrameDriver {
   void noteViewerInput();
   void viewerControls();
   void replayOver();
+  // Draws the frame; a replay's cameras letterboxed for the viewer's screen.
+  void drawForViewer();
   void endReplay();
   void watchLastRun();
   bool startReplay(const std::string& file, std::string& error);
@@ -113,7 +115,13 @@ class FrameDriver {
   struct ViewerInput {
     bool speed = false;
     bool back = false;
+    bool pause = false;
   } viewerInput_;
+  bool viewerPaused_ = false;  // the viewer's PAUSE: no replay frame runs
+  // The page a replay returns to: the live scene before it started (the
+  // board for a run watched from it), or the start menu for one that
+  // followed a run (whose game scene cannot come back).
+  int returnScene_ = 0;
   bool replayDone_ = false;
   bool watchAsked_ = false;
   bool wasRecording_ = false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/DailyDriver.hpp"
 #include "app/FrameDriver.hpp"
@@ -15,6 +16,7 @@
 #include "daily/DailyChallenge.hpp"
 #include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
+#include "menus/StartMenu.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/sdl/SdlWindow.hpp"
@@ -31,12 +33,21 @@ namespace {
 
 // The font packed into the page's data file (see cmake/Web.cmake).
 constexpr const char* kPageFont = "/assets/font.ttf";
+// Where the page puts the file of ?replay= before main (module.pre.js).
+constexpr std::string_view kFetchedReplay = "/replay/run.sfr";
 
 // A replay the page cannot play: one line in the console, and the same on
 // the start menu's card, which comes up instead.
-void refuseReplay(const std::string& why) {
+// The refusal names what the page was asked for (?replay=...), not the
+// folder the page fetched it into.
+void refuseReplay(std::string why) {
+  const std::string asked = platform::web::WebPage::replayAsked();
+  for (std::size_t at; !asked.empty() && (at = why.find(kFetchedReplay)) != std::string::npos;)
+    why.replace(at, kFetchedReplay.size(), asked);
   std::cerr << "shapefall: cannot play the replay: " << why << '\n';
-  game::gameState().SaveSystem.notice = "This replay cannot be played: " + why;
+  std::string notice(game::StartMenu::kReplayNotice);
+  if (!asked.empty() && why.find(asked) == std::string::npos) notice += asked + ": ";
+  game::gameState().SaveSystem.notice = notice + why;
 }
 
 // One window run on the page: what the desktop keeps on its loop's stack

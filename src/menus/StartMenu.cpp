@@ -58,6 +58,11 @@ void StartMenu::showSaveNotice() {
   if (!saveNotice) return;
   saveNotice->setActive(!notice.empty());
   if (notice.empty()) return;
+  // The card's title says what the notice is about: a refused replay is no
+  // problem of the save.
+  if ((child = saveNotice->find("title")))
+    if (auto* label = child->getComponent<platform::Label>())
+      label->text = notice.rfind(kReplayNotice, 0) == 0 ? "REPLAY PROBLEM" : "SAVE PROBLEM";
   const std::vector<std::string> lines = noticeLines(notice, kNoticeWidth);
   for (std::size_t i = 0; i < kNoticeLines; ++i)
     if ((child = saveNotice->find("line" + std::to_string(i))))

@@ -39,6 +39,9 @@ class StartMenu : public platform::ComponentBase<StartMenu> {
   // A card with the labels "line0".."line2" (none owned): shown at start,
   // once, when the save file could not be read (GameState.SaveSystem.notice).
   platform::GameObject* saveNotice = nullptr;
+  // A notice that starts so is about a replay that cannot be played, and
+  // the card is titled REPLAY PROBLEM instead of SAVE PROBLEM.
+  static constexpr std::string_view kReplayNotice = "This replay cannot be played: ";
 
   void start() override;
 

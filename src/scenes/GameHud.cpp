@@ -223,20 +223,34 @@ GameHud::Parts GameHud::build(Engine& e, GameObject& camera, bool leftHanded,
 void GameHud::addReplayBadge(Engine& e, int speed) {
   GameObject* canvas = e.find("Canvas/Game");
   if (!canvas) return;
-  GameObject& badge = PageChrome::image(e, {.name = "replayBadge",
-                                            .parent = canvas,
-                                            .rect = {{270.0f, 846.0f}, {150.0f, 30.0f}},
-                                            .color = Palette::kDanger.withAlpha(0.85f),
-                                            .radius = 15.0f,
-                                            .order = 22});
-  PageChrome::label(e, {.name = "caption",
-                        .parent = &badge,
-                        .rect = {{270.0f, 846.0f}, {150.0f, 30.0f}},
-                        .text = "REPLAY",
-                        .capHeight = 15.0f,
-                        .color = Palette::kText,
-                        .order = 23});
+  const auto pill = [&](const char* name, platform::Rect r, platform::Color fill,
+                        const char* text) -> GameObject& {
+    GameObject& p = PageChrome::image(e, {.name = name,
+                                          .parent = canvas,
+                                          .rect = r,
+                                          .color = fill,
+                                          .radius = r.size.y * 0.5f,
+                                          .order = 22});
+    PageChrome::label(e, {.name = "caption",
+                          .parent = &p,
+                          .rect = r,
+                          .text = text,
+                          .capHeight = 15.0f,
+                          .color = Palette::kText,
+                          .order = 23});
+    return p;
+  };
+  pill("replayBadge", kReplaySpeed, Palette::kDanger.withAlpha(0.85f), "REPLAY");
+  pill("replayPause", kReplayPause, Palette::kWall.withAlpha(0.9f), "PAUSE");
+  pill("replayClose", kReplayClose, Palette::kWall.withAlpha(0.9f), "CLOSE");
   showReplaySpeed(e, speed);
+}
+
+void GameHud::showReplayPaused(Engine& e, bool paused) {
+  GameObject* caption = e.find("Canvas/Game/replayPause/caption");
+  if (!caption) return;
+  if (auto* label = caption->getComponent<platform::Label>())
+    label->text = paused ? "PLAY" : "PAUSE";
 }
 
 void GameHud::showReplaySpeed(Engine& e, int speed) {

@@ -31,10 +31,18 @@ class GameHud {
   static Parts build(platform::Engine& e, platform::GameObject& camera, bool leftHanded,
                      std::function<void()> toStartMenu);
 
-  // A "REPLAY" badge in the top strip of the scene just built, while a
-  // replay plays, with the viewer's speed (frames per draw) when above 1.
+  // A "REPLAY" badge under the top strip of the scene just built, while a
+  // replay plays, with the viewer's speed (frames per draw) when above 1, and
+  // the viewer's controls beside it: PAUSE (PLAY while paused) and CLOSE. The
+  // replay's own input is what reaches the scene's widgets, so these are only
+  // drawn here; the front end hit-tests the live press against the areas
+  // below (canvas pixels; each at least 44 CSS px tall on a phone).
+  static constexpr platform::Rect kReplayPause{{82.0f, 826.0f}, {132.0f, 64.0f}};
+  static constexpr platform::Rect kReplaySpeed{{270.0f, 826.0f}, {200.0f, 64.0f}};
+  static constexpr platform::Rect kReplayClose{{458.0f, 826.0f}, {132.0f, 64.0f}};
   static void addReplayBadge(platform::Engine& e, int speed);
   static void showReplaySpeed(platform::Engine& e, int speed);
+  static void showReplayPaused(platform::Engine& e, bool paused);
 
   // A rounded, clickable button with a caption, in canvas pixels; the
   // caption draws one order above the button.

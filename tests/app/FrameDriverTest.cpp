@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.hpp"
 #include "app/FrameDriver.hpp"
@@ -15,7 +16,10 @@
 #include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "scenes/GameHud.hpp"
 #include "state/GameState.hpp"
 #include "support/TempStorage.hpp"
 
@@ -107,4 +111,132 @@ TEST(FrameDriver, AReplayViewerSkipsThroughARecordedPauseAtItsOwnSpeed) {
   // About 700 / 3 drawn frames, plus the two at 1x and 2x and the end's hold.
   EXPECT_LT(host.drawn, 240 + app::FrameDriver::kHoldReplayEnd) << host.drawn;
   EXPECT_GT(host.drawn, 700 / 3);
+}
+
+namespace {
+
+// A host of a given screen that records, at each draw, every camera's
+// viewport (in scene order).
+class ViewportHost : public CountingHost {
+ public:
+  platform::Vec2 screen = game::ReferenceCanvas::kSize;
+  std::vector<platform::ViewRect> lastViewports;
+
+  platform::Vec2 screenSize() const override { return screen; }
+  void draw(const platform::Engine& e) override {
+    CountingHost::draw(e);
+    lastViewports.clear();
+    const_cast<platform::Engine&>(e).forEachObject([&](platform::GameObject& o) {
+      if (!o.activeInHierarchy()) return;
+      if (auto* c = o.getComponent<platform::Camera>()) lastViewports.push_back(c->rect);
+    });
+  }
+};
+
+std::string recordRun(long frames) {
+  app::CommandLine options;
+  options.scene = game::menus::kGame;
+  options.seed = 3;
+  options.frames = frames;
+  options.ads = "none";
+  CountingHost host;
+  DriverRun live(options, host);
+  live.until([] { return false; }, frames + 10);
+  return *live.session->lastRunBytes();
+}
+
+// A tap, down in one drawn frame and up in the next, at a canvas point of a
+// host whose screen is the reference canvas.
+void tapAt(platform::Input& input, long drawn, long when, platform::Vec2 at) {
+  if (drawn == when) input.fingerDown(0, at);
+  if (drawn == when + 1) input.fingerUp(0, at);
+}
+
+}  // namespace
+
+// A replay recorded at the reference size and watched on a phone's screen
+// is drawn letterboxed exactly as live play there is drawn: the cameras'
+// viewports are those of a live frame at the phone's size.
+TEST(FrameDriver, AReplayIsDrawnIntoTheViewersScreenAsLivePlayWouldBe) {
+  testing_support::TempStorage storage;
+  const std::string file = (storage.dir / "run.sfr").string();
+  std::string error;
+  ASSERT_TRUE(app::ReplayCodec::writeBytes(recordRun(120), file, error)) << error;
+  const platform::Vec2 phone{1170.0f, 2532.0f};
+
+  app::CommandLine live;
+  live.scene = game::menus::kGame;
+  live.seed = 3;
+  live.ads = "none";
+  ViewportHost liveHost;
+  liveHost.screen = phone;
+  DriverRun played(live, liveHost);
+  played.until([&] { return liveHost.drawn >= 5; }, 10);
+  const std::vector<platform::ViewRect> expected = liveHost.lastViewports;
+  ASSERT_FALSE(expected.empty());
+
+  app::CommandLine watch;
+  watch.replay = file;
+  watch.ads = "none";
+  ViewportHost host;
+  host.screen = phone;
+  DriverRun replay(watch, host);
+  replay.until([&] { return host.drawn >= 5; }, 10);
+  ASSERT_TRUE(replay.session->playing());
+  EXPECT_EQ(host.lastViewports, expected);
+}
+
+// The viewer's controls answer a touch: PAUSE stops the replay's frames
+// (PLAY goes on), CLOSE ends it and returns to the page it came from: the
+// start menu for a replay file, the board for a run watched from the board.
+TEST(FrameDriver, AReplayCanBePausedAndClosedByTouchAndReturnsToItsPage) {
+  testing_support::TempStorage storage;
+  const std::string bytes = recordRun(900);
+  const std::string file = (storage.dir / "run.sfr").string();
+  std::string error;
+  ASSERT_TRUE(app::ReplayCodec::writeBytes(bytes, file, error)) << error;
+  const platform::Vec2 pause = scenes::GameHud::kReplayPause.center;
+  const platform::Vec2 close = scenes::GameHud::kReplayClose.center;
+  {
+    app::CommandLine watch;
+    watch.replay = file;
+    watch.ads = "none";
+    CountingHost host;
+    host.player = [&](platform::Input& input, long drawn) {
+      tapAt(input, drawn, 10, pause);
+      tapAt(input, drawn, 40, pause);
+      tapAt(input, drawn, 60, close);
+    };
+    DriverRun run(watch, host);
+    long at20 = 0, at35 = 0, at50 = 0;
+    run.until([&] { return host.drawn >= 20; }, 100);
+    at20 = run.session->playedFrames();
+    run.until([&] { return host.drawn >= 35; }, 100);
+    at35 = run.session->playedFrames();
+    EXPECT_EQ(at35, at20) << "paused, yet the replay went on";
+    run.until([&] { return host.drawn >= 50; }, 100);
+    at50 = run.session->playedFrames();
+    EXPECT_GT(at50, at35) << "PLAY did not go on";
+    run.until([&] { return !run.session->playing(); }, 100);
+    EXPECT_FALSE(run.session->playing());
+    EXPECT_LT(host.drawn, 70);
+    EXPECT_EQ(run.engine.scenes().activeScene(), game::menus::kStartMenu);
+  }
+  app::CommandLine board;
+  board.scene = game::menus::kBoard;
+  board.ads = "none";
+  CountingHost host;
+  long startedAt = -1;
+  host.player = [&](platform::Input& input, long drawn) {
+    if (startedAt >= 0) tapAt(input, drawn, startedAt + 5, close);
+  };
+  DriverRun run(board, host);
+  run.until([&] { return host.drawn >= 3; }, 10);
+  std::optional<app::Replay> replay = app::ReplayCodec::decode(bytes, error);
+  ASSERT_TRUE(replay) << error;
+  ASSERT_TRUE(run.session->startPlayback(std::move(*replay), error)) << error;
+  startedAt = host.drawn;
+  run.until([&] { return host.drawn > startedAt + 2 && !run.session->playing(); }, 100);
+  EXPECT_FALSE(run.session->playing());
+  EXPECT_EQ(run.engine.scenes().activeScene(), game::menus::kBoard);
 }

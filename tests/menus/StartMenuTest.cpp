@@ -182,6 +182,28 @@ TEST(PageCover, IsTakenAwayHalfASecondAfterThePageStarts) {
   }
 }
 
+// The notice card's title says what it is about: a refused replay (the
+// page's ?replay=) is a REPLAY PROBLEM, anything else a SAVE PROBLEM.
+TEST(StartMenu, TheNoticeCardIsTitledByWhatItIsAbout) {
+  struct Case {
+    std::string notice;
+    const char* title;
+  };
+  for (const Case& c :
+       {Case{std::string(game::StartMenu::kReplayNotice) + "replays/bad.sfr: not a replay",
+             "REPLAY PROBLEM"},
+        Case{"Your save could not be read.", "SAVE PROBLEM"}}) {
+    SCOPED_TRACE(c.title);
+    Menu m;
+    gameState().SaveSystem.notice = c.notice;
+    m.open(2);
+    platform::GameObject* card = m.menu().saveNotice;
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->activeInHierarchy());
+    EXPECT_EQ(card->find("title")->getComponent<platform::Label>()->text, c.title);
+  }
+}
+
 // After a save file that could not be read, the start menu tells the player
 // once, where the file went; a tap on the card closes it, and a tap there
 // does not start a run.

@@ -250,7 +250,9 @@ const check = h.check;
           const said = refused.log.filter((l) => l.startsWith('shapefall: cannot play the replay: '));
           check(said.length === 1, `${bad}: ${JSON.stringify(refused.log.slice(-5))}`);
           // The start menu comes up with the same words on its card.
-          await h.waitForLine(refused.log, (l) => l.startsWith('save notice: This replay cannot be played: '), 5000, 'card');
+          const card = await h.waitForLine(refused.log, (l) => l.startsWith('save notice: This replay cannot be played: '), 5000, 'card');
+          // It names what was asked for, not the page's own copy of it.
+          check(card.includes(bad) && !card.includes('/replay/run.sfr'), card);
           await refused.page.close();
         }
       } finally {

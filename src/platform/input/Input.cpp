@@ -153,6 +153,7 @@ void Input::finishFrame() {
   keys_.beginFrame();
   liveBack_ = backPressed_;
   livePrimaryBegan_ = primaryBegan_;
+  if (primaryBegan_) livePress_ = touches_.front().position;
   liveKeys_ = keys_.frame();
   playing_ = playback_.has_value();
   if (!playing_) return;

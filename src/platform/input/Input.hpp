@@ -78,6 +78,8 @@ class Input {
   void playNextFrame(InputFrame frame) { playback_ = std::move(frame); }
   bool liveBackPressed() const { return liveBack_; }
   bool livePrimaryBegan() const { return livePrimaryBegan_; }
+  // Where that live press went down (window pixels); valid while livePrimaryBegan().
+  Vec2 livePressPosition() const { return livePress_; }
   const Keys::Frame& liveKeys() const { return liveKeys_; }
 
  private:
@@ -118,6 +120,7 @@ class Input {
   bool playing_ = false;  // this frame is a recorded one
   bool liveBack_ = false;
   bool livePrimaryBegan_ = false;
+  Vec2 livePress_;
   bool touchScreen_ = false;
   Keys::Frame liveKeys_;
 };

@@ -72,6 +72,8 @@ std::string moduleText(const char* name, bool take) {
 
 std::string WebPage::takeReplayProblem() { return moduleText("shapefallReplayProblem", true); }
 
+std::string WebPage::replayAsked() { return moduleText("shapefallReplayAsked", false); }
+
 std::string WebPage::storageProblem() {
   // The common case, storage working, allocates nothing.
   if (EM_ASM_INT({ return Module.shapefallStorageProblem ? 1 : 0; }) == 0) return {};

@@ -28,6 +28,8 @@ class WebPage {
   // Why the page's ?replay= was not fetched (refused, not found), once;
   // empty when it was, or none was asked for.
   static std::string takeReplayProblem();
+  // The page's ?replay= as it was asked for; empty when none was.
+  static std::string replayAsked();
   // Why the browser keeps nothing of what the game writes (no IndexedDB, a
   // store that cannot be opened, a full one); empty while it keeps it. Cheap
   // enough for every save.

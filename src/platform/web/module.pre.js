@@ -34,6 +34,7 @@ Module.canvas = Module.canvas || document.getElementById('canvas');
   }
   var replay = query.get('replay');
   if (replay === null) return;
+  Module.shapefallReplayAsked = replay;  // what a refusal names
   // A path of this site only: no scheme, no "//host", no backslashes (which
   // a URL parser reads as slashes), and the resolved address on our origin.
   var url = null;
