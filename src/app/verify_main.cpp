@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/ReplayCodec.hpp"
 #include "app/RunVerifier.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "platform/storage/FileStore.hpp"
+#include "replay/ReplayCodec.hpp"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
 
   using platform::FileStore;
   const FileStore::ReadResult r =
-      FileStore::read(file, app::ReplayCodec::kMaxFileBytes, FileStore::Links::Follow);
+      FileStore::read(file, replay::ReplayCodec::kMaxFileBytes, FileStore::Links::Follow);
   app::RunVerifier::Verdict verdict;
   if (r.status == FileStore::ReadStatus::Missing) return usage("no such file '" + file + "'");
   if (r.status == FileStore::ReadStatus::Failed) {
