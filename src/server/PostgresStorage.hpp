@@ -42,7 +42,7 @@ class PostgresStorage final : public Storage {
 
  private:
   // A connection borrowed from the pool for one call; a broken one is
-  // reconnected before it is lent again.
+  // connected afresh before it is lent.
   class Lease {
    public:
     explicit Lease(PostgresStorage& owner);
@@ -57,6 +57,14 @@ class PostgresStorage final : public Storage {
   };
 
   void migrate(PgConnection& db);
+  // Runs work (one call's statements) on a pooled connection. When the
+  // connection fails under it (the database restarted), the connection is
+  // made afresh and work runs once more: every call is safe to repeat, since
+  // a transaction that failed so was not committed, and the writes outside
+  // one are idempotent. A database that cannot be reached throws
+  // StorageUnavailable.
+  template <class Work>
+  auto withConnection(Work&& work) -> decltype(work(std::declval<PgConnection&>()));
 
   std::mutex mutex_;
   std::condition_variable free_;

@@ -20,6 +20,13 @@ Response Reply::tooMany(int retryAfterSeconds) {
   return response;
 }
 
+Response Reply::unavailable(int retryAfterSeconds) {
+  Response response =
+      error(http::status::service_unavailable, "the board cannot take this now; try again shortly");
+  response.set(http::field::retry_after, std::to_string(retryAfterSeconds));
+  return response;
+}
+
 Response Reply::methodNotAllowed(const std::string& allow) {
   Response response = error(http::status::method_not_allowed, "method not allowed");
   response.set(http::field::allow, allow);

@@ -18,6 +18,9 @@ class Reply {
   static Response tooMany(int retryAfterSeconds);
   // 405 naming the methods the target takes.
   static Response methodNotAllowed(const std::string& allow);
+  // 503 with Retry-After in whole seconds: the storage cannot take the
+  // request now.
+  static Response unavailable(int retryAfterSeconds);
 };
 
 }  // namespace server

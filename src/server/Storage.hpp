@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -78,10 +79,23 @@ enum class Finish {
   Lost,      // the lease had passed to another worker: nothing was written
 };
 
+// The database cannot take the call now, through no fault of the request: a
+// full or read-only disk, or a database that cannot be reached. The API
+// answers 503 with Retry-After; reads on a full disk go on.
+class StorageUnavailable : public std::runtime_error {
+ public:
+  explicit StorageUnavailable(const std::string& why, int retryAfterSeconds = 5)
+      : std::runtime_error(why), retryAfter_(retryAfterSeconds) {}
+  int retryAfter() const { return retryAfter_; }
+
+ private:
+  int retryAfter_;
+};
+
 // Everything the service keeps. Each call is one transaction, safe to call
 // from any thread; implementations hold their own connections. Times are
 // Unix seconds. Text that comes from outside only ever reaches SQL as a bound
-// parameter.
+// parameter. Any call may throw StorageUnavailable.
 class Storage {
  public:
   virtual ~Storage() = default;
