@@ -189,6 +189,11 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
   return v;
 }
 
+void RunVerifier::warmUp(const game::DailyChallenge& board) {
+  const replay::Replay start = RunSession::dailyStart(board, {}, std::nullopt);
+  verify(board, 0, replay::ReplayCodec::encode(start));
+}
+
 std::string RunVerifier::json(const Verdict& v) {
   if (!v.verified) return "{\"verdict\":\"rejected\",\"reason\":\"" + escaped(v.reason) + "\"}";
   char seconds[32];
