@@ -259,7 +259,7 @@ TEST_F(BadRequests, BodiesInFlightAreCappedAllTogether) {
   held.clear();
   // Their shares come back when they go.
   std::string again;
-  for (int i = 0; i < 50 && again.rfind("HTTP/1.1 503", 0) != std::string::npos || i == 0; ++i) {
+  for (int i = 0; i < 50; ++i) {
     RawSocket s(server->port());
     s.send(head.substr(0, head.find("Content-Length")) + "Content-Length: 3\r\n\r\nabc");
     again = s.receiveAll(std::chrono::seconds(5));
