@@ -16,8 +16,8 @@ namespace server {
 class Router {
  public:
   // www: the browser build's folder, or none.
-  Router(Storage& storage, ApiLimits limits, std::uint32_t rules, std::function<void()> queued,
-         const std::optional<std::filesystem::path>& www);
+  Router(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
+         std::function<void()> queued, const std::optional<std::filesystem::path>& www);
   Response handle(Request& request, const Peer& peer);
 
  private:

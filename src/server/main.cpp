@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "platform/storage/WriterLock.hpp"
+#include "server/BoardIndexes.hpp"
 #include "server/Crypto.hpp"
 #include "server/HttpServer.hpp"
+#include "server/PgListener.hpp"
 #include "server/PostgresStorage.hpp"
 #include "server/Router.hpp"
 #include "server/ServerLog.hpp"
@@ -70,18 +72,43 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
     log.line("storage: sqlite " + (options.data / "shapefall.db").string());
   }
 
+  // Ranks and board reads come from this node's index of each board, which
+  // every verdict reaches: this node's workers' at once, other nodes' by
+  // NOTIFY (after a lost connection the indexes are read again).
+  server::BoardIndexes indexes(*storage);
+  const auto decided = [&](std::int64_t run) {
+    try {
+      indexes.decided(run);
+    } catch (const std::exception& e) {
+      log.line("board index: run " + std::to_string(run) + ": " + e.what());
+    }
+  };
+  std::unique_ptr<server::PgListener> listener;
+  if (options.database)
+    listener = std::make_unique<server::PgListener>(
+        *options.database,
+        std::vector<std::string>{std::string(server::Storage::kVerdictChannel),
+                                 std::string(server::Storage::kNameChannel)},
+        [&](std::string_view channel, std::int64_t id) {
+          if (channel == server::Storage::kVerdictChannel) decided(id);
+          if (channel == server::Storage::kNameChannel) indexes.renamed(id);
+        },
+        [&] { indexes.reload(); }, log);
+
   const server::VerifierProcess verifier(verifierProgram(), verifierLimits());
   if (!std::filesystem::exists(verifier.program()))
     log.line("warning: no verifier at " + verifier.program().string() +
              "; runs stay queued until one is there");
-  server::VerificationWorkers workers(
-      *storage, verifier, log,
-      {.workers = options.workers, .rules = game::kRulesVersion, .node = nodeName()});
+  server::VerificationWorkers workers(*storage, verifier, log,
+                                      {.workers = options.workers,
+                                       .rules = game::kRulesVersion,
+                                       .node = nodeName(),
+                                       .decided = decided});
 
   server::ApiLimits limits;
   limits.enabled = options.rateLimits;
   server::Router router(
-      *storage, limits, game::kRulesVersion, [&] { workers.wake(); }, options.www);
+      *storage, indexes, limits, game::kRulesVersion, [&] { workers.wake(); }, options.www);
   server::HttpServer http(
       {.bind = options.bind, .port = options.port, .threads = options.threads},
       [&](server::Request& request, const server::Peer& peer) {
