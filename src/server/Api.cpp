@@ -157,13 +157,29 @@ Response Api::handle(const Request& request, const Peer& peer) {
     if (!who) return unauthorized();
     player = *who;
   }
+  return (this->*entry->handler)({request, peer, params, query, player});
+}
+
+std::optional<Response> Api::admit(const Request& header, const Peer& peer) {
+  ApiRoute::Params params{};
+  std::string allow;
+  const Entry* entry = match(header, params, allow);
+  // Without a route it has no body worth reading: handle() says 404 or 405.
+  if (!entry) return std::nullopt;
+  const ApiRoute& r = entry->route;
+  std::int64_t player = 0;
+  if (r.bearer) {
+    const auto who = authenticate(header);
+    if (!who) return unauthorized();
+    player = *who;
+  }
   if (limits_.enabled) {
     int wait = 0;
-    if (r->limit == ApiRoute::Limit::NewPlayer) wait = newPlayers_.take(peer.address);
-    if (r->limit == ApiRoute::Limit::Run) wait = runs_.take(std::to_string(player));
+    if (r.limit == ApiRoute::Limit::NewPlayer) wait = newPlayers_.take(peer.address);
+    if (r.limit == ApiRoute::Limit::Run) wait = runs_.take(std::to_string(player));
     if (wait) return Reply::tooMany(wait);
   }
-  return (this->*entry->handler)({request, peer, params, query, player});
+  return std::nullopt;
 }
 
 std::optional<std::int64_t> Api::authenticate(const Request& request) {

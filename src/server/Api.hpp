@@ -42,6 +42,11 @@ class Api {
   // smallest for a request that has none (it is refused unread anyway).
   static std::uint64_t bodyLimit(const Request& request);
 
+  // Whether a request may be read at all, from its headers: its token (for
+  // routes that need one) and its allowances, which it draws on here, once.
+  // The answer that refuses it, or nothing.
+  std::optional<Response> admit(const Request& header, const Peer& peer);
+  // Answers an admitted request.
   Response handle(const Request& request, const Peer& peer);
 
  private:

@@ -124,11 +124,17 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
   server::Router router(
       *storage, indexes, limits, game::kRulesVersion, [&] { workers.wake(); }, options.www);
   server::HttpServer http(
-      {.bind = options.bind, .port = options.port, .threads = options.threads},
+      {.bind = options.bind,
+       .port = options.port,
+       .threads = options.threads,
+       .trustedProxies = options.trustedProxies},
       [&](server::Request& request, const server::Peer& peer) {
         return router.handle(request, peer);
       },
-      [](const server::Request& request) { return server::Api::bodyLimit(request); }, log);
+      [](const server::Request& request) { return server::Api::bodyLimit(request); }, log,
+      [&](const server::Request& header, const server::Peer& peer) {
+        return router.admit(header, peer);
+      });
 
   boost::asio::signal_set signals(http.context(), SIGTERM, SIGINT);
   signals.async_wait([&](const boost::system::error_code& ec, int signal) {
