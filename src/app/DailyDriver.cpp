@@ -6,7 +6,6 @@
 #include <thread>
 #include <utility>
 
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "menus/SceneIndex.hpp"
@@ -18,6 +17,8 @@
 #include "platform/core/Log.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/storage/Storage.hpp"
+#include "replay/ReplayCodec.hpp"
+#include "run/RunEnd.hpp"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPage.hpp"
 #endif
@@ -99,8 +100,7 @@ void DailyDriver::afterFrame() {
   keepBest();
   if (!session_) return;
   if (session_->daily() && session_->recording() && !handedOver_) {
-    const platform::GameObject* over = engine_.find("gameOverCanvas/gameOverPanel");
-    if (over && over->activeInHierarchy()) endOfRun();
+    if (game::RunEnd::runOver(engine_)) endOfRun();
   }
   if (playAsked_) {
     playAsked_ = false;
@@ -110,7 +110,7 @@ void DailyDriver::afterFrame() {
   }
   if (watchAsked_) {
     std::string error;
-    std::optional<Replay> replay = ReplayCodec::decode(*watchAsked_, error);
+    std::optional<replay::Replay> replay = replay::ReplayCodec::decode(*watchAsked_, error);
     watchAsked_.reset();
     if (!replay || !session_->startPlayback(std::move(*replay), error))
       platform::Log::error("board: cannot play the run: " + error);

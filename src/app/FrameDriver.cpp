@@ -11,9 +11,7 @@
 
 #include "app/AutoplayBot.hpp"
 #include "app/FrameHost.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
-#include "app/TapScript.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "display/ForceCameraRatio.hpp"
 #include "menus/SceneIndex.hpp"
@@ -23,6 +21,8 @@
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/ui/CanvasScaler.hpp"
+#include "replay/ReplayCodec.hpp"
+#include "replay/TapScript.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/RunPanels.hpp"
 #include "state/GameState.hpp"
@@ -93,7 +93,7 @@ bool FrameDriver::start() {
 }
 
 bool FrameDriver::startReplay(const std::string& file, std::string& error) {
-  std::optional<Replay> replay = ReplayCodec::read(file, error);
+  std::optional<replay::Replay> replay = replay::ReplayCodec::read(file, error);
   if (!replay || !session_.startPlayback(std::move(*replay), error)) return false;
   // Headless, the bot only watches: it counts what the report counts.
   if (!host_) bot_ = std::make_unique<AutoplayBot>(engine_, AutoplayBot::Mode::Watch);
@@ -139,7 +139,7 @@ bool FrameDriver::step() {
     noteViewerInput();
   }
   for (int i = 0; i < perDraw && !framesDone(); ++i) {
-    TapScript::apply(options_.taps, engine_, gameFrames_);
+    replay::TapScript::apply(options_.taps, engine_, gameFrames_);
     if (bot_) bot_->beforeFrame();
     float dt = realTime ? static_cast<float>(real) : options_.frameTime(gameFrames_);
     if (!session_.beforeFrame(dt)) {
@@ -272,7 +272,7 @@ void FrameDriver::endReplay() {
 
 void FrameDriver::watchLastRun() {
   watchAsked_ = false;
-  std::optional<Replay> run = session_.lastRun();
+  std::optional<replay::Replay> run = session_.lastRun();
   if (!run || session_.playing()) return;
   liveSpeed_ = engine_.time().framesPerDraw();
   viewerSpeed_ = 1;
@@ -298,7 +298,7 @@ void FrameDriver::writeRecordQuietly() {
   if (options_.record.empty()) return;
   const std::optional<std::string> run = session_.lastRunBytes();
   std::string error;
-  if (run && !ReplayCodec::writeBytes(*run, options_.record, error))
+  if (run && !replay::ReplayCodec::writeBytes(*run, options_.record, error))
     err_ << "shapefall: " << error << '\n';
 }
 
@@ -312,7 +312,7 @@ int FrameDriver::writeRecord() {
     return 1;
   }
   std::string error;
-  if (!ReplayCodec::writeBytes(*run, options_.record, error)) {
+  if (!replay::ReplayCodec::writeBytes(*run, options_.record, error)) {
     err_ << "shapefall: " << error << '\n';
     return 1;
   }

@@ -11,7 +11,6 @@
 #include "app/FrameDriver.hpp"
 #include "app/FrameHost.hpp"
 #include "app/GameSetup.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
@@ -20,6 +19,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "scenes/GameHud.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "state/GameState.hpp"
 #include "support/TempStorage.hpp"
 
@@ -93,7 +93,7 @@ TEST(FrameDriver, AReplayViewerSkipsThroughARecordedPauseAtItsOwnSpeed) {
   }
   const std::string file = (storage.dir / "paused.sfr").string();
   std::string error;
-  ASSERT_TRUE(app::ReplayCodec::writeBytes(bytes, file, error)) << error;
+  ASSERT_TRUE(replay::ReplayCodec::writeBytes(bytes, file, error)) << error;
 
   app::CommandLine watch;
   watch.replay = file;
@@ -161,7 +161,7 @@ TEST(FrameDriver, AReplayIsDrawnIntoTheViewersScreenAsLivePlayWouldBe) {
   testing_support::TempStorage storage;
   const std::string file = (storage.dir / "run.sfr").string();
   std::string error;
-  ASSERT_TRUE(app::ReplayCodec::writeBytes(recordRun(120), file, error)) << error;
+  ASSERT_TRUE(replay::ReplayCodec::writeBytes(recordRun(120), file, error)) << error;
   const platform::Vec2 phone{1170.0f, 2532.0f};
 
   app::CommandLine live;
@@ -180,9 +180,9 @@ TEST(FrameDriver, AReplayIsDrawnIntoTheViewersScreenAsLivePlayWouldBe) {
   watch.ads = "none";
   ViewportHost host;
   host.screen = phone;
-  DriverRun replay(watch, host);
-  replay.until([&] { return host.drawn >= 5; }, 10);
-  ASSERT_TRUE(replay.session->playing());
+  DriverRun watched(watch, host);
+  watched.until([&] { return host.drawn >= 5; }, 10);
+  ASSERT_TRUE(watched.session->playing());
   EXPECT_EQ(host.lastViewports, expected);
 }
 
@@ -194,7 +194,7 @@ TEST(FrameDriver, AReplayCanBePausedAndClosedByTouchAndReturnsToItsPage) {
   const std::string bytes = recordRun(900);
   const std::string file = (storage.dir / "run.sfr").string();
   std::string error;
-  ASSERT_TRUE(app::ReplayCodec::writeBytes(bytes, file, error)) << error;
+  ASSERT_TRUE(replay::ReplayCodec::writeBytes(bytes, file, error)) << error;
   const platform::Vec2 pause = scenes::GameHud::kReplayPause.center;
   const platform::Vec2 close = scenes::GameHud::kReplayClose.center;
   {
@@ -232,9 +232,9 @@ TEST(FrameDriver, AReplayCanBePausedAndClosedByTouchAndReturnsToItsPage) {
   };
   DriverRun run(board, host);
   run.until([&] { return host.drawn >= 3; }, 10);
-  std::optional<app::Replay> replay = app::ReplayCodec::decode(bytes, error);
-  ASSERT_TRUE(replay) << error;
-  ASSERT_TRUE(run.session->startPlayback(std::move(*replay), error)) << error;
+  std::optional<replay::Replay> played = replay::ReplayCodec::decode(bytes, error);
+  ASSERT_TRUE(played) << error;
+  ASSERT_TRUE(run.session->startPlayback(std::move(*played), error)) << error;
   startedAt = host.drawn;
   run.until([&] { return host.drawn > startedAt + 2 && !run.session->playing(); }, 100);
   EXPECT_FALSE(run.session->playing());
