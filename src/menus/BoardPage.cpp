@@ -1,5 +1,7 @@
 #include "menus/BoardPage.hpp"
 
+#include <ctime>
+
 #include "daily/DailyChallenge.hpp"
 #include "online/DailyLinks.hpp"
 #include "online/DayLabel.hpp"
@@ -36,9 +38,13 @@ void BoardPage::show(int daysBack) {
   refresh();
 }
 
+DailyChallenge BoardPage::shownDay() const {
+  const DailyChallenge today = DailyChallenge::today();
+  return daysBack_ == 1 ? DayLabel::before(today) : today;
+}
+
 void BoardPage::refresh() {
-  DailyChallenge day = DailyChallenge::today();
-  if (daysBack_ == 1) day = DayLabel::before(day);
+  const DailyChallenge day = shownDay();
   if (title)
     title->text = (daysBack_ == 0 ? "TODAY \xC2\xB7 " : "YESTERDAY \xC2\xB7 ") + DayLabel::of(day);
   fill();
@@ -54,19 +60,31 @@ void BoardPage::refresh() {
           return;
         }
         entries_ = std::move(board->entries);
-        if (status) status->text = entries_.empty() ? "No runs yet" : "";
+        // A board that takes no more runs has none, not none yet.
+        const bool closed = std::time(nullptr) >= shownDay().closes();
+        if (status) status->text = !entries_.empty() ? "" : closed ? "No runs" : "No runs yet";
         fill();
       }));
 }
 
 void BoardPage::fill() {
   const std::string me = links && links->board ? links->board->identity().id : std::string();
+  // The first rows in order; the player's own entry takes the last row when
+  // it would not show otherwise.
+  const int count = static_cast<int>(entries_.size());
+  for (int i = 0; i < kRows; ++i) shown_[i] = i < count ? i : -1;
+  if (!me.empty() && count > kRows) {
+    int mine = -1;
+    for (int i = 0; i < count && mine < 0; ++i)
+      if (entries_[i].player == me) mine = i;
+    if (mine >= kRows) shown_[kRows - 1] = mine;
+  }
   for (int i = 0; i < kRows; ++i) {
     Row& row = rows[i];
-    const bool used = i < static_cast<int>(entries_.size());
+    const bool used = shown_[i] >= 0;
     if (row.root) row.root->setActive(used);
     if (!used) continue;
-    const BoardApi::Entry& e = entries_[i];
+    const BoardApi::Entry& e = entries_[shown_[i]];
     const platform::Color ink = !me.empty() && e.player == me ? kMine : kText;
     if (row.rank) row.rank->text = "#" + std::to_string(e.rank);
     if (row.name) row.name->text = e.name;
@@ -78,8 +96,8 @@ void BoardPage::fill() {
 }
 
 void BoardPage::watch(int row) {
-  if (row < 0 || row >= static_cast<int>(entries_.size()) || !links || !links->board) return;
-  const BoardApi::Entry& e = entries_[row];
+  if (row < 0 || row >= kRows || shown_[row] < 0 || !links || !links->board) return;
+  const BoardApi::Entry& e = entries_[shown_[row]];
   if (e.run.empty()) return;
   if (status) status->text = "Fetching the run of " + e.name + "\xE2\x80\xA6";
   call_ = std::make_shared<platform::HttpCall>(links->board->fetchReplay(

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "daily/DailyChallenge.hpp"
 #include "online/BoardApi.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Routine.hpp"
@@ -28,8 +29,10 @@ struct DailyLinks;
 class BoardPage : public platform::ComponentBase<BoardPage> {
  public:
   static constexpr float kFadeSeconds = 0.5f;
-  static constexpr int kTop = 20;   // entries asked for
-  static constexpr int kRows = 24;  // the top and the player's own around it
+  static constexpr int kTop = 20;  // entries asked for
+  // Rows shown: the top, with the player's own run in the last row when it
+  // ranks below them. Each row is a thumb's height on a phone.
+  static constexpr int kRows = 10;
 
   struct Row {
     platform::GameObject* root = nullptr;  // hidden while empty
@@ -41,7 +44,7 @@ class BoardPage : public platform::ComponentBase<BoardPage> {
 
   // Scene content, not owned.
   platform::GameObject* fadecanvas = nullptr;  // child "panelFadeTransition"
-  platform::Label* status = nullptr;           // "Loading…", errors, "No runs yet"
+  platform::Label* status = nullptr;           // "Loading…", errors, "No runs yet", "No runs"
   platform::Label* title = nullptr;            // "TODAY · 25 DEC"
   platform::Label* nameLine = nullptr;         // the player's name
   platform::Image* todayTab = nullptr;
@@ -58,6 +61,8 @@ class BoardPage : public platform::ComponentBase<BoardPage> {
   void watch(int row);
 
   int daysBack() const { return daysBack_; }
+  // The board shown: today's or yesterday's.
+  DailyChallenge shownDay() const;
   const std::vector<BoardApi::Entry>& entries() const { return entries_; }
 
  private:
@@ -66,6 +71,7 @@ class BoardPage : public platform::ComponentBase<BoardPage> {
 
   int daysBack_ = 0;
   std::vector<BoardApi::Entry> entries_;
+  std::array<int, kRows> shown_{};  // the entry of each row, -1 for none
   // The read or fetch under way; dropped with the page. Shared so the
   // component stays copyable (pages are never templates).
   std::shared_ptr<platform::HttpCall> call_;

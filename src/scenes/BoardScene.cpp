@@ -19,9 +19,12 @@ using Align = platform::Label::Align;
 
 namespace {
 
-constexpr float kTabY = 826.0f;
-constexpr float kFirstRowY = 754.0f;
-constexpr float kRowStep = 26.0f;
+constexpr float kTabY = 818.0f;
+// A row and its WATCH at least 44 CSS px tall on a 390 px wide phone, where
+// a reference pixel is 390 / 540 CSS px: 61 reference px.
+constexpr float kFirstRowY = 716.0f;
+constexpr float kRowStep = 62.0f;
+constexpr float kTouchHeight = 62.0f;
 
 platform::Label* text(GameObject& o) { return o.getComponent<platform::Label>(); }
 
@@ -54,17 +57,18 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
   auto& page = root.addComponent<game::BoardPage>();
   page.links = links;
 
-  GameObject& today = smallButton(e, "todayTab", root, {{112.0f, kTabY}, {176.0f, 44.0f}}, "TODAY",
-                                  14.0f, [&page] { page.show(0); });
-  GameObject& yesterday = smallButton(e, "yesterdayTab", root, {{300.0f, kTabY}, {176.0f, 44.0f}},
-                                      "YESTERDAY", 14.0f, [&page] { page.show(1); });
+  GameObject& today = smallButton(e, "todayTab", root, {{112.0f, kTabY}, {176.0f, kTouchHeight}},
+                                  "TODAY", 14.0f, [&page] { page.show(0); });
+  GameObject& yesterday =
+      smallButton(e, "yesterdayTab", root, {{300.0f, kTabY}, {176.0f, kTouchHeight}}, "YESTERDAY",
+                  14.0f, [&page] { page.show(1); });
   page.todayTab = today.getComponent<platform::Image>();
   page.yesterdayTab = yesterday.getComponent<platform::Image>();
-  smallButton(e, "refreshButton", root, {{456.0f, kTabY}, {104.0f, 44.0f}}, "REFRESH",
+  smallButton(e, "refreshButton", root, {{456.0f, kTabY}, {104.0f, kTouchHeight}}, "REFRESH",
               PageChrome::kSmallestCaption, [&page] { page.refresh(); });
   page.title = text(PageChrome::label(e, {.name = "title",
                                           .parent = &root,
-                                          .rect = {{270.0f, 788.0f}, {480.0f, 20.0f}},
+                                          .rect = {{270.0f, 758.0f}, {480.0f, 20.0f}},
                                           .text = "",
                                           .capHeight = PageChrome::kSmallestCaption,
                                           .color = Palette::kMuted,
@@ -72,7 +76,7 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
 
   PageChrome::image(e, {.name = "card",
                         .parent = &root,
-                        .rect = {{270.0f, 454.0f}, {510.0f, 640.0f}},
+                        .rect = {{270.0f, 452.0f}, {510.0f, 652.0f}},
                         .color = Palette::kCard,
                         .radius = 20.0f,
                         .order = 1});
@@ -84,7 +88,7 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
     auto cell = [&](const char* name, float x, float w, Align align) {
       return text(PageChrome::label(e, {.name = name,
                                         .parent = &row,
-                                        .rect = {{x, y}, {w, 22.0f}},
+                                        .rect = {{x, y}, {w, 26.0f}},
                                         .text = "",
                                         .capHeight = PageChrome::kSmallestCaption,
                                         .color = Palette::kText,
@@ -94,7 +98,7 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
     r.rank = cell("rank", 58.0f, 60.0f, Align::Right);
     r.name = cell("name", 190.0f, 190.0f, Align::Left);
     r.score = cell("score", 360.0f, 110.0f, Align::Right);
-    r.watch = &smallButton(e, "watch", row, {{466.0f, y}, {76.0f, 22.0f}}, "WATCH",
+    r.watch = &smallButton(e, "watch", row, {{462.0f, y}, {96.0f, kTouchHeight - 1.0f}}, "WATCH",
                            PageChrome::kSmallestCaption, [&page, i] { page.watch(i); });
   }
   page.status = text(PageChrome::label(e, {.name = "status",
@@ -109,21 +113,21 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
   GameObject& name =
       PageChrome::button(e, {.name = "nameButton",
                              .parent = &root,
-                             .rect = {{270.0f, 100.0f}, {400.0f, 56.0f}},
+                             .rect = {{270.0f, 88.0f}, {400.0f, kTouchHeight}},
                              .fill = Palette::kCardRaised,
                              .radius = 28.0f,
                              .onClick = [&e] { e.scenes().load(game::menus::kName); },
                              .order = 3});
   page.nameLine = text(PageChrome::label(e, {.name = "caption",
                                              .parent = &name,
-                                             .rect = {{250.0f, 100.0f}, {300.0f, 56.0f}},
+                                             .rect = {{250.0f, 88.0f}, {300.0f, 56.0f}},
                                              .text = "",
                                              .capHeight = 15.0f,
                                              .color = Palette::kText,
                                              .order = 4}));
   PageChrome::label(e, {.name = "pen",
                         .parent = &name,
-                        .rect = {{428.0f, 100.0f}, {60.0f, 56.0f}},
+                        .rect = {{428.0f, 88.0f}, {60.0f, 56.0f}},
                         .text = "EDIT",
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,

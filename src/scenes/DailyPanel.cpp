@@ -3,6 +3,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/Widget.hpp"
 #include "run/DailyResult.hpp"
 #include "run/RunBest.hpp"
 #include "run/RunEnd.hpp"
@@ -38,9 +39,20 @@ void DailyPanel::add(platform::Engine& e, const Def& def) {
   const game::RunEnd* end = game::RunEnd::of(e);
   GameObject* over = end ? end->panel : nullptr;
   if (!over) return;
+  // The card grows to hold the board's line and BOARD, under WATCH REPLAY
+  // with a gap between; the menu hint stays at its foot, inside.
+  const auto place = [over](const char* name, platform::Rect r) {
+    if (GameObject* o = over->find(name))
+      if (auto* w = o->getComponent<platform::Widget>()) {
+        w->center = r.center;
+        w->size = r.size;
+      }
+  };
+  place("card", {{270.0f, 438.0f}, {400.0f, 544.0f}});
+  place("hint", {{270.0f, 186.0f}, {380.0f, 26.0f}});
   GameObject& line = PageChrome::label(e, {.name = "boardLine",
                                            .parent = over,
-                                           .rect = {{270.0f, 296.0f}, {390.0f, 26.0f}},
+                                           .rect = {{270.0f, 284.0f}, {390.0f, 26.0f}},
                                            .text = "",
                                            .capHeight = 12.0f,
                                            .color = Palette::kMuted,
@@ -54,7 +66,7 @@ void DailyPanel::add(platform::Engine& e, const Def& def) {
   result.plainColor = Palette::kMuted;
   GameHud::button(e, {.name = "boardButton",
                       .parent = over,
-                      .rect = {{270.0f, 146.0f}, {280.0f, 64.0f}},
+                      .rect = {{270.0f, 230.0f}, {280.0f, 62.0f}},
                       .caption = "BOARD",
                       .color = Palette::kWall,
                       .onClick = def.onBoard,

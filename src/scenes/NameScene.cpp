@@ -1,6 +1,7 @@
 #include "scenes/NameScene.hpp"
 
 #include "menus/NamePage.hpp"
+#include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
@@ -15,7 +16,9 @@ using platform::GameObject;
 
 void NameScene::build(Engine& e, const game::DailyLinks* links) {
   const PageChrome::Basics basics = PageChrome::basics(e);
-  PageChrome::header(e, *basics.transition, "YOUR NAME", nullptr);
+  // The name page opens from the board: Back goes there.
+  PageChrome::header(e, *basics.transition, "YOUR NAME", nullptr,
+                     [&e] { e.scenes().load(game::menus::kBoard); });
 
   GameObject& root = e.createObject("Name");
   auto& page = root.addComponent<game::NamePage>();

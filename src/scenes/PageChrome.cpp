@@ -164,17 +164,19 @@ GameObject& PageChrome::worldText(Engine& e, const WorldTextDef& def) {
 }
 
 GameObject* PageChrome::header(Engine& e, game::SceneTransition& nav, const std::string& title,
-                               const char* moneyHolder) {
+                               const char* moneyHolder, std::function<void()> onBack) {
   constexpr float y = 896.0f;
   GameObject& bar = e.createObject("header");
-  // Back to the start menu; the hit area is larger than the disc it shows.
+  // One page back: the start menu unless the page says where it came from.
+  if (!onBack) onBack = [&nav] { nav.loadGame(); };
+  // The hit area is larger than the disc it shows.
   GameObject& back = hitArea(e, {.name = "backButton",
                                  .parent = &bar,
                                  .rect = {{56.0f, y}, {84.0f, 84.0f}},
-                                 .onClick = [&nav] { nav.loadGame(); },
+                                 .onClick = onBack,
                                  .order = 20});
   // Escape does what the back button does.
-  back.addComponent<game::BackKey>().onBack = [&nav] { nav.loadGame(); };
+  back.addComponent<game::BackKey>().onBack = std::move(onBack);
   image(e, {.name = "disc",
             .parent = &back,
             .rect = {{56.0f, y}, {64.0f, 64.0f}},

@@ -140,8 +140,10 @@ class PageChrome {
   // back key does the same), the title, and, when
   // moneyHolder is given, a coin chip whose child "moneyScore" (world text)
   // shows the money. Answers the holder of "moneyScore" or nullptr.
+  // onBack: where Back goes (one page back); empty for the start menu.
   static platform::GameObject* header(platform::Engine& e, game::SceneTransition& nav,
-                                      const std::string& title, const char* moneyHolder);
+                                      const std::string& title, const char* moneyHolder,
+                                      std::function<void()> onBack = {});
 
   // The quiet line at the foot of the screen while progress is not being
   // saved ("saveMarker", a SaveMarker); every page and the game have one.

@@ -489,6 +489,22 @@ void StartMenuScene::build(Engine& e, const game::DailyLinks* links) {
                         .capHeight = 30.0f,
                         .color = Palette::kText,
                         .order = 11});
+  // Today's board (and from it the name page) without playing first: top left,
+  // across from the gear.
+  GameObject& board =
+      PageChrome::button(e, {.name = "boardButton",
+                             .rect = {{92.0f, 904.0f}, {140.0f, 68.0f}},
+                             .fill = Palette::kCard,
+                             .radius = 34.0f,
+                             .onClick = [&e] { e.scenes().load(game::menus::kBoard); },
+                             .order = 10});
+  PageChrome::label(e, {.name = "caption",
+                        .parent = &board,
+                        .rect = {{92.0f, 904.0f}, {140.0f, 68.0f}},
+                        .text = "BOARD",
+                        .capHeight = 18.0f,
+                        .color = Palette::kText,
+                        .order = 11});
   menu.saveNotice = &saveNotice(e, menu);
 
   GameObject& cover = PageChrome::fadeCanvas(e, false);

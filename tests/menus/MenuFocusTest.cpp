@@ -38,7 +38,10 @@ TEST(MenuFocus, ArrowsWalkTheStartMenuAndConfirmPresses) {
   h.frames(40);
   game::MenuFocus& focus = focusOf(h);
   EXPECT_EQ(focus.focused(), nullptr);
-  press(h, Keys::kDown);  // in from the top: the settings gear
+  press(h, Keys::kDown);  // in from the top: BOARD, top left
+  ASSERT_NE(focus.focused(), nullptr);
+  EXPECT_EQ(focus.focused()->gameObject().name(), "boardButton");
+  press(h, Keys::kRight);  // across to the settings gear
   ASSERT_NE(focus.focused(), nullptr);
   EXPECT_EQ(focus.focused()->gameObject().name(), "settingsButton");
   // Down, through whatever sits between, to the row of page tiles.

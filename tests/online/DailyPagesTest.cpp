@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/Widget.hpp"
+#include "scenes/RunPanels.hpp"
 #include "state/GameState.hpp"
 #include "support/BoardServer.hpp"
 #include "support/TempStorage.hpp"
@@ -112,6 +115,22 @@ TEST(DailyPages, TheDaysRunFromTheMenuIsVerifiedOnThePanelListedOnTheBoardAndWat
   f.bot.reset();
   const int score = game::gameState().GameManager.score;
   ASSERT_TRUE(f.shown("gameOverCanvas/gameOverPanel/boardLine"));
+  {
+    // BOARD sits on the card, and the board's line keeps a gap below WATCH REPLAY.
+    // WATCH REPLAY comes with a front end's frame driver; this test has none.
+    scenes::RunPanels::addWatchReplay(f.engine, [] {});
+    const auto box = [&](const char* path) -> const platform::Widget* {
+      const platform::GameObject* o = f.engine.find(path);
+      return o ? o->getComponent<platform::Widget>() : nullptr;
+    };
+    const platform::Widget* card = box("gameOverCanvas/gameOverPanel/card");
+    const platform::Widget* board = box("gameOverCanvas/gameOverPanel/boardButton");
+    const platform::Widget* line = box("gameOverCanvas/gameOverPanel/boardLine");
+    const platform::Widget* watch = box("gameOverCanvas/gameOverPanel/watchReplayButton");
+    ASSERT_TRUE(card && board && line && watch);
+    EXPECT_GE(board->center.y - board->size.y / 2, card->center.y - card->size.y / 2);
+    EXPECT_GE((watch->center.y - watch->size.y / 2) - (line->center.y + line->size.y / 2), 8.0f);
+  }
   const std::string verified = "Verified: #1 of 1 today";
   EXPECT_TRUE(f.until([&] { return f.text("gameOverCanvas/gameOverPanel/boardLine") == verified; }))
       << f.text("gameOverCanvas/gameOverPanel/boardLine") << server.log();
@@ -132,7 +151,11 @@ TEST(DailyPages, TheDaysRunFromTheMenuIsVerifiedOnThePanelListedOnTheBoardAndWat
   EXPECT_FALSE(f.shown("Board/row1"));
   // Yesterday's board is another board: empty.
   page->show(1);
-  EXPECT_TRUE(f.until([&] { return f.text("Board/status") == "No runs yet"; }));
+  // Closed at 01:00 UTC: then it has no runs, not none yet.
+  const bool closed = std::time(nullptr) >= page->shownDay().closes();
+  EXPECT_TRUE(f.until([&] {
+    return f.text("Board/status") == (closed ? "No runs" : "No runs yet");
+  })) << f.text("Board/status");
   EXPECT_TRUE(page->entries().empty());
   page->show(0);
   ASSERT_TRUE(f.until([&] { return !page->entries().empty(); }));
