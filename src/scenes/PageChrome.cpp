@@ -65,7 +65,7 @@ GameObject& PageChrome::saveMarker(Engine& e) {
   auto& m = holder.addComponent<game::SaveMarker>();
   // A dim strip along the foot, the reason in the muted ink with a red dot;
   // two lines, since a reason may be long.
-  constexpr float kStripHeight = 44.0f, y = kStripHeight * 0.5f;
+  constexpr float kStripHeight = 50.0f, y = kStripHeight * 0.5f;
   m.marker = &image(e, {.name = "marker",
                         .parent = &holder,
                         .rect = {{game::ReferenceCanvas::kCenter.x, y},
