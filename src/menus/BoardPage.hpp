@@ -32,7 +32,7 @@ class BoardPage : public platform::ComponentBase<BoardPage> {
   static constexpr int kTop = 20;  // entries asked for
   // Rows shown: the top, with the player's own run in the last row when it
   // ranks below them. Each row is a thumb's height on a phone.
-  static constexpr int kRows = 10;
+  static constexpr int kRows = 9;
 
   struct Row {
     platform::GameObject* root = nullptr;  // hidden while empty
