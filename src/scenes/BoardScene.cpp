@@ -101,8 +101,27 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
     r.rank = cell("rank", 49.0f, 58.0f, Align::Right);
     r.name = cell("name", 175.0f, 174.0f, Align::Left);
     r.score = cell("score", 337.0f, 138.0f, Align::Right);
-    r.watch = &smallButton(e, "watch", row, {{462.0f, y}, {100.0f, kTouchHeight - 1.0f}}, "WATCH",
-                           PageChrome::kSmallestCaption, [&page, i] { page.watch(i); });
+    // WATCH: a pill of the row's size in a touch area a thumb tall.
+    GameObject& watch =
+        PageChrome::hitArea(e, {.name = "watch",
+                                .parent = &row,
+                                .rect = {{462.0f, y}, {100.0f, kTouchHeight - 1.0f}},
+                                .onClick = [&page, i] { page.watch(i); },
+                                .order = 3});
+    PageChrome::image(e, {.name = "pill",
+                          .parent = &watch,
+                          .rect = {{462.0f, y}, {100.0f, 26.0f}},
+                          .color = Palette::kCardRaised,
+                          .radius = 13.0f,
+                          .order = 3});
+    PageChrome::label(e, {.name = "caption",
+                          .parent = &watch,
+                          .rect = {{462.0f, y}, {87.0f, 26.0f}},
+                          .text = "WATCH",
+                          .capHeight = PageChrome::kSmallestCaption,
+                          .color = Palette::kText,
+                          .order = 4});
+    r.watch = &watch;
   }
   // Under the last row, so a message never covers the rows it speaks of.
   page.status = text(PageChrome::label(e, {.name = "status",

@@ -27,7 +27,8 @@ constexpr Line kLines[] = {
     {"ONLINE", "cpp-httplib, nlohmann/json: MIT"},
     {"SECURE LINKS AND COMPRESSION", "OpenSSL: Apache-2.0, zlib: zlib"},
     {"BOARD SERVER", "Boost: BSL-1.0, SQLite: public domain"},
-    {"BOARD SERVER", "libpq: PostgreSQL, libseccomp: LGPL-2.1"},
+    {"BOARD SERVER, POSTGRESQL", "libpq: PostgreSQL Licence"},
+    {"BOARD SERVER, SANDBOX", "libseccomp: LGPL-2.1"},
 };
 
 }  // namespace
@@ -50,12 +51,12 @@ void CreditsScene::build(Engine& e) {
                         .order = 2});
 
   GameObject& list = e.createObject("lines");
-  constexpr float kTop = 640.0f, kStep = 68.0f;
+  constexpr float kTop = 640.0f, kStep = 62.0f;
   for (int i = 0; i < static_cast<int>(std::size(kLines)); ++i) {
     const float y = kTop - static_cast<float>(i) * kStep;
     PageChrome::image(e, {.name = "card",
                           .parent = &list,
-                          .rect = {{270.0f, y}, {460.0f, 60.0f}},
+                          .rect = {{270.0f, y}, {460.0f, 56.0f}},
                           .color = Palette::kCard,
                           .radius = 20.0f,
                           .order = 1});
