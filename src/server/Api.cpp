@@ -229,10 +229,15 @@ Response Api::run(const Request&, std::string_view idText) {
                       {"score", nullptr},
                       {"rank", nullptr},
                       {"count", info->boardCount},
-                      {"reason", nullptr}};
+                      {"reason", nullptr},
+                      // The server's own trouble with the run, if any: it is
+                      // still waiting, never the player's fault.
+                      {"failure", nullptr},
+                      {"held", info->held}};
   if (info->score) body["score"] = *info->score;
   if (info->rank) body["rank"] = *info->rank;
   if (info->reason) body["reason"] = *info->reason;
+  if (info->failure) body["failure"] = *info->failure;
   return Reply::json(http::status::ok, body);
 }
 

@@ -32,10 +32,11 @@ class SqliteStorage final : public Storage {
   std::optional<RunInfo> run(std::int64_t id) override;
   std::optional<std::string> verifiedReplay(std::int64_t id) override;
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
-  std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,
-                           int leaseSeconds) override;
+  std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now, int leaseSeconds,
+                           int maxFaults) override;
   bool renew(std::int64_t run, const std::string& worker, std::int64_t until) override;
-  void release(std::int64_t run, const std::string& worker) override;
+  std::optional<SetbackCounts> handBack(std::int64_t run, const std::string& worker,
+                                        const Setback& setback) override;
   Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
                 std::int64_t* copyOf) override;
   void releaseAll() override;

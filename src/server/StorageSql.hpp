@@ -35,16 +35,17 @@ class StorageSql {
     PlayersAhead,    // (board, player, score, run) -> players other than player whose best beats it
     BestOf,          // (board, player) -> score, run
     BoardPage,       // (board, limit, offset) -> player, name, score, run
-    ClaimNext,       // (worker, until, now, rules) -> id, board, claimed, replay, attempts
-    Renew,           // (until, id, worker)
-    Release,         // (id, worker)
-    ReleaseAll,      // ()
-    LeasedRun,       // (id, worker) -> board, player; locks the run
-    LockBoard,       // (board): one verdict at a time per board
-    SameCourse,      // (board, course, id) -> a verified run of that course
-    DecideVerified,  // (score, course, now, id)
-    DecideRejected,  // (reason, now, id)
-    KeepBest,        // (board, player, run, score): the player's best if it beats theirs
+    ClaimNext,   // (worker, until, now, rules, maxFaults) -> id, board, claimed, replay, faults,
+                 // crashes
+    Renew,       // (until, id, worker)
+    HandBack,    // (id, worker, faults+, crashes+, attempts+, failure, retryAt) -> faults, crashes
+    ReleaseAll,  // ()
+    LeasedRun,   // (id, worker) -> board, player; locks the run
+    LockBoard,   // (board): one verdict at a time per board
+    SameCourse,  // (board, course, id) -> a verified run of that course
+    DecideVerified,    // (score, course, now, id)
+    DecideRejected,    // (reason, now, id)
+    KeepBest,          // (board, player, run, score): the player's best if it beats theirs
     CreateMigrations,  // ()
     MigrationDone,     // (version) -> a row when applied
     MarkMigration,     // (version, now)

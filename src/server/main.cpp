@@ -70,12 +70,13 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
     log.line("storage: sqlite " + (options.data / "shapefall.db").string());
   }
 
-  const server::VerifierProcess verifier(verifierProgram(), verifierLimits());
+  const server::VerifierProcess verifier(
+      options.verifier.empty() ? verifierProgram() : options.verifier, verifierLimits());
   if (!std::filesystem::exists(verifier.program()))
     log.line("warning: no verifier at " + verifier.program().string() +
              "; runs stay queued until one is there");
   server::VerificationWorkers workers(
-      *storage, verifier, log,
+      *storage, verifier, {}, log,
       {.workers = options.workers, .rules = game::kRulesVersion, .node = nodeName()});
 
   server::ApiLimits limits;
