@@ -191,6 +191,41 @@ BoardView PostgresStorage::board(const std::string& board, int limit,
   });
 }
 
+std::vector<BoardBest> PostgresStorage::bests(const std::string& board) {
+  return withConnection([&](PgConnection& db) {
+    const PgResult r = db.exec(Sql::BoardBests, {board});
+    std::vector<BoardBest> out;
+    out.reserve(static_cast<std::size_t>(r.rows()));
+    for (int i = 0; i < r.rows(); ++i)
+      out.push_back({r.integer(i, 0), r.integer(i, 1), r.integer(i, 2)});
+    return out;
+  });
+}
+
+std::vector<std::string> PostgresStorage::names(const std::vector<std::int64_t>& players) {
+  std::vector<std::string> out(players.size());
+  if (players.empty()) return out;
+  std::string ids = "{";
+  for (const auto id : players) {
+    if (ids.size() > 1) ids += ',';
+    ids += std::to_string(id);
+  }
+  ids += '}';
+  return withConnection([&](PgConnection& db) {
+    const PgResult r = db.exec(Sql::PlayerNames, {ids});
+    for (int i = 0; i < r.rows(); ++i) {
+      const std::int64_t id = r.integer(i, 0);
+      for (std::size_t k = 0; k < players.size(); ++k)
+        if (players[k] == id) out[k] = r.text(i, 1);
+    }
+    return out;
+  });
+}
+
+void PostgresStorage::announce(std::string_view channel, std::int64_t id) {
+  withConnection([&](PgConnection& db) { db.exec(Sql::Notify, {std::string(channel), id}); });
+}
+
 std::optional<Job> PostgresStorage::claim(const std::string& worker, int rules, std::int64_t now,
                                           int leaseSeconds, int maxFaults) {
   return withConnection([&](PgConnection& db) -> std::optional<Job> {
@@ -255,6 +290,8 @@ Finish PostgresStorage::finish(const Verdict& v, const std::string& worker, std:
     } else {
       db.exec(Sql::DecideRejected, {reason, now, v.run});
     }
+    // The other nodes' rank indexes and waiters hear of it at the commit.
+    db.exec(Sql::Notify, {std::string(kVerdictChannel), v.run});
     transaction.commit();
     return result;
   });

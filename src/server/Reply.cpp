@@ -3,10 +3,14 @@
 namespace server {
 
 Response Reply::json(http::status status, const nlohmann::json& body) {
+  return jsonText(status, body.dump());
+}
+
+Response Reply::jsonText(http::status status, std::string body) {
   Response response(status, 11);
   response.set(http::field::content_type, "application/json");
   response.set(http::field::cache_control, "no-store");
-  response.body() = body.dump();
+  response.body() = std::move(body);
   return response;
 }
 

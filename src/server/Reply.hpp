@@ -12,6 +12,8 @@ class Reply {
  public:
   // A JSON body; API answers are never cached.
   static Response json(http::status status, const nlohmann::json& body);
+  // A body already written as JSON text.
+  static Response jsonText(http::status status, std::string body);
   // {"error": message}.
   static Response error(http::status status, const std::string& message);
   // 429 with Retry-After in whole seconds.

@@ -221,6 +221,26 @@ BoardView SqliteStorage::board(const std::string& board, int limit,
   return view;
 }
 
+std::vector<BoardBest> SqliteStorage::bests(const std::string& board) {
+  Reader db(*this);
+  auto q = (*db).query(Sql::BoardBests);
+  q->bind(1, board);
+  std::vector<BoardBest> out;
+  while (q->step()) out.push_back({q->integer(0), q->integer(1), q->integer(2)});
+  return out;
+}
+
+std::vector<std::string> SqliteStorage::names(const std::vector<std::int64_t>& players) {
+  Reader db(*this);
+  std::vector<std::string> out(players.size());
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    auto q = (*db).query(Sql::PlayerName);
+    q->bind(1, players[i]);
+    if (q->step()) out[i] = q->text(0);
+  }
+  return out;
+}
+
 std::optional<Job> SqliteStorage::claim(const std::string& worker, int rules, std::int64_t now,
                                         int leaseSeconds, int maxFaults) {
   std::lock_guard lock(writeMutex_);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace server {
@@ -25,9 +26,10 @@ struct RunInfo {
   int faults = 0;
   std::optional<std::string> failure;
   bool held = false;
-  // Where the run stands on its board: 1 + the players whose best beats it.
+  // Where the run stands on its board (1 + the players whose best beats it)
+  // and the board's players: the API fills them from its rank index.
   std::optional<std::int64_t> rank;
-  std::int64_t boardCount = 0;  // players on the board
+  std::int64_t boardCount = 0;
 };
 
 struct BoardEntry {
@@ -44,6 +46,13 @@ struct BoardEntry {
 struct BoardView {
   std::int64_t count = 0;  // players with a verified run on the board
   std::vector<BoardEntry> entries;
+};
+
+// A player's best verified run on a board, as the rank index holds it.
+struct BoardBest {
+  std::int64_t player = 0;
+  std::int64_t score = 0;
+  std::int64_t run = 0;
 };
 
 struct Submission {
@@ -79,8 +88,8 @@ struct Setback {
     Stopped,  // the node is stopping or lost the lease: counts for nothing
     Fault,    // the server's own failure (verifier missing, hung, misunderstood, or
               // crashed and then failed its check): counts toward holding the run
-    Crash,    // the verifier crashed on this run, then passed its check: the replay
-              // may be the cause, so it counts toward rejecting the run
+    Crash,    // the verifier crashed (or hung) on this run, then passed its check:
+              // the replay may be the cause, so it counts toward rejecting the run
   };
   Kind kind = Kind::Stopped;
   std::string failure;       // what happened, for the log and the API: "verifier-missing",
@@ -152,6 +161,21 @@ class Storage {
   // is on the board.
   virtual BoardView board(const std::string& board, int limit,
                           std::optional<std::int64_t> around) = 0;
+
+  // Every player's best on the board, in any order: what a node's rank
+  // index is built from.
+  virtual std::vector<BoardBest> bests(const std::string& board) = 0;
+  // The players' chosen names in the order asked ("" for none, or a player
+  // who is not there).
+  virtual std::vector<std::string> names(const std::vector<std::int64_t>& players) = 0;
+
+  // Channels on which a node tells the others sharing its database what
+  // changed (PostgreSQL NOTIFY; the payload is the id). finish() sends the
+  // run on kVerdictChannel itself.
+  static constexpr std::string_view kVerdictChannel = "shapefall_verdict";
+  static constexpr std::string_view kNameChannel = "shapefall_name";
+  // Sends one such change; nothing where one node owns the database.
+  virtual void announce(std::string_view /*channel*/, std::int64_t /*id*/) {}
 
   // A run that met this many of the server's own faults is held: only a node
   // whose verifier has passed its check takes it again (claim's maxFaults).

@@ -81,6 +81,14 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "ON CONFLICT (board, player) DO UPDATE SET run = excluded.run, score = excluded.score "
     "WHERE excluded.score > bests.score OR "
     "(excluded.score = bests.score AND excluded.run < bests.run)",
+    // BoardBests: what a node's rank index is built from.
+    "SELECT player, score, run FROM bests WHERE board = $1",
+    // PlayerName
+    "SELECT name FROM players WHERE id = $1",
+    // PlayerNames: the ids as one array literal, a bound parameter.
+    "SELECT id, name FROM players WHERE id = ANY($1::BIGINT[])",
+    // Notify: sent at the transaction's commit, to every node listening.
+    "SELECT pg_notify($1, $2)",
     // CreateMigrations
     "CREATE TABLE IF NOT EXISTS schema_migrations(version INTEGER PRIMARY KEY, "
     "applied {int64} NOT NULL)",

@@ -46,6 +46,10 @@ class StorageSql {
     DecideVerified,    // (score, course, now, id)
     DecideRejected,    // (reason, now, id)
     KeepBest,          // (board, player, run, score): the player's best if it beats theirs
+    BoardBests,        // (board) -> player, score, run: every best of the board
+    PlayerName,        // (player) -> name
+    PlayerNames,       // PostgreSQL: ('{id,id,...}') -> id, name
+    Notify,            // PostgreSQL: (channel, payload)
     CreateMigrations,  // ()
     MigrationDone,     // (version) -> a row when applied
     MarkMigration,     // (version, now)

@@ -145,16 +145,20 @@ bool VerificationWorkers::setback(const Job& job, const std::string& worker,
   const std::int64_t now = unixNow();
   Setback setback;
   setback.failure = outcome.failure();
-  if (outcome.kind == VerifierOutcome::Kind::Crashed && works) {
+  const bool crashed = outcome.kind == VerifierOutcome::Kind::Crashed;
+  const bool hung = outcome.kind == VerifierOutcome::Kind::Hung;
+  if ((crashed || hung) && works) {
     // The verifier plays a known run but not this one: the replay may be
-    // the cause. A few tries tell a chance crash from the bytes'.
+    // the cause. A few tries tell a chance crash (or a starved machine)
+    // from the bytes'.
     if (job.crashes + 1 >= settings_.crashesToReject) {
       Verdict verdict;
       verdict.run = job.run;
-      verdict.reason = "the replay could not be played";
+      verdict.reason =
+          hung ? "the replay takes too long to verify" : "the replay could not be played";
       record(job, worker, verdict,
-             " (the verifier crashed on it " + std::to_string(job.crashes + 1) +
-                 " times and passed its check after each: " + outcome.reason + ")");
+             " (" + setback.failure + " on it " + std::to_string(job.crashes + 1) +
+                 " times, each followed by a passed check: " + outcome.reason + ")");
       return true;
     }
     setback.kind = Setback::Kind::Crash;
@@ -169,8 +173,8 @@ bool VerificationWorkers::setback(const Job& job, const std::string& worker,
   if (!counts) {
     log_.line(run + setback.failure + " (" + outcome.reason + "); the lease was lost meanwhile");
   } else if (setback.kind == Setback::Kind::Crash) {
-    log_.line(run + "not verified now: verifier-crashed (" + outcome.reason +
-              ") though it passes its check; crash " + std::to_string(counts->crashes) + " of " +
+    log_.line(run + "not verified now: " + setback.failure + " (" + outcome.reason +
+              ") though it passes its check; try " + std::to_string(counts->crashes) + " of " +
               std::to_string(settings_.crashesToReject) + ", back in the queue");
   } else {
     log_.line(run + "not verified now: " + setback.failure + " (" + outcome.reason +

@@ -27,8 +27,8 @@ namespace server {
 // run in it (the check): if the check fails, the failure was the server's,
 // the run goes back in the queue with a backoff, and the node takes no run
 // until its verifier passes the check again; if the check passes, a crash
-// counts against the run (rejected after crashesToReject), anything else
-// against the server. A run the server failed Storage::kHeldAfterFaults
+// or a hang counts against the run (rejected after crashesToReject),
+// anything else against the server. A run the server failed Storage::kHeldAfterFaults
 // times is held: only a node whose verifier has passed its check takes it.
 class VerificationWorkers {
  public:

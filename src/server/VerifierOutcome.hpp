@@ -24,6 +24,9 @@ struct VerifierOutcome {
   std::int64_t score = 0;
   std::string course;  // hex fingerprint of the run's course
   std::string reason;  // for the player (Rejected) or the log (the others)
+  // What the verifier's sandbox lacked (namespaces the kernel refused), for
+  // the log; empty when it had everything.
+  std::string sandbox;
 
   // The failure's name in the log and the API ("verifier-crashed"); empty
   // for a verdict.
