@@ -288,6 +288,13 @@ std::optional<SetbackCounts> SqliteStorage::handBack(std::int64_t run, const std
   return counts;
 }
 
+std::int64_t SqliteStorage::capPages(std::int64_t pages) {
+  std::lock_guard lock(writeMutex_);
+  SqliteStatement q(writer_.get(), "PRAGMA max_page_count = " + std::to_string(pages));
+  q.step();
+  return q.integer(0);
+}
+
 void SqliteStorage::releaseAll() {
   std::lock_guard lock(writeMutex_);
   writer_.query(Sql::ReleaseAll)->run();

@@ -43,6 +43,11 @@ class SqliteStorage final : public Storage {
                 std::int64_t* copyOf) override;
   void releaseAll() override;
 
+  // Caps the database at pages pages (PRAGMA max_page_count on the writer):
+  // past it a write fails as on a full disk. Answers the cap in force (never
+  // below the pages in use).
+  std::int64_t capPages(std::int64_t pages);
+
  private:
   // A read connection borrowed from the pool for one call.
   class Reader {
