@@ -196,7 +196,9 @@ void VerificationWorkers::record(const Job& job, const std::string& worker, cons
   const std::string run = "run " + std::to_string(job.run) + " board " + job.board + ": ";
   std::int64_t copyOf = 0;
   // One line per verdict, written once it is stored.
-  switch (storage_.finish(verdict, worker, unixNow(), &copyOf)) {
+  const Finish finished = storage_.finish(verdict, worker, unixNow(), &copyOf);
+  if (finished != Finish::Lost && settings_.decided) settings_.decided(job.run);
+  switch (finished) {
     case Finish::Recorded:
       log_.line(run +
                 (verdict.verified ? "verified, score " + std::to_string(verdict.score)

@@ -42,6 +42,9 @@ class VerificationWorkers {
     std::chrono::milliseconds recheck{2000};  // between checks while the verifier fails them
     int maxBackoffSeconds = 60;               // a fault's backoff doubles up to this
     bool checked = false;  // the verifier passed its check before the workers started
+    // Called on the worker's thread once a verdict is stored (the rank
+    // index and the run's waiters hear of it).
+    std::function<void(std::int64_t run)> decided;
   };
   // Plays a known run in the verifier: true when it verified it at its
   // score, else false with one line in problem. Thread-safe.

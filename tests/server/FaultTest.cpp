@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "daily/DailyChallenge.hpp"
+#include "server/BoardIndexes.hpp"
 #include "server/Router.hpp"
 #include "server/SqliteStorage.hpp"
 #include "state/RulesVersion.hpp"
@@ -478,7 +479,8 @@ TEST(Faults, AFullSqliteDatabaseAnswers503AndReadsGoOn) {
   server::SqliteStorage storage(dir.path() / "full.db", 2);
   server::ApiLimits limits;
   limits.enabled = false;
-  server::Router router(storage, limits, game::kRulesVersion, {}, std::nullopt);
+  server::BoardIndexes indexes(storage);
+  server::Router router(storage, indexes, limits, game::kRulesVersion, {}, std::nullopt);
   const auto call = [&](boost::beast::http::verb method, const std::string& target,
                         const std::string& body = {},
                         const std::map<std::string, std::string>& headers = {}) {
@@ -486,6 +488,7 @@ TEST(Faults, AFullSqliteDatabaseAnswers503AndReadsGoOn) {
     for (const auto& [k, v] : headers) request.set(k, v);
     request.body() = body;
     request.prepare_payload();
+    if (auto refused = router.admit(request, {"127.0.0.1"})) return *refused;
     return router.handle(request, {"127.0.0.1"});
   };
   using boost::beast::http::verb;
