@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "SELECT board, player, claimed, status, score, reason, faults, failure FROM runs "
     "WHERE id = $1",
     // VerifiedReplay
-    "SELECT replay FROM runs WHERE id = $1 AND status = 'verified'",
+    "SELECT replay, pruned FROM runs WHERE id = $1 AND status = 'verified'",
     // BoardPlayers: a best is one player's, so this counts players, not runs.
     "SELECT COUNT(*) FROM bests WHERE board = $1",
     // PlayersAhead: the players (other than the run's own) whose best is
@@ -96,6 +96,25 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "SELECT 1 FROM schema_migrations WHERE version = $1",
     // MarkMigration
     "INSERT INTO schema_migrations(version, applied) VALUES($1, $2)",
+    // TablesLike
+    "SELECT COUNT(*) FROM {sqlite:sqlite_master WHERE type = 'table' AND name}"
+    "{pg:information_schema.tables WHERE table_schema = current_schema() AND table_name} LIKE $1",
+    // SchemaVersion
+    "SELECT COALESCE(MAX(version), 0) FROM schema_migrations",
+    // BoardIds
+    "SELECT id FROM boards",
+    // PruneReplays: verdicts, courses and copy signatures stay; only the
+    // bytes go, of runs no top player holds as their best.
+    "UPDATE runs SET replay = $3, pruned = $2 WHERE board = $1 AND pruned IS NULL AND "
+    "status IN ('verified', 'rejected') AND id NOT IN (SELECT run FROM bests WHERE board = $1 "
+    "ORDER BY score DESC, run ASC LIMIT $4)",
+    // InsertOrKnownRun: one round trip whether the bytes are new or known (a
+    // conflict's row is in the statement's snapshot, the insert's is not).
+    "WITH fresh AS (INSERT INTO runs(board, player, replay_hash, replay, claimed, status, "
+    "submitted) VALUES($1, $2, $3, $4, $5, 'queued', $6) "
+    "ON CONFLICT (board, player, replay_hash) DO NOTHING RETURNING id, status) "
+    "SELECT id, status, TRUE FROM fresh UNION ALL "
+    "SELECT id, status, FALSE FROM runs WHERE board = $1 AND player = $2 AND replay_hash = $3",
 };
 
 constexpr std::array<std::string_view, 2> kMigrations = {
@@ -177,6 +196,8 @@ std::string StorageSql::render(std::string_view source, Dialect dialect) {
         out += pg ? "BYTEA" : "BLOB";
       else if (mark.starts_with("pg:"))
         out += pg ? mark.substr(3) : std::string_view();
+      else if (mark.starts_with("sqlite:"))
+        out += pg ? std::string_view() : mark.substr(7);
       else
         throw std::logic_error("storage sql: unknown mark {" + std::string(mark) + "}");
       i = close + 1;

@@ -430,7 +430,7 @@ TEST(Faults, KillNineTenTimesWhileVerifyingCountsNothingAndVerifiesEachRunOnce) 
   if (HasFailure()) std::cerr << server.log();
 }
 
-// PostgreSQL stopped under a node and started again: meanwhile requests are
+// PostgreSQL stopped under a node and started again: meanwhile writes are
 // answered 503 with Retry-After (never 500); once it is back every request
 // succeeds on the first try (no stale pooled connection fails one), and the
 // runs acknowledged before are verified once.
@@ -451,11 +451,17 @@ TEST(Faults, PostgresStoppedAndStartedAnswers503ThenEveryRequestSucceeds) {
   everyRequestSucceeds(api, ids[0]);
 
   cluster.stop();
-  for (const auto& answer : {api.http().post("/api/v1/players", ""),
-                             api.http().get("/api/v1/runs/" + std::to_string(ids[0])),
+  // A write needs the database; a read the node can answer from what it
+  // holds (the board's rank index) may go on.
+  const auto created = api.http().post("/api/v1/players", "");
+  EXPECT_EQ(created.status, 503) << created.body;
+  EXPECT_FALSE(created.header("Retry-After").empty());
+  for (const auto& answer : {api.http().get("/api/v1/runs/" + std::to_string(ids[0])),
                              api.http().get("/api/v1/boards/" + board)}) {
-    EXPECT_EQ(answer.status, 503) << answer.body;
-    EXPECT_FALSE(answer.header("Retry-After").empty());
+    EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status << answer.body;
+    if (answer.status == 503) {
+      EXPECT_FALSE(answer.header("Retry-After").empty());
+    }
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
   cluster.start();
