@@ -14,6 +14,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/storage/PacedFileWriter.hpp"
 #include "platform/storage/Storage.hpp"
 #include "platform/storage/ThreadedFileWriter.hpp"
 #include "scenes/SceneRegistry.hpp"
@@ -55,9 +56,12 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
     }
     platform::Storage::setDirectory(options.dataDir);
   }
-#ifndef __EMSCRIPTEN__
-  // Saves off the frame; without threads (the browser) the default writer
-  // writes at once.
+#ifdef __EMSCRIPTEN__
+  // No threads: saves are written on the frame, the per-frame ones at the
+  // threaded writer's pace.
+  platform::FileWriter::install(std::make_unique<platform::PacedFileWriter>());
+#else
+  // Saves off the frame.
   platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
   // A replay's folder outlives a copy that was killed while playing one.
   TempDirectory::removeStale();
