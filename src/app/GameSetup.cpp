@@ -14,6 +14,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/storage/FileStore.hpp"
 #include "platform/storage/PacedFileWriter.hpp"
 #include "platform/storage/Storage.hpp"
 #include "platform/storage/ThreadedFileWriter.hpp"
@@ -48,8 +49,8 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
     // Made now, so a path that cannot be a folder (a file stands there) is
     // refused before anything runs, rather than failing every save.
     std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (!std::filesystem::is_directory(options.dataDir, ec)) {
+    if (!platform::FileStore::inMemory()) std::filesystem::create_directories(options.dataDir, ec);
+    if (!platform::FileStore::inMemory() && !std::filesystem::is_directory(options.dataDir, ec)) {
       std::fprintf(stderr, "shapefall: --data-dir '%s' is not a folder that can be made\n",
                    options.dataDir.c_str());
       return false;
@@ -61,8 +62,10 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
   // threaded writer's pace.
   platform::FileWriter::install(std::make_unique<platform::PacedFileWriter>());
 #else
-  // Saves off the frame.
-  platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
+  // Saves off the frame; where files live in memory (the verifier, which may
+  // start no thread), the default writer writes at once.
+  if (!platform::FileStore::inMemory())
+    platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
   // A replay's folder outlives a copy that was killed while playing one.
   TempDirectory::removeStale();
 #endif
