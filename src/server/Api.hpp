@@ -9,6 +9,7 @@
 
 #include "server/ApiLimits.hpp"
 #include "server/ApiRoute.hpp"
+#include "server/BoardIndexes.hpp"
 #include "server/HttpTypes.hpp"
 #include "server/RateLimiter.hpp"
 #include "server/Storage.hpp"
@@ -27,7 +28,8 @@ class Api {
 
   // queued is called after a run was stored (to wake a worker). storage
   // must outlive this.
-  Api(Storage& storage, ApiLimits limits, std::uint32_t rules, std::function<void()> queued);
+  Api(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
+      std::function<void()> queued);
 
   // Whether the target is the API's.
   static bool owns(std::string_view target);
@@ -76,6 +78,7 @@ class Api {
   std::optional<std::int64_t> authenticate(const Request& request);
 
   Storage& storage_;
+  BoardIndexes& indexes_;
   ApiLimits limits_;
   std::uint32_t rules_;
   std::function<void()> queued_;
