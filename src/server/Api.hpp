@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "daily/DailyChallenge.hpp"
 #include "server/ApiLimits.hpp"
 #include "server/ApiRoute.hpp"
 #include "server/BoardIndexes.hpp"
@@ -22,9 +23,10 @@ namespace server {
 // are).
 class Api {
  public:
-  static constexpr std::uint64_t kReplayLimit = 4 * 1024 * 1024;  // bytes of a submitted replay
-  static constexpr std::uint64_t kBodyLimit = 16 * 1024;          // bytes of any other body
-  static constexpr int kBoardLimit = 100;                         // entries a read may ask for
+  static constexpr std::uint64_t kReplayLimit =
+      game::DailyChallenge::kMaxReplayBytes;              // bytes of a submitted replay
+  static constexpr std::uint64_t kBodyLimit = 16 * 1024;  // bytes of any other body
+  static constexpr int kBoardLimit = 100;                 // entries a read may ask for
 
   // queued is called after a run was stored (to wake a worker). storage
   // must outlive this.
