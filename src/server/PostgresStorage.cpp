@@ -108,8 +108,10 @@ std::optional<std::int64_t> PostgresStorage::playerByToken(const std::string& to
   });
 }
 
-void PostgresStorage::setName(std::int64_t player, const std::string& name) {
-  withConnection([&](PgConnection& db) { db.exec(Sql::SetName, {name, player}); });
+bool PostgresStorage::setName(std::int64_t player, const std::string& name) {
+  return withConnection([&](PgConnection& db) {
+    return db.exec(Sql::SetName, {name, player}).changed() == 1;
+  });
 }
 
 int PostgresStorage::openBoard(const std::string& board, int rulesIfNew, std::int64_t now) {
@@ -129,12 +131,26 @@ std::optional<int> PostgresStorage::boardRules(const std::string& board) {
 
 Submitted PostgresStorage::submit(const Submission& s) {
   return withConnection([&](PgConnection& db) -> Submitted {
-    const PgResult inserted = db.exec(Sql::InsertRun, {s.board, s.player, s.replayHash,
-                                                       PgParam::bytes(s.replay), s.claimed, s.now});
+    const PgResult inserted = db.exec(
+        Sql::InsertRun,
+        {s.board, s.player, s.replayHash, PgParam::bytes(s.replay), s.claimed, s.now, s.address});
     if (inserted.rows() == 1) return {inserted.integer(0, 0), true, "queued"};
     const PgResult known = db.exec(Sql::KnownRun, {s.board, s.player, s.replayHash});
     return {known.integer(0, 0), false, known.text(0, 1)};
   });
+}
+
+Spending PostgresStorage::spending(const std::string& board, std::int64_t player,
+                                   const std::string& address) {
+  return withConnection([&](PgConnection& db) {
+    const PgResult r = db.exec(Sql::Spending, {board, player, address});
+    return Spending{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2), r.integer(0, 3),
+                    r.integer(0, 4)};
+  });
+}
+
+void PostgresStorage::charge(std::int64_t run, std::int64_t cpuMs) {
+  withConnection([&](PgConnection& db) { db.exec(Sql::ChargeRun, {cpuMs, run}); });
 }
 
 std::optional<RunInfo> PostgresStorage::run(std::int64_t id) {

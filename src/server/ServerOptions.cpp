@@ -31,7 +31,8 @@ std::filesystem::path ServerOptions::defaultData() {
 std::string ServerOptions::usage() {
   return "usage: shapefall-server [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR]\n"
          "                        [--threads N] [--workers N] [--verify-user NAME]\n"
-         "                        [--trust-proxy ADDR]... [--no-rate-limits]\n"
+         "                        [--trust-proxy ADDR]... [--player-cpu S] [--address-cpu S]\n"
+         "                        [--no-rate-limits]\n"
          "  --port N          listen on port N (default 8013; 0 picks a free one)\n"
          "  --bind ADDR       listen on ADDR (default 127.0.0.1)\n"
          "  --data DIR        the SQLite database's folder (default " +
@@ -45,6 +46,8 @@ std::string ServerOptions::usage() {
          "                    (default nobody; a server that is not root keeps its user)\n"
          "  --trust-proxy ADDR  believe X-Forwarded-For from the proxy at ADDR (repeatable;\n"
          "                    by default it is ignored)\n"
+         "  --player-cpu S    verifier CPU seconds a player may cost a day (default 120)\n"
+         "  --address-cpu S   verifier CPU seconds an address may cost a day (default 600)\n"
          "  --no-rate-limits  no per-address or per-player limits (load measurements)\n";
 }
 
@@ -66,16 +69,20 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       o.help = true;
     } else if (flag == "--no-rate-limits") {
       o.rateLimits = false;
-    } else if (flag == "--port" || flag == "--threads" || flag == "--workers") {
+    } else if (flag == "--port" || flag == "--threads" || flag == "--workers" ||
+               flag == "--player-cpu" || flag == "--address-cpu") {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      const long hi = flag == "--port" ? 65535 : 256;
+      const bool cpu = flag == "--player-cpu" || flag == "--address-cpu";
+      const long hi = flag == "--port" ? 65535 : cpu ? 86'400 : 256;
       const auto n = integer(*v, flag == "--port" ? 0 : 1, hi);
       if (!n) {
         error = flag + " takes a number from " + (flag == "--port" ? "0" : "1") + " to " +
                 std::to_string(hi) + ", not '" + *v + "'";
         return std::nullopt;
       }
+      if (flag == "--player-cpu") o.playerCpu = static_cast<int>(*n);
+      if (flag == "--address-cpu") o.addressCpu = static_cast<int>(*n);
       if (flag == "--port") o.port = static_cast<std::uint16_t>(*n);
       if (flag == "--threads") o.threads = static_cast<int>(*n);
       if (flag == "--workers") o.workers = static_cast<int>(*n);

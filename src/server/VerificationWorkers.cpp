@@ -74,6 +74,10 @@ bool VerificationWorkers::verify(const Job& job, const std::string& worker) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started)
                         .count();
+    // The CPU a replay cost is its player's and its address's, whatever the
+    // verdict; the server's own failures cost them nothing.
+    if (outcome.kind != VerifierOutcome::Kind::Unavailable && outcome.cpuMs > 0)
+      storage_.charge(job.run, outcome.cpuMs);
     if (outcome.kind == VerifierOutcome::Kind::Unavailable) {
       log_.line("verify run " + std::to_string(job.run) + ": not verified now (" + outcome.reason +
                 "), back in the queue");
