@@ -7,6 +7,7 @@
 #include "daily/DailyChallenge.hpp"
 #include "daily/RunStatus.hpp"
 #include "server/Crypto.hpp"
+#include "server/EntityTag.hpp"
 #include "server/Reply.hpp"
 
 namespace server {
@@ -68,8 +69,10 @@ Response badBoard() { return Reply::error(http::status::not_found, "no such boar
 
 }  // namespace
 
-Api::Api(Storage& storage, ApiLimits limits, std::uint32_t rules, std::function<void()> queued)
+Api::Api(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
+         std::function<void()> queued)
     : storage_(storage),
+      indexes_(indexes),
       limits_(limits),
       rules_(rules),
       queued_(std::move(queued)),
@@ -216,6 +219,8 @@ Response Api::setName(const Call& call) {
     return Reply::error(http::status::bad_request, *problem);
   if (!storage_.setName(call.player, name))
     return Reply::error(http::status::conflict, "that name is taken");
+  indexes_.renamed(call.player);
+  storage_.announce(Storage::kNameChannel, call.player);
   return Reply::json(http::status::ok, {{"id", call.player}, {"name", name}});
 }
 
@@ -303,10 +308,21 @@ Response Api::run(const Call& call) {
   status.state = game::RunStatus::fromStored(info->status).value_or(game::RunStatus::State::Queued);
   status.claimed = info->claimed;
   status.score = info->score;
-  status.rank = info->rank;
-  status.count = info->boardCount;
   status.reason = info->reason;
-  return Reply::jsonText(http::status::ok, status.toJson());
+  if (status.state == game::RunStatus::State::Verified && info->score) {
+    const auto standing = indexes_.standing(info->board, info->player, *info->score, info->id);
+    status.rank = standing.rank;
+    status.count = standing.count;
+  } else {
+    status.count = indexes_.count(info->board);
+  }
+  std::string body = status.toJson();
+  const std::string tag = EntityTag::of(body);
+  if (EntityTag::matches(call.request, tag)) return EntityTag::notModified(tag);
+  Response response = Reply::jsonText(http::status::ok, std::move(body));
+  response.set(http::field::etag, tag);
+  response.set(http::field::cache_control, "no-cache");
+  return response;
 }
 
 Response Api::replay(const Call& call) {
@@ -338,16 +354,12 @@ Response Api::board(const Call& call) {
     around = number(*text, INT64_MAX);
     if (!around) return Reply::error(http::status::bad_request, "around is a player id");
   }
-  const BoardView view = storage_.board(challenge->board(), limit, around);
-  nlohmann::json entries = nlohmann::json::array();
-  for (const auto& e : view.entries)
-    entries.push_back({{"rank", e.rank},
-                       {"player", e.player},
-                       {"name", e.shownName()},
-                       {"score", e.score},
-                       {"run", e.run}});
-  return Reply::json(http::status::ok,
-                     {{"board", challenge->board()}, {"count", view.count}, {"entries", entries}});
+  const auto answer = indexes_.answer(challenge->board(), limit, around);
+  if (EntityTag::matches(call.request, answer.etag)) return EntityTag::notModified(answer.etag);
+  Response response = Reply::jsonText(http::status::ok, *answer.body);
+  response.set(http::field::etag, answer.etag);
+  response.set(http::field::cache_control, "no-cache");
+  return response;
 }
 
 }  // namespace server

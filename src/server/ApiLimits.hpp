@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "daily/DailyChallenge.hpp"
 #include "server/RateLimiter.hpp"
 
 namespace server {
@@ -23,7 +24,7 @@ struct ApiLimits {
   std::int64_t playerCpuMsPerDay = 120'000;
   std::int64_t addressCpuMsPerDay = 600'000;
   std::int64_t waitingRunCpuMs = 3'000;  // a waiting run, until it has cost what it cost
-  std::int64_t storedBytesPerPlayer = 8 * 1024 * 1024;
+  std::int64_t storedBytesPerPlayer = game::DailyChallenge::kMaxStoredBytesPerPlayer;
 };
 
 }  // namespace server

@@ -38,7 +38,7 @@ std::string escaped(const std::string& text) {
 Response BoardPage::serve(const Request& request) const {
   if (request.method() != http::verb::get) return Reply::methodNotAllowed("GET");
   const auto today = game::DailyChallenge::today();
-  const BoardView view = storage_.board(today.board(), kRows, std::nullopt);
+  const BoardView view = indexes_.view(today.board(), kRows);
   std::string html =
       "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"

@@ -4,12 +4,12 @@
 
 namespace server {
 
-Router::Router(Storage& storage, ApiLimits limits, std::uint32_t rules,
+Router::Router(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
                std::function<void()> queued, const std::optional<std::filesystem::path>& www)
     : limited_(limits.enabled),
       perAddress_(limits.perAddress),
-      api_(storage, limits, rules, std::move(queued)),
-      boardPage_(storage) {
+      api_(storage, indexes, limits, rules, std::move(queued)),
+      boardPage_(indexes) {
   if (www) files_.emplace(*www);
 }
 

@@ -16,8 +16,8 @@ namespace server {
 class Router {
  public:
   // www: the browser build's folder, or none.
-  Router(Storage& storage, ApiLimits limits, std::uint32_t rules, std::function<void()> queued,
-         const std::optional<std::filesystem::path>& www);
+  Router(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
+         std::function<void()> queued, const std::optional<std::filesystem::path>& www);
   // Before the body is read: the address's allowance, then the API's own
   // checks (HttpServer::Admit).
   std::optional<Response> admit(const Request& header, const Peer& peer);
