@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ReplayCodec.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "server/SqliteStorage.hpp"
 #include "server/VerifierCheck.hpp"
@@ -106,14 +106,14 @@ TEST(Budgets, PastTheCpuBudgetARunIsRefusedWithAReason) {
   const auto known =
       server::VerifierCheck::load(fs::path(SHAPEFALL_VERIFY_BINARY).parent_path(), error);
   ASSERT_TRUE(known) << error;
-  const auto start = app::ReplayCodec::decode(known->replay, error);
+  const auto start = replay::ReplayCodec::decode(known->replay, error);
   ASSERT_TRUE(start) << error;
-  app::ReplayCodec::FrameEncoder frames;
-  app::ReplayFrame idle;
+  replay::ReplayCodec::FrameEncoder frames;
+  replay::ReplayFrame idle;
   idle.dt = 0.001f;
   for (int i = 0; i < 400'000; ++i) frames.add(idle);
   const PlayerLogin slow = api.newPlayer();
-  ASSERT_EQ(submitFrom(api, "10.0.0.7", slow, app::ReplayCodec::encode(*start, frames)).status,
+  ASSERT_EQ(submitFrom(api, "10.0.0.7", slow, replay::ReplayCodec::encode(*start, frames)).status,
             202);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
