@@ -35,15 +35,21 @@ std::int64_t boardCount(PgConnection& db, const std::string& board) {
 
 }  // namespace
 
-PostgresStorage::PostgresStorage(const std::string& url, int connections) {
+PostgresStorage::PostgresStorage(const std::string& url, int connections, bool migrate) {
   for (int i = 0; i < std::max(1, connections); ++i)
     idle_.push_back(std::make_unique<PgConnection>(url));
-  migrate(*idle_.front());
+  this->migrate(*idle_.front(), migrate);
 }
 
-void PostgresStorage::migrate(PgConnection& db) {
+void PostgresStorage::migrate(PgConnection& db, bool allowed) {
   PgTransaction transaction(db);
   db.exec("SELECT pg_advisory_xact_lock($1)", {kMigrationLock});
+  const bool empty = db.exec(Sql::TablesLike, {"%"}).integer(0, 0) == 0;
+  const int found = db.exec(Sql::TablesLike, {"schema_migrations"}).integer(0, 0) > 0
+                        ? static_cast<int>(db.exec(Sql::SchemaVersion, {}).integer(0, 0))
+                        : 0;
+  Sql::admitSchema(found, empty, allowed);
+  if (found == Sql::knownSchema()) return;
   db.exec(Sql::text(Sql::CreateMigrations, Sql::Dialect::Postgres));
   const auto migrations = Sql::migrations(Sql::Dialect::Postgres);
   for (std::size_t i = 0; i < migrations.size(); ++i) {
@@ -129,7 +135,31 @@ std::optional<int> PostgresStorage::boardRules(const std::string& board) {
   });
 }
 
+bool PostgresStorage::readSchema() {
+  const bool newer = withConnection([&](PgConnection& db) {
+    return db.exec(Sql::SchemaVersion, {}).integer(0, 0) > Sql::knownSchema();
+  });
+  newerSchema_ = newer;
+  return newer;
+}
+
+std::vector<std::string> PostgresStorage::boards() {
+  return withConnection([&](PgConnection& db) {
+    const PgResult r = db.exec(Sql::BoardIds, {});
+    std::vector<std::string> out;
+    for (int i = 0; i < r.rows(); ++i) out.push_back(r.text(i, 0));
+    return out;
+  });
+}
+
+std::int64_t PostgresStorage::pruneReplays(const std::string& board, int kept, std::int64_t now) {
+  return withConnection([&](PgConnection& db) -> std::int64_t {
+    return db.exec(Sql::PruneReplays, {board, now, PgParam::bytes(""), kept}).changed();
+  });
+}
+
 Submitted PostgresStorage::submit(const Submission& s) {
+  if (newerSchema()) throw StorageUnavailable("the database's schema is newer than this server's");
   return withConnection([&](PgConnection& db) -> Submitted {
     const PgResult inserted = db.exec(
         Sql::InsertRun,
@@ -176,10 +206,15 @@ std::optional<RunInfo> PostgresStorage::run(std::int64_t id) {
   });
 }
 
-std::optional<std::string> PostgresStorage::verifiedReplay(std::int64_t id) {
+std::optional<std::string> PostgresStorage::verifiedReplay(std::int64_t id, bool* pruned) {
   return withConnection([&](PgConnection& db) -> std::optional<std::string> {
     const PgResult r = db.exec(Sql::VerifiedReplay, {id});
+    if (pruned) *pruned = false;
     if (r.rows() == 0) return std::nullopt;
+    if (!r.null(0, 1)) {
+      if (pruned) *pruned = true;
+      return std::nullopt;
+    }
     return r.bytes(0, 0);
   });
 }

@@ -20,7 +20,8 @@ class PostgresStorage final : public Storage {
  public:
   // connections: the pool's size (at least 1). Throws std::runtime_error when
   // the database cannot be reached or migrated.
-  PostgresStorage(const std::string& url, int connections);
+  // migrate: bring an older schema up to date (an empty database always is).
+  PostgresStorage(const std::string& url, int connections, bool migrate = false);
 
   std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) override;
   std::optional<std::int64_t> playerByToken(const std::string& tokenHash) override;
@@ -32,7 +33,7 @@ class PostgresStorage final : public Storage {
                     const std::string& address) override;
   void charge(std::int64_t run, std::int64_t cpuMs) override;
   std::optional<RunInfo> run(std::int64_t id) override;
-  std::optional<std::string> verifiedReplay(std::int64_t id) override;
+  std::optional<std::string> verifiedReplay(std::int64_t id, bool* pruned) override;
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
   std::vector<BoardBest> bests(const std::string& board) override;
   std::vector<std::string> names(const std::vector<std::int64_t>& players) override;
@@ -45,6 +46,9 @@ class PostgresStorage final : public Storage {
   Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
                 std::int64_t* copyOf) override;
   // Leases belong to live nodes here: nothing is released at start.
+  std::vector<std::string> boards() override;
+  std::int64_t pruneReplays(const std::string& board, int kept, std::int64_t now) override;
+  bool readSchema() override;
   void releaseAll() override {}
 
  private:
@@ -63,7 +67,7 @@ class PostgresStorage final : public Storage {
     std::unique_ptr<PgConnection> connection_;
   };
 
-  void migrate(PgConnection& db);
+  void migrate(PgConnection& db, bool allowed);
   // Runs work (one call's statements) on a pooled connection. When the
   // connection fails under it (the database restarted), the connection is
   // made afresh and work runs once more: every call is safe to repeat, since
