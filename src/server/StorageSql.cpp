@@ -130,8 +130,14 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "ORDER BY score DESC, run ASC LIMIT $4)",
     // InsertOrKnownRun: one round trip whether the bytes are new or known (a
     // conflict's row is in the statement's snapshot, the insert's is not).
+    // Its turn as InsertRun's.
     "WITH fresh AS (INSERT INTO runs(board, player, replay_hash, replay, claimed, status, "
-    "submitted) VALUES($1, $2, $3, $4, $5, 'queued', $6) "
+    "submitted, address, turn) VALUES($1, $2, $3, $4, $5, 'queued', $6, $7, {greatest}("
+    "(SELECT COALESCE(MIN(turn), 0) FROM runs WHERE status IN ('queued', 'claimed')), "
+    "(SELECT COALESCE(MAX(turn) + 1, 0) FROM runs WHERE player = $2 AND "
+    "status IN ('queued', 'claimed')), "
+    "(SELECT COALESCE(MAX(turn) + 1, 0) FROM runs WHERE address = $7 AND "
+    "status IN ('queued', 'claimed')))) "
     "ON CONFLICT (board, player, replay_hash) DO NOTHING RETURNING id, status) "
     "SELECT id, status, TRUE FROM fresh UNION ALL "
     "SELECT id, status, FALSE FROM runs WHERE board = $1 AND player = $2 AND replay_hash = $3",
