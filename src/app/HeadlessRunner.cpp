@@ -73,10 +73,12 @@ int HeadlessRunner::run(std::ostream& out) {
   if (options_.replay.empty() && !options_.daily) {
     game::SaveSystem::Flush();
     game::SaveSystem::Poll();
-    const std::string& problem = game::gameState().SaveSystem.problem;
-    if (!problem.empty()) {
-      std::cerr << "shapefall: progress not saved: " << problem << "\n";
-      return recorded == 0 ? 1 : recorded;
+    const auto& saves = game::gameState().SaveSystem;
+    if (!saves.problem.empty()) {
+      std::cerr << "shapefall: progress not saved: " << saves.problem << "\n";
+      // A failed save is a failed run; a copy that only reads (another one
+      // writes the folder) did what it could.
+      if (saves.failing && recorded == 0) return 1;
     }
   }
   return recorded;
