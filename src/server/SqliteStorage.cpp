@@ -33,14 +33,30 @@ std::int64_t boardCount(SqliteConnection& db, const std::string& board) {
 
 }  // namespace
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file, int readers) : writer_(file) {
-  migrate();
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, int readers, bool migrate)
+    : writer_(file) {
+  this->migrate(migrate);
   for (int i = 0; i < std::max(1, readers); ++i)
     readers_.push_back(std::make_unique<SqliteConnection>(file));
 }
 
-void SqliteStorage::migrate() {
+void SqliteStorage::migrate(bool allowed) {
   std::lock_guard lock(writeMutex_);
+  const auto tables = [&](std::string_view pattern) {
+    auto q = writer_.query(Sql::TablesLike);
+    q->bind(1, pattern);
+    q->step();
+    return q->integer(0);
+  };
+  const bool empty = tables("%") == 0;
+  int found = 0;
+  if (tables("schema_migrations") > 0) {
+    auto q = writer_.query(Sql::SchemaVersion);
+    q->step();
+    found = static_cast<int>(q->integer(0));
+  }
+  Sql::admitSchema(found, empty, allowed);
+  if (found == Sql::knownSchema()) return;
   writer_.query(Sql::CreateMigrations)->run();
   const auto migrations = Sql::migrations(Sql::Dialect::Sqlite);
   for (std::size_t i = 0; i < migrations.size(); ++i) {
@@ -55,6 +71,39 @@ void SqliteStorage::migrate() {
     writer_.query(Sql::MarkMigration)->bind(1, version).bind(2, unixNow()).run();
     transaction.commit();
   }
+}
+
+bool SqliteStorage::readSchema() {
+  Reader db(*this);
+  auto q = (*db).query(Sql::SchemaVersion);
+  q->step();
+  const bool newer = q->integer(0) > Sql::knownSchema();
+  newerSchema_ = newer;
+  return newer;
+}
+
+std::vector<std::string> SqliteStorage::boards() {
+  Reader db(*this);
+  auto q = (*db).query(Sql::BoardIds);
+  std::vector<std::string> out;
+  while (q->step()) out.push_back(q->text(0));
+  return out;
+}
+
+std::int64_t SqliteStorage::pruneReplays(const std::string& board, int kept, std::int64_t now) {
+  std::lock_guard lock(writeMutex_);
+  writer_.query(Sql::PruneReplays)
+      ->bind(1, board)
+      .bind(2, now)
+      .bindBlob(3, std::string_view())
+      .bind(4, kept)
+      .run();
+  return sqlite3_changes(writer_.get());
+}
+
+void SqliteStorage::checkpoint() {
+  std::lock_guard lock(writeMutex_);
+  writer_.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 SqliteStorage::Reader::Reader(SqliteStorage& owner) : owner_(owner) {
@@ -112,6 +161,7 @@ std::optional<int> SqliteStorage::boardRules(const std::string& board) {
 }
 
 Submitted SqliteStorage::submit(const Submission& s) {
+  if (newerSchema()) throw StorageUnavailable("the database's schema is newer than this server's");
   // Group commit: submissions that arrive while one transaction is being
   // written wait and go into the next one together, so under load one fsync
   // acknowledges many runs instead of each waiting for its own.
@@ -179,18 +229,27 @@ std::optional<RunInfo> SqliteStorage::run(std::int64_t id) {
     info.status = q->text(3);
     info.score = q->optionalInteger(4);
     info.reason = q->optionalText(5);
+    info.faults = static_cast<int>(q->integer(6));
+    info.failure = q->optionalText(7);
   }
+  info.held =
+      (info.status == "queued" || info.status == "claimed") && info.faults >= kHeldAfterFaults;
   info.boardCount = boardCount(*db, info.board);
   if (info.status == "verified" && info.score)
     info.rank = rankOf(*db, info.board, info.player, *info.score, id);
   return info;
 }
 
-std::optional<std::string> SqliteStorage::verifiedReplay(std::int64_t id) {
+std::optional<std::string> SqliteStorage::verifiedReplay(std::int64_t id, bool* pruned) {
   Reader db(*this);
   auto q = (*db).query(Sql::VerifiedReplay);
   q->bind(1, id);
+  if (pruned) *pruned = false;
   if (!q->step()) return std::nullopt;
+  if (q->optionalInteger(1)) {
+    if (pruned) *pruned = true;
+    return std::nullopt;
+  }
   return q->blob(0);
 }
 
@@ -238,16 +297,20 @@ std::vector<std::string> SqliteStorage::names(const std::vector<std::int64_t>& p
 }
 
 std::optional<Job> SqliteStorage::claim(const std::string& worker, int rules, std::int64_t now,
-                                        int leaseSeconds) {
+                                        int leaseSeconds, int maxFaults) {
   std::lock_guard lock(writeMutex_);
   SqliteTransaction transaction(writer_);
   std::optional<Job> job;
   {
     auto q = writer_.query(Sql::ClaimNext);
-    q->bind(1, worker).bind(2, now + leaseSeconds).bind(3, now).bind(4, rules);
+    q->bind(1, worker).bind(2, now + leaseSeconds).bind(3, now).bind(4, rules).bind(5, maxFaults);
     if (!q->step()) return std::nullopt;
-    job =
-        Job{q->integer(0), q->text(1), q->integer(2), q->blob(3), static_cast<int>(q->integer(4))};
+    job = Job{q->integer(0),
+              q->text(1),
+              q->integer(2),
+              q->blob(3),
+              static_cast<int>(q->integer(4)),
+              static_cast<int>(q->integer(5))};
     q->run();
   }
   transaction.commit();
@@ -260,9 +323,31 @@ bool SqliteStorage::renew(std::int64_t run, const std::string& worker, std::int6
   return sqlite3_changes(writer_.get()) == 1;
 }
 
-void SqliteStorage::release(std::int64_t run, const std::string& worker) {
+std::optional<SetbackCounts> SqliteStorage::handBack(std::int64_t run, const std::string& worker,
+                                                     const Setback& setback) {
   std::lock_guard lock(writeMutex_);
-  writer_.query(Sql::Release)->bind(1, run).bind(2, worker).run();
+  const bool counted = setback.kind != Setback::Kind::Stopped;
+  auto q = writer_.query(Sql::HandBack);
+  q->bind(1, run).bind(2, worker);
+  q->bind(3, setback.kind == Setback::Kind::Fault ? 1 : 0)
+      .bind(4, setback.kind == Setback::Kind::Crash ? 1 : 0)
+      .bind(5, counted ? 1 : 0);
+  if (setback.failure.empty())
+    q->bindNull(6);
+  else
+    q->bind(6, setback.failure);
+  q->bind(7, setback.retryAt);
+  if (!q->step()) return std::nullopt;
+  SetbackCounts counts{static_cast<int>(q->integer(0)), static_cast<int>(q->integer(1))};
+  q->run();
+  return counts;
+}
+
+std::int64_t SqliteStorage::capPages(std::int64_t pages) {
+  std::lock_guard lock(writeMutex_);
+  SqliteStatement q(writer_.get(), "PRAGMA max_page_count = " + std::to_string(pages));
+  q.step();
+  return q.integer(0);
 }
 
 void SqliteStorage::releaseAll() {

@@ -18,6 +18,7 @@
 #include "server/ServerLog.hpp"
 #include "server/ServerOptions.hpp"
 #include "server/SqliteStorage.hpp"
+#include "server/StorageUpkeep.hpp"
 #include "server/VerificationWorkers.hpp"
 #include "server/VerifierCheck.hpp"
 #include "server/VerifierProcess.hpp"
@@ -55,7 +56,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
   // HTTP threads and workers each hold a connection at most.
   const int connections = options.threads + options.workers + 1;
   if (options.database) {
-    storage = std::make_unique<server::PostgresStorage>(*options.database, connections);
+    storage =
+        std::make_unique<server::PostgresStorage>(*options.database, connections, options.migrate);
     log.line("storage: postgresql");
   } else {
     std::filesystem::create_directories(options.data);
@@ -67,8 +69,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
                 << lock.error << ")\n";
       return 1;
     }
-    storage =
-        std::make_unique<server::SqliteStorage>(options.data / "shapefall.db", options.threads + 1);
+    storage = std::make_unique<server::SqliteStorage>(options.data / "shapefall.db",
+                                                      options.threads + 1, options.migrate);
     storage->releaseAll();
     log.line("storage: sqlite " + (options.data / "shapefall.db").string());
   }
@@ -100,24 +102,37 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
   // keeps the server's (and refuses a user named on the command line).
   const std::string verifyUser =
       ::geteuid() == 0 && options.verifyUser.empty() ? "nobody" : options.verifyUser;
-  const server::VerifierProcess verifier(verifierProgram(), verifierLimits(), verifyUser);
+  const server::VerifierProcess verifier(
+      options.verifier.empty() ? verifierProgram() : options.verifier, verifierLimits(),
+      verifyUser);
   // No run is taken before the verifier has verified a known one here.
   std::string error;
   const auto known = server::VerifierCheck::load(verifier.program().parent_path(), error);
-  const auto check = known ? server::VerifierCheck(*known).run(verifier)
-                           : server::VerifierCheck::Result{false, error, {}};
+  const std::optional<server::VerifierCheck> knownCheck =
+      known ? std::optional<server::VerifierCheck>(*known) : std::nullopt;
+  const auto check =
+      knownCheck ? knownCheck->run(verifier) : server::VerifierCheck::Result{false, error, {}};
   if (!check.ok) {
     std::cerr << "shapefall-server: the verifier " << verifier.program().string()
               << " does not work: " << check.problem << "\n";
     return 1;
   }
   if (!check.sandbox.empty()) log.line("verifier sandbox: " + check.sandbox + "; going on without");
-  server::VerificationWorkers workers(
-      *storage, verifier, log,
-      {.workers = options.workers,
-       .rules = game::kRulesVersion,
-       .node = nodeName(),
-       .decided = decided});
+  // The same check again after each failure of the verifier, to tell the
+  // server's fault from the replay's.
+  const auto recheck = [&](std::string& problem) {
+    const auto again = knownCheck->run(verifier);
+    problem = again.problem;
+    return again.ok;
+  };
+  server::VerificationWorkers workers(*storage, verifier, recheck, log,
+                                      {.workers = options.workers,
+                                       .rules = game::kRulesVersion,
+                                       .node = nodeName(),
+                                       .checked = true,
+                                       .decided = decided});
+
+  server::StorageUpkeep upkeep(*storage, log, {.keepDays = options.keepDays});
 
   server::ApiLimits limits;
   limits.enabled = options.rateLimits;

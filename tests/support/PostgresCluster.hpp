@@ -22,7 +22,8 @@ namespace testing_support {
 // folder. PostgreSQL refuses to run as root, so as root the folder is given
 // to the postgres user and every command runs through runuser; as anyone
 // else it runs as that user. Stopped (-m fast) and removed when this goes,
-// or by a watchdog when the test process dies without its destructors.
+// or by a watchdog when the test process dies without its destructors (a
+// crash, or ctest's timeout killing the test's whole process group).
 class PostgresCluster {
  public:
   PostgresCluster() {
@@ -40,9 +41,7 @@ class PostgresCluster {
     const std::string data = (dir_ / "data").string();
     run(bin_ + "/initdb -A trust -U postgres -E UTF8 --no-sync -D " + data + " >" +
         (dir_ / "initdb.log").string() + " 2>&1");
-    run(bin_ + "/pg_ctl -D " + data + " -l " + (dir_ / "server.log").string() + " -o \"-k " +
-        dir_.string() + " -c listen_addresses=127.0.0.1 -p " + std::to_string(port_) +
-        " -c fsync=off\" -w -t 60 start >/dev/null");
+    start();
     started_ = true;
     watch();
     run(bin_ + "/createdb -h 127.0.0.1 -p " + std::to_string(port_) + " -U postgres shapefall");
@@ -59,6 +58,19 @@ class PostgresCluster {
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
 
+  // Stops the database (-m fast: sessions are cut, as in a restart) and
+  // starts it again on the same port.
+  void stop() const {
+    run(bin_ + "/pg_ctl -D " + (dir_ / "data").string() + " -m fast -w stop >/dev/null");
+  }
+  void start() const {
+    run(bin_ + "/pg_ctl -D " + (dir_ / "data").string() + " -l " + (dir_ / "server.log").string() +
+        " -o \"-k " + dir_.string() + " -c listen_addresses=127.0.0.1 -p " + std::to_string(port_) +
+        " -c fsync=off\" -w -t 60 start >/dev/null");
+  }
+
+  const std::filesystem::path& folder() const { return dir_; }
+  unsigned short port() const { return port_; }
   std::string url() const {
     return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/shapefall";
   }
@@ -79,13 +91,15 @@ class PostgresCluster {
   }
   // pg_ctl's server outlives whoever started it: a watchdog process waits for
   // this one's end (its pipe closing, however the test ends, a crash too)
-  // and then stops the cluster.
+  // and then stops the cluster. The watchdog has a session of its own: a
+  // timeout that kills the test's process group must not take it along.
   void watch() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     watchdog_ = ::fork();
     if (watchdog_ < 0) throw std::runtime_error("fork");
     if (watchdog_ == 0) {
+      ::setsid();
       ::close(fds[1]);
       char c;
       while (::read(fds[0], &c, 1) != 0 && errno == EINTR) {
