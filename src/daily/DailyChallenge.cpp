@@ -196,6 +196,7 @@ GameState DailyChallenge::startRecord(const DailyCosmetics& cosmetics) {
   g.SceneTransition.currBall = cosmetics.ballTheme;
   g.SceneTransition.currTheme = cosmetics.squareTheme;
   g.SceneTransition.muted = cosmetics.muted;
+  g.GameManager.freeRevive = true;
   return g;
 }
 
