@@ -127,17 +127,6 @@ game::InputSignature::Frame playedFrame(platform::Engine& engine) {
   return f;
 }
 
-std::string hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
 std::string escaped(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -208,7 +197,7 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
     ended = over && over->activeInHierarchy();
     v.score = game::gameState().GameManager.score;
     v.course = course.hex();
-    v.inputs = hex(inputs.finish());
+    v.inputs = game::InputSignature::toHex(inputs.finish());
     refused = session->refusedReason();
     session->stopPlayback();
     engine.unloadScene();

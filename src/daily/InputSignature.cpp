@@ -94,6 +94,34 @@ std::string InputSignature::Builder::finish() const {
   return out;
 }
 
+std::string InputSignature::toHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+std::optional<std::string> InputSignature::fromHex(std::string_view hex) {
+  if (hex.size() != 2 * kBytes) return std::nullopt;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string out(kBytes, '\0');
+  for (std::size_t i = 0; i < kBytes; ++i) {
+    const int hi = digit(hex[2 * i]), lo = digit(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out[i] = static_cast<char>(hi * 16 + lo);
+  }
+  if (!valid(out)) return std::nullopt;
+  return out;
+}
+
 bool InputSignature::valid(std::string_view s) {
   return s.size() == kBytes && static_cast<std::uint8_t>(s[0]) == kFormat;
 }

@@ -85,6 +85,10 @@ class InputSignature {
     std::uint64_t nextTick_ = 1;
   };
 
+  // A signature as lowercase hex, and back (none unless it is exactly a
+  // valid signature's hex).
+  static std::string toHex(std::string_view signature);
+  static std::optional<std::string> fromHex(std::string_view hex);
   // Whether bytes is a signature of this format.
   static bool valid(std::string_view signature);
   // The estimated share (0 to 1) of run a's shingles that run b holds; none

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "daily/InputSignature.hpp"
+#include "server/InputCopies.hpp"
 #include "server/PgTransaction.hpp"
 
 namespace server {
@@ -12,7 +14,7 @@ namespace {
 
 // Numbered migrations: entry i brings the schema to version i + 1. Append
 // only; a released entry never changes.
-constexpr std::array<std::string_view, 1> kMigrations = {
+constexpr std::array<std::string_view, 2> kMigrations = {
     R"sql(
 CREATE TABLE players(
   id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -50,7 +52,26 @@ CREATE TABLE bests(
   PRIMARY KEY(board, player));
 CREATE INDEX bests_rank ON bests(board, score DESC, run);
 )sql",
+    // Copies judged by their inputs: each verified run's input signature,
+    // and its bands (InputSignature::bandKeys), the index a new run's
+    // candidates come from.
+    R"sql(
+ALTER TABLE runs ADD COLUMN inputs BYTEA;
+CREATE TABLE run_inputs(
+  board TEXT NOT NULL,
+  band BIGINT NOT NULL,
+  run BIGINT NOT NULL REFERENCES runs(id),
+  PRIMARY KEY(board, band, run));
+CREATE INDEX run_inputs_run ON run_inputs(run);
+)sql",
 };
+
+// A bigint[] parameter's text.
+std::string arrayText(const std::vector<std::int64_t>& values) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
+  return out + "}";
+}
 
 // Any constant shared by every node: the migrations' advisory lock.
 constexpr std::int64_t kMigrationLock = 0x5368617065;
@@ -268,23 +289,53 @@ Finish PostgresStorage::finish(const Verdict& v, const std::string& worker, std:
   Finish result = Finish::Recorded;
   bool verified = v.verified;
   std::string reason = v.reason;
+  InputCopies::Judgement copies;
+  const std::vector<std::int64_t> bands = game::InputSignature::bandKeys(v.inputs);
   if (verified) {
-    const PgResult same = (*db).exec(
-        "SELECT id FROM runs WHERE board = $1 AND course = $2 AND status = 'verified' AND "
-        "id <> $3 LIMIT 1",
-        {board, v.course, v.run});
-    if (same.rows() == 1) {
+    const PgResult near = (*db).exec(
+        "SELECT r.id, r.inputs, r.course FROM runs r WHERE r.board = $1 AND "
+        "r.status = 'verified' AND r.id <> $2 AND (r.course = $3 OR r.id IN (SELECT run FROM "
+        "run_inputs WHERE board = $1 AND band = ANY($4::bigint[]))) ORDER BY r.id LIMIT " +
+            std::to_string(InputCopies::kMaxCandidates),
+        {board, v.run, v.course, arrayText(bands)});
+    std::vector<InputCopies::Candidate> candidates;
+    for (int i = 0; i < near.rows(); ++i)
+      candidates.push_back({near.integer(i, 0), near.null(i, 1) ? std::string() : near.bytes(i, 1),
+                            near.text(i, 2)});
+    copies = InputCopies::judge(v.run, v.inputs, v.course, candidates);
+    if (copies.copyOf) {
       verified = false;
       result = Finish::Copy;
-      if (copyOf) *copyOf = same.integer(0, 0);
-      reason = "copy of run " + std::to_string(same.integer(0, 0));
+      if (copyOf) *copyOf = *copies.copyOf;
+      reason = InputCopies::reason(*copies.copyOf, copies.share);
     }
   }
   if (verified) {
+    // Runs acknowledged after this one that copied it lose their place first
+    // (the course index holds one verified run per course).
+    for (const auto& [later, share] : copies.laterCopies) {
+      const PgResult who = (*db).exec(
+          "UPDATE runs SET status = 'rejected', score = NULL, reason = $1, course = NULL, "
+          "inputs = NULL, decided = $2 WHERE id = $3 RETURNING player",
+          {InputCopies::reason(v.run, share), now, later});
+      (*db).exec("DELETE FROM run_inputs WHERE run = $1", {later});
+      (*db).exec("DELETE FROM bests WHERE board = $1 AND run = $2", {board, later});
+      if (who.rows() == 1)
+        (*db).exec(
+            "INSERT INTO bests(board, player, run, score) SELECT board, player, id, score FROM "
+            "runs WHERE board = $1 AND player = $2 AND status = 'verified' ORDER BY score DESC, "
+            "id ASC LIMIT 1 ON CONFLICT (board, player) DO NOTHING",
+            {board, who.integer(0, 0)});
+    }
     (*db).exec(
         "UPDATE runs SET status = 'verified', score = $1, reason = NULL, course = $2, "
-        "decided = $3, lease_owner = NULL, lease_until = NULL WHERE id = $4",
-        {v.score, v.course, now, v.run});
+        "decided = $3, lease_owner = NULL, lease_until = NULL, inputs = $5 WHERE id = $4",
+        {v.score, v.course, now, v.run, PgParam::bytes(v.inputs)});
+    if (!bands.empty())
+      (*db).exec(
+          "INSERT INTO run_inputs(board, band, run) SELECT $1, b, $2 FROM "
+          "unnest($3::bigint[]) AS b ON CONFLICT DO NOTHING",
+          {board, v.run, arrayText(bands)});
     (*db).exec(
         "INSERT INTO bests(board, player, run, score) VALUES($1, $2, $3, $4) "
         "ON CONFLICT (board, player) DO UPDATE SET run = excluded.run, score = excluded.score "

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "daily/InputSignature.hpp"
+#include "server/InputCopies.hpp"
 #include "server/SqliteStatement.hpp"
 #include "server/SqliteTransaction.hpp"
 
@@ -13,7 +15,7 @@ namespace {
 
 // Numbered migrations: entry i brings the schema to version i + 1. Append
 // only; a released entry never changes.
-constexpr std::array<std::string_view, 1> kMigrations = {
+constexpr std::array<std::string_view, 2> kMigrations = {
     R"sql(
 CREATE TABLE players(
   id INTEGER PRIMARY KEY,
@@ -51,7 +53,31 @@ CREATE TABLE bests(
   PRIMARY KEY(board, player));
 CREATE INDEX bests_rank ON bests(board, score DESC, run);
 )sql",
+    // Copies judged by their inputs: each verified run's input signature,
+    // and its bands (InputSignature::bandKeys), the index a new run's
+    // candidates come from.
+    R"sql(
+ALTER TABLE runs ADD COLUMN inputs BLOB;
+CREATE TABLE run_inputs(
+  board TEXT NOT NULL,
+  band INTEGER NOT NULL,
+  run INTEGER NOT NULL REFERENCES runs(id),
+  PRIMARY KEY(board, band, run)) WITHOUT ROWID;
+CREATE INDEX run_inputs_run ON run_inputs(run);
+)sql",
 };
+
+// The verified runs of a board that share a band with a signature, or its
+// course, earliest first: ?1 board, ?2 the run, ?3 its course, ?4.. the bands.
+std::string candidatesSql() {
+  std::string sql =
+      "SELECT r.id, r.inputs, r.course FROM runs r WHERE r.board = ?1 AND "
+      "r.status = 'verified' AND r.id <> ?2 AND (r.course = ?3 OR r.id IN (SELECT run FROM "
+      "run_inputs WHERE board = ?1 AND band IN (";
+  for (int i = 0; i < game::InputSignature::kBands; ++i)
+    sql += (i ? ", ?" : "?") + std::to_string(i + 4);
+  return sql + "))) ORDER BY r.id LIMIT " + std::to_string(InputCopies::kMaxCandidates);
+}
 
 // 1 + the players (other than the run's own) whose best beats (score, run):
 // higher, or equal and earlier.
@@ -329,29 +355,50 @@ Finish SqliteStorage::finish(const Verdict& v, const std::string& worker, std::i
   Finish result = Finish::Recorded;
   std::string reason = v.reason;
   bool verified = v.verified;
+  InputCopies::Judgement copies;
+  const std::vector<std::int64_t> bands = game::InputSignature::bandKeys(v.inputs);
   if (verified) {
-    SqliteStatement same(writer_.get(),
-                         "SELECT id FROM runs WHERE board = ?1 AND course = ?2 AND "
-                         "status = 'verified' AND id <> ?3 LIMIT 1");
-    same.bind(1, board).bind(2, v.course).bind(3, v.run);
-    if (same.step()) {
+    SqliteStatement near(writer_.get(), candidatesSql());
+    near.bind(1, board).bind(2, v.run).bind(3, v.course);
+    for (std::size_t i = 0; i < bands.size(); ++i) near.bind(static_cast<int>(i) + 4, bands[i]);
+    for (std::size_t i = bands.size(); i < static_cast<std::size_t>(game::InputSignature::kBands);
+         ++i)
+      near.bindNull(static_cast<int>(i) + 4);
+    std::vector<InputCopies::Candidate> candidates;
+    while (near.step()) candidates.push_back({near.integer(0), near.blob(1), near.text(2)});
+    copies = InputCopies::judge(v.run, v.inputs, v.course, candidates);
+    if (copies.copyOf) {
       verified = false;
       result = Finish::Copy;
-      if (copyOf) *copyOf = same.integer(0);
-      reason = "copy of run " + std::to_string(same.integer(0));
+      if (copyOf) *copyOf = *copies.copyOf;
+      reason = InputCopies::reason(*copies.copyOf, copies.share);
     }
   }
+  // Runs acknowledged after this one that copied it lose their place first
+  // (the course index holds one verified run per course).
+  if (verified)
+    for (const auto& [later, share] : copies.laterCopies) demoteCopy(later, v.run, share, now);
   SqliteStatement decide(writer_.get(),
                          "UPDATE runs SET status = ?1, score = ?2, reason = ?3, course = ?4, "
-                         "decided = ?5, lease_owner = NULL, lease_until = NULL WHERE id = ?6");
+                         "decided = ?5, lease_owner = NULL, lease_until = NULL, inputs = ?7 "
+                         "WHERE id = ?6");
   decide.bind(1, std::string_view(verified ? "verified" : "rejected"));
   if (verified) {
-    decide.bind(2, v.score).bindNull(3).bind(4, v.course);
+    decide.bind(2, v.score).bindNull(3).bind(4, v.course).bindBlob(7, v.inputs);
   } else {
-    decide.bindNull(2).bind(3, reason).bindNull(4);
+    decide.bindNull(2).bind(3, reason).bindNull(4).bindNull(7);
   }
   decide.bind(5, now).bind(6, v.run).run();
   if (verified) {
+    if (!bands.empty()) {
+      std::string sql = "INSERT OR IGNORE INTO run_inputs(board, band, run) VALUES";
+      for (std::size_t i = 0; i < bands.size(); ++i)
+        sql += (i ? ", (?1, ?" : " (?1, ?") + std::to_string(i + 3) + ", ?2)";
+      SqliteStatement band(writer_.get(), sql);
+      band.bind(1, board).bind(2, v.run);
+      for (std::size_t i = 0; i < bands.size(); ++i) band.bind(static_cast<int>(i) + 3, bands[i]);
+      band.run();
+    }
     SqliteStatement best(writer_.get(),
                          "INSERT INTO bests(board, player, run, score) VALUES(?1, ?2, ?3, ?4) "
                          "ON CONFLICT(board, player) DO UPDATE SET run = excluded.run, "
@@ -361,6 +408,28 @@ Finish SqliteStorage::finish(const Verdict& v, const std::string& worker, std::i
   }
   transaction.commit();
   return result;
+}
+
+void SqliteStorage::demoteCopy(std::int64_t run, std::int64_t of, double share, std::int64_t now) {
+  SqliteStatement who(writer_.get(), "SELECT board, player FROM runs WHERE id = ?1");
+  who.bind(1, run);
+  if (!who.step()) return;
+  const std::string board = who.text(0);
+  const std::int64_t player = who.integer(1);
+  SqliteStatement reject(writer_.get(),
+                         "UPDATE runs SET status = 'rejected', score = NULL, reason = ?1, "
+                         "course = NULL, inputs = NULL, decided = ?2 WHERE id = ?3");
+  reject.bind(1, InputCopies::reason(of, share)).bind(2, now).bind(3, run).run();
+  SqliteStatement unband(writer_.get(), "DELETE FROM run_inputs WHERE run = ?1");
+  unband.bind(1, run).run();
+  // The player's best comes again from the verified runs left.
+  SqliteStatement drop(writer_.get(), "DELETE FROM bests WHERE board = ?1 AND run = ?2");
+  drop.bind(1, board).bind(2, run).run();
+  SqliteStatement best(writer_.get(),
+                       "INSERT INTO bests(board, player, run, score) SELECT board, player, id, "
+                       "score FROM runs WHERE board = ?1 AND player = ?2 AND status = 'verified' "
+                       "ORDER BY score DESC, id ASC LIMIT 1 ON CONFLICT(board, player) DO NOTHING");
+  best.bind(1, board).bind(2, player).run();
 }
 
 }  // namespace server

@@ -58,6 +58,9 @@ class SqliteStorage final : public Storage {
   void migrate();
   // One submission's insert, inside the group's transaction (writer held).
   Submitted insertRun(const Submission& submission);
+  // Inside finish()'s transaction: a verified run acknowledged after `of`
+  // that copied it is rejected, and its player's best taken again.
+  void demoteCopy(std::int64_t run, std::int64_t of, double share, std::int64_t now);
 
   // A submission waiting for the group commit that takes it.
   struct Pending {

@@ -26,7 +26,7 @@ class VerificationWorkers {
     int workers = 1;
     std::uint32_t rules = 0;                  // the rules this build verifies
     std::string node;                         // this process's name in leases
-    int leaseSeconds = 6;  // renewed every two seconds while a child runs
+    int leaseSeconds = 6;                     // renewed every two seconds while a child runs
     std::chrono::milliseconds idlePoll{250};  // how often an idle worker looks again
     int maxAttempts = 5;  // claims before a run the server cannot verify is refused
   };

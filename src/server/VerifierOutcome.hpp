@@ -17,6 +17,7 @@ struct VerifierOutcome {
   std::int64_t score = 0;
   std::string course;  // hex fingerprint of the run's course
   std::string reason;  // for the player (Rejected) or the log (Unavailable)
+  std::string inputs;  // Verified: the run's input signature (game::InputSignature)
 };
 
 }  // namespace server

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "daily/InputSignature.hpp"
 #include "server/ChildProcess.hpp"
 #include "server/TempFile.hpp"
 
@@ -20,11 +21,11 @@ constexpr int kExitUsage = 2;
 constexpr int kExitRejected = 3;
 
 VerifierOutcome rejected(std::string reason) {
-  return {VerifierOutcome::Kind::Rejected, 0, {}, std::move(reason)};
+  return {VerifierOutcome::Kind::Rejected, 0, {}, std::move(reason), {}};
 }
 
 VerifierOutcome unavailable(std::string why) {
-  return {VerifierOutcome::Kind::Unavailable, 0, {}, std::move(why)};
+  return {VerifierOutcome::Kind::Unavailable, 0, {}, std::move(why), {}};
 }
 
 // The last line the program printed, as JSON (a null value when it is not).
@@ -68,14 +69,17 @@ VerifierOutcome VerifierProcess::verify(const std::string& board, std::int64_t c
   if (code == kExitVerified) {
     if (!line.is_object() || line.value("verdict", "") != "verified" || !line.contains("score") ||
         !line["score"].is_number_integer() || !line.contains("course") ||
-        !line["course"].is_string())
+        !line["course"].is_string() || !line.contains("inputs") || !line["inputs"].is_string())
       return unavailable("the verifier's verdict line is not one we know: " + exit.output);
+    const std::optional<std::string> inputs =
+        game::InputSignature::fromHex(line["inputs"].get<std::string>());
+    if (!inputs) return unavailable("the verifier's input signature is not one we know");
     const auto score = line["score"].get<std::int64_t>();
     // The verifier compares the claim too; a mismatch here is never ranked.
     if (score != claimed)
       return rejected("score " + std::to_string(claimed) + " claimed, " + std::to_string(score) +
                       " played");
-    return {VerifierOutcome::Kind::Verified, score, line["course"].get<std::string>(), {}};
+    return {VerifierOutcome::Kind::Verified, score, line["course"].get<std::string>(), {}, *inputs};
   }
   if (code == kExitRejected) {
     if (line.is_object() && line.contains("reason") && line["reason"].is_string())

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// Tells a copy of a verified run by its inputs (game::InputSignature): a run
+// is a copy of another when at least kThreshold of its inputs are that run's.
+// Judged in the order runs were acknowledged (their ids): a run can only be a
+// copy of an earlier one; a later verified run that holds the run's inputs is
+// a copy of it, whichever was verified first.
+class InputCopies {
+ public:
+  // The least share of a run's inputs found in an earlier run that makes it
+  // a copy. Chosen by measurement (bench/CopyBench and its README row): the
+  // nudged published runs share at least 0.75 of their inputs, independent
+  // honest runs of one board at most 0.2.
+  static constexpr double kThreshold = 0.5;
+  // Candidates compared in full per verdict, earliest first: every verified
+  // run that shares a band or the course, up to this many.
+  static constexpr int kMaxCandidates = 200;
+
+  // A verified run of the same board, found through the band index.
+  struct Candidate {
+    std::int64_t run = 0;
+    std::string inputs;  // its signature
+    std::string course;  // its course fingerprint
+  };
+  struct Judgement {
+    // The earliest acknowledged run this one is a copy of, and the share.
+    std::optional<std::int64_t> copyOf;
+    double share = 0.0;
+    // Runs acknowledged after this one that are copies of it, with shares.
+    std::vector<std::pair<std::int64_t, double>> laterCopies;
+  };
+
+  // run, inputs and course are those of the run being verified.
+  static Judgement judge(std::int64_t run, const std::string& inputs, const std::string& course,
+                         const std::vector<Candidate>& candidates);
+  // "copy of run N: P % of its inputs".
+  static std::string reason(std::int64_t of, double share);
+};
+
+}  // namespace server
