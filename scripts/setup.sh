@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev
   libboost-dev nlohmann-json3-dev libssl-dev libsqlite3-dev libpq-dev postgresql
   libcpp-httplib-dev
+  # the verifier's system-call allow-list
+  libseccomp-dev
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/storage/FileStore.hpp"
 #include "platform/storage/Storage.hpp"
 #include "platform/storage/ThreadedFileWriter.hpp"
 #include "scenes/SceneRegistry.hpp"
@@ -47,8 +48,8 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
     // Made now, so a path that cannot be a folder (a file stands there) is
     // refused before anything runs, rather than failing every save.
     std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (!std::filesystem::is_directory(options.dataDir, ec)) {
+    if (!platform::FileStore::inMemory()) std::filesystem::create_directories(options.dataDir, ec);
+    if (!platform::FileStore::inMemory() && !std::filesystem::is_directory(options.dataDir, ec)) {
       std::fprintf(stderr, "shapefall: --data-dir '%s' is not a folder that can be made\n",
                    options.dataDir.c_str());
       return false;
@@ -57,8 +58,10 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
   }
 #ifndef __EMSCRIPTEN__
   // Saves off the frame; without threads (the browser) the default writer
-  // writes at once.
-  platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
+  // writes at once, and so it does where files live in memory (the
+  // verifier, which may start no thread).
+  if (!platform::FileStore::inMemory())
+    platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
   // A replay's folder outlives a copy that was killed while playing one.
   TempDirectory::removeStale();
 #endif

@@ -1,6 +1,6 @@
 #include "app/RunSession.hpp"
 
-#include <fstream>
+#include <span>
 
 #include "ads/googleads.hpp"
 #include "app/ReplayAds.hpp"
@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/storage/FileStore.hpp"
 #include "platform/storage/FileWriter.hpp"
 #include "platform/storage/Storage.hpp"
 #include "profile/PlayerDataCodec.hpp"
@@ -33,11 +34,13 @@ std::string saveBytes(const game::PlayerData& profile) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// Through the file store, so a verifier that keeps its files in memory
+// writes nothing to disk. Fast: the folder does not outlive the replay.
 bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  return platform::FileStore::replace(path, std::span(data, bytes.size()),
+                                      platform::Durability::Fast)
+             .status != platform::FileStore::WriteStatus::Failed;
 }
 
 }  // namespace

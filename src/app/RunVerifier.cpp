@@ -216,6 +216,11 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
   return v;
 }
 
+void RunVerifier::warmUp(const game::DailyChallenge& board) {
+  const Replay start = RunSession::dailyStart(board, {}, std::nullopt);
+  verify(board, 0, ReplayCodec::encode(start));
+}
+
 std::string RunVerifier::json(const Verdict& v) {
   if (!v.verified) return "{\"verdict\":\"rejected\",\"reason\":\"" + escaped(v.reason) + "\"}";
   char seconds[32];

@@ -52,6 +52,9 @@ class RunVerifier {
 
   static Verdict verify(const game::DailyChallenge& board, std::int64_t claimed,
                         std::string_view replayBytes);
+  // Plays the board's start once, without a frame, so that whatever a run
+  // loads on its first use is loaded: before the verifier shuts itself in.
+  static void warmUp(const game::DailyChallenge& board);
 
   // The verdict as the one JSON line the verifier prints (no newline).
   static std::string json(const Verdict& verdict);

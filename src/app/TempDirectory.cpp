@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "platform/storage/FileStore.hpp"
 
 namespace app {
 namespace {
@@ -38,6 +41,14 @@ pid_t ownerOf(std::string_view name) {
 }  // namespace
 
 TempDirectory::TempDirectory() {
+  if (platform::FileStore::inMemory()) {
+    // Files live in memory: a name of its own is all a folder needs there.
+    static std::atomic<unsigned> next{0};
+    path_ = std::filesystem::path("/tmp") / (std::string(kPrefix) + std::to_string(::getpid()) +
+                                             "-memory-" + std::to_string(++next));
+    inMemory_ = true;
+    return;
+  }
   std::string pattern =
       (base() / (std::string(kPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
   // mkdtemp makes the directory private (0700) and never reuses one.
@@ -45,12 +56,13 @@ TempDirectory::TempDirectory() {
 }
 
 TempDirectory::~TempDirectory() {
-  if (path_.empty()) return;
+  if (path_.empty() || inMemory_) return;
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }
 
 int TempDirectory::removeStale() {
+  if (platform::FileStore::inMemory()) return 0;
   std::error_code ec;
   std::vector<std::filesystem::path> stale;
   for (const auto& entry : std::filesystem::directory_iterator(base(), ec)) {

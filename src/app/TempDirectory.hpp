@@ -6,7 +6,9 @@ namespace app {
 
 // A fresh, empty directory under the system's temporary folder,
 // "shapefall-replay-<pid>-XXXXXX", removed with everything in it when this
-// goes. Its path is empty when none could be made.
+// goes. Its path is empty when none could be made. While files are kept in
+// memory (platform::FileStore::keepInMemory) it is only a fresh name: nothing
+// is made on disk.
 class TempDirectory {
  public:
   TempDirectory();
@@ -23,6 +25,7 @@ class TempDirectory {
 
  private:
   std::filesystem::path path_;
+  bool inMemory_ = false;
 };
 
 }  // namespace app

@@ -1,16 +1,29 @@
 // shapefall-verify: plays a submitted daily run again and prints the verdict
 // as one JSON line (see RunVerifier). The server runs it in a child process
-// under CPU, memory and wall-time limits.
-//   shapefall-verify --board daily-YYYY-MM-DD --claimed N FILE
-// Exit 0 verified, 3 rejected, 2 a usage error (bad flags, no such file).
+// under CPU, memory and wall-time limits, with the replay on its standard
+// input:
+//   shapefall-verify --board daily-YYYY-MM-DD --claimed N [--user NAME] [FILE]
+// Everything it needs is loaded first; then it shuts itself in
+// (VerifierSandbox) and only then reads the replay, from FILE when one is
+// named (opened before, read after) or else from standard input. A line
+// "sandbox: ..." before the verdict says what the kernel would not give.
+// Exit 0 verified, 3 rejected, 2 a usage error (bad flags, no such file), 4
+// the sandbox cannot be entered ("sandbox failed: ..." on stdout).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/ReplayCodec.hpp"
 #include "app/RunVerifier.hpp"
+#include "app/VerifierSandbox.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "platform/storage/FileStore.hpp"
 
@@ -19,9 +32,26 @@ namespace {
 int usage(const std::string& why) {
   std::fprintf(stderr,
                "shapefall-verify: %s\nusage: shapefall-verify --board daily-YYYY-MM-DD "
-               "--claimed N FILE\n",
+               "--claimed N [--user NAME] [FILE]\n",
                why.c_str());
   return 2;
+}
+
+// All of standard input, up to limit + 1 bytes (one more tells it is too long).
+std::optional<std::string> readInput(std::size_t limit, std::string& error) {
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(0, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      return std::nullopt;
+    }
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > limit) return bytes;
+  }
 }
 
 }  // namespace
@@ -30,6 +60,10 @@ int main(int argc, char** argv) {
   std::optional<game::DailyChallenge> board;
   std::optional<long long> claimed;
   std::string file;
+  app::VerifierSandbox::Settings sandbox;
+#ifdef SHAPEFALL_SANITIZED
+  sandbox.wide = true;
+#endif
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -43,25 +77,58 @@ int main(int argc, char** argv) {
       if (ec != std::errc{} || end != v.data() + v.size() || n < 0)
         return usage("bad claimed score '" + std::string(v) + "'");
       claimed = n;
+    } else if (arg == "--user" && hasValue) {
+      sandbox.user = argv[++i];
+      if (sandbox.user.empty()) return usage("--user needs a name");
     } else if (!arg.starts_with("-") && file.empty()) {
       file = arg;
     } else {
       return usage("unexpected argument '" + std::string(arg) + "'");
     }
   }
-  if (!board || !claimed || file.empty()) return usage("--board, --claimed and FILE are needed");
-
-  using platform::FileStore;
-  const FileStore::ReadResult r =
-      FileStore::read(file, app::ReplayCodec::kMaxFileBytes, FileStore::Links::Follow);
-  app::RunVerifier::Verdict verdict;
-  if (r.status == FileStore::ReadStatus::Missing) return usage("no such file '" + file + "'");
-  if (r.status == FileStore::ReadStatus::Failed) {
-    verdict.reason = "the replay cannot be read: " + r.error;
-  } else {
-    const std::string_view bytes(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
-    verdict = app::RunVerifier::verify(*board, *claimed, bytes);
+  if (!board || !claimed) return usage("--board and --claimed are needed");
+  if (!file.empty()) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) return usage("no such file '" + file + "'");
+    if (fd < 0) return usage("cannot open '" + file + "': " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      app::RunVerifier::Verdict verdict;
+      verdict.reason = "the replay cannot be read: " + file + " is not a regular file";
+      std::printf("%s\n", app::RunVerifier::json(verdict).c_str());
+      return 3;
+    }
+    if (::dup2(fd, 0) < 0) return usage(std::string("dup2: ") + std::strerror(errno));
+    ::close(fd);
   }
+
+  // Nothing on disk from here on, and everything loaded while files can
+  // still be opened.
+  platform::FileStore::keepInMemory();
+  // A buffer of our own: stdio would otherwise ask the terminal about
+  // stdout at the first print, a call the sandbox refuses.
+  static char outBuffer[16 * 1024];
+  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  app::RunVerifier::warmUp(*board);
+  const app::VerifierSandbox::Entered entered = app::VerifierSandbox::enter(sandbox);
+  if (!entered.ok) {
+    // Said on stdout too: the server reads nothing else.
+    std::printf("sandbox failed: %s\n", entered.error.c_str());
+    std::fprintf(stderr, "shapefall-verify: cannot enter the sandbox: %s\n", entered.error.c_str());
+    return 4;
+  }
+  if (!entered.missing.empty()) std::printf("sandbox: %s\n", entered.missing.c_str());
+
+  app::RunVerifier::Verdict verdict;
+  std::string error;
+  const auto bytes = readInput(app::ReplayCodec::kMaxFileBytes, error);
+  if (!bytes)
+    verdict.reason = "the replay cannot be read: " + error;
+  else if (bytes->size() > app::ReplayCodec::kMaxFileBytes)
+    verdict.reason =
+        "the replay is larger than " + std::to_string(app::ReplayCodec::kMaxFileBytes) + " bytes";
+  else
+    verdict = app::RunVerifier::verify(*board, *claimed, *bytes);
   std::printf("%s\n", app::RunVerifier::json(verdict).c_str());
   std::fflush(stdout);
   return verdict.verified ? 0 : 3;

@@ -168,22 +168,9 @@ std::optional<std::string> BoardApi::readSubmitted(const platform::HttpResponse&
 std::optional<BoardApi::RunStatus> BoardApi::readRunStatus(const platform::HttpResponse& r,
                                                            std::string& error) {
   if (!expect(r, error)) return std::nullopt;
-  const json j = object(r);
-  if (j.is_discarded()) return error = "bad answer", std::nullopt;
-  RunStatus s;
-  const std::string status = text(j, "status");
-  if (status == "queued" || status == "claimed")
-    s.state = RunStatus::State::Queued;
-  else if (status == "verified")
-    s.state = RunStatus::State::Verified;
-  else if (status == "rejected")
-    s.state = RunStatus::State::Rejected;
-  else
-    return error = "bad answer", std::nullopt;
-  s.score = integer(j, "score");
-  s.rank = integer(j, "rank");
-  s.count = integer(j, "count");
-  s.reason = printable(text(j, "reason"));
+  std::optional<RunStatus> s = RunStatus::fromJson(r.body);
+  if (!s) return error = "bad answer", std::nullopt;
+  if (s->reason) s->reason = printable(*s->reason);
   return s;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "daily/RunStatus.hpp"
 #include "platform/net/HttpRequest.hpp"
 #include "platform/net/HttpResponse.hpp"
 
@@ -22,13 +23,8 @@ class BoardApi {
   struct Player {
     std::string id, token;
   };
-  struct RunStatus {
-    enum class State { Queued, Verified, Rejected } state = State::Queued;
-    std::int64_t score = 0;
-    std::int64_t rank = 0;   // 0 when not ranked
-    std::int64_t count = 0;  // runs on the board, when the server says; else 0
-    std::string reason;
-  };
+  // The server's own type: "claimed" reads as queued, count is players.
+  using RunStatus = game::RunStatus;
   struct Entry {
     std::int64_t rank = 0;
     std::string name;

@@ -234,12 +234,12 @@ void Leaderboard::poll() {
                           if (!s || s->state == BoardApi::RunStatus::State::Queued) return;
                           if (s->state == BoardApi::RunStatus::State::Rejected) {
                             f.status.state = State::Rejected;
-                            f.status.reason = s->reason.empty() ? "refused" : s->reason;
+                            f.status.reason = s->reason.value_or("").empty() ? "refused" : *s->reason;
                           } else {
                             f.verdict = f.status;
                             f.verdict.state = State::Verified;
-                            f.verdict.score = s->score;
-                            f.verdict.rank = s->rank;
+                            f.verdict.score = s->score.value_or(0);
+                            f.verdict.rank = s->rank.value_or(0);
                             f.verdict.count = s->count;
                             // "of N today" needs the board's size.
                             if (s->count == 0) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "daily/DailyChallenge.hpp"
+#include "daily/RunStatus.hpp"
 #include "server/Crypto.hpp"
 #include "server/Reply.hpp"
 
@@ -17,17 +18,6 @@ constexpr std::size_t kTokenBytes = 16;  // 128 bits
 constexpr std::int64_t kMaxClaim = 1'000'000'000'000'000;
 
 std::int64_t unixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-std::vector<std::string_view> segments(std::string_view path) {
-  std::vector<std::string_view> out;
-  while (!path.empty()) {
-    const auto slash = path.find('/');
-    out.push_back(path.substr(0, slash));
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  return out;
-}
 
 // A positive decimal number with nothing around it.
 std::optional<std::int64_t> number(std::string_view text, std::int64_t max) {
@@ -92,48 +82,85 @@ bool Api::owns(std::string_view target) {
           target[kPrefix.size() - 1] == '?');
 }
 
-std::uint64_t Api::bodyLimit(const Request& request) {
+// The API's routes. A path that matches a shape with another method gets
+// 405 and the shape's methods in Allow.
+const std::array<Api::Entry, 7> Api::kRoutes = {{
+    {{http::verb::post, "players", kBodyLimit, false, ApiRoute::Limit::NewPlayer,
+      ApiRoute::Work::Write},
+     &Api::createPlayer},
+    {{http::verb::put, "players/*/name", kBodyLimit, true, ApiRoute::Limit::None,
+      ApiRoute::Work::Write},
+     &Api::setName},
+    {{http::verb::get, "daily", 0, false, ApiRoute::Limit::None, ApiRoute::Work::Write},
+     &Api::daily},
+    {{http::verb::get, "boards/*", 0, false, ApiRoute::Limit::None, ApiRoute::Work::Read},
+     &Api::board},
+    {{http::verb::post, "boards/*/runs", kReplayLimit, true, ApiRoute::Limit::Run,
+      ApiRoute::Work::Write},
+     &Api::submit},
+    {{http::verb::get, "runs/*", 0, false, ApiRoute::Limit::None, ApiRoute::Work::Read}, &Api::run},
+    {{http::verb::get, "runs/*/replay", 0, false, ApiRoute::Limit::None, ApiRoute::Work::Read},
+     &Api::replay},
+}};
+
+const Api::Entry* Api::match(const Request& request, ApiRoute::Params& params, std::string& allow) {
+  allow.clear();
   const std::string_view target(request.target().data(), request.target().size());
-  if (request.method() == http::verb::post && target.starts_with("/api/v1/boards/"))
-    return kReplayLimit;
-  return kBodyLimit;
+  const std::string_view path = target.substr(0, target.find('?'));
+  if (!path.starts_with(kPrefix)) return nullptr;
+  const std::string_view rest = path.substr(kPrefix.size());
+  for (const Entry& e : kRoutes) {
+    ApiRoute::Params p{};
+    if (!e.route.matches(rest, p)) continue;
+    if (e.route.method == request.method()) {
+      params = p;
+      return &e;
+    }
+    const auto name = http::to_string(e.route.method);
+    if (!allow.empty()) allow += ", ";
+    allow.append(name.data(), name.size());
+  }
+  return nullptr;
+}
+
+const ApiRoute* Api::route(const Request& request, ApiRoute::Params& params, std::string& allow) {
+  const Entry* e = match(request, params, allow);
+  return e ? &e->route : nullptr;
+}
+
+std::uint64_t Api::bodyLimit(const Request& request) {
+  ApiRoute::Params params;
+  std::string allow;
+  const ApiRoute* r = route(request, params, allow);
+  return r ? r->bodyLimit : kBodyLimit;
 }
 
 Response Api::handle(const Request& request, const Peer& peer) {
+  ApiRoute::Params params{};
+  std::string allow;
+  const Entry* entry = match(request, params, allow);
+  if (!entry) {
+    if (!allow.empty()) return Reply::methodNotAllowed(allow);
+    return Reply::error(http::status::not_found, "not found");
+  }
+  const ApiRoute* r = &entry->route;
   const std::string_view target(request.target().data(), request.target().size());
   const auto question = target.find('?');
-  const std::string_view path = target.substr(0, question);
   const std::string_view query =
       question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-  if (!path.starts_with(kPrefix)) return Reply::error(http::status::not_found, "not found");
-  const auto parts = segments(path.substr(kPrefix.size()));
-  const auto method = request.method();
-  const auto is = [&](std::initializer_list<std::string_view> shape) {
-    if (parts.size() != shape.size()) return false;
-    std::size_t i = 0;
-    for (const auto s : shape) {
-      if (!s.empty() && parts[i] != s) return false;
-      if (s.empty() && parts[i].empty()) return false;
-      ++i;
-    }
-    return true;
-  };
-  const bool get = method == http::verb::get;
-
-  if (is({"players"}))
-    return method == http::verb::post ? createPlayer(request, peer)
-                                      : Reply::methodNotAllowed("POST");
-  if (is({"players", "", "name"}))
-    return method == http::verb::put ? setName(request, parts[1]) : Reply::methodNotAllowed("PUT");
-  if (is({"daily"})) return get ? daily(request) : Reply::methodNotAllowed("GET");
-  if (is({"boards", ""}))
-    return get ? board(request, parts[1], query) : Reply::methodNotAllowed("GET");
-  if (is({"boards", "", "runs"}))
-    return method == http::verb::post ? submit(request, parts[1]) : Reply::methodNotAllowed("POST");
-  if (is({"runs", ""})) return get ? run(request, parts[1]) : Reply::methodNotAllowed("GET");
-  if (is({"runs", "", "replay"}))
-    return get ? replay(request, parts[1]) : Reply::methodNotAllowed("GET");
-  return Reply::error(http::status::not_found, "not found");
+  std::int64_t player = 0;
+  if (r->bearer) {
+    const auto who = authenticate(request);
+    if (!who) return unauthorized();
+    player = *who;
+  }
+  if (limits_.enabled) {
+    int wait = 0;
+    if (r->limit == ApiRoute::Limit::NewPlayer) wait = newPlayers_.take(peer.address);
+    if (r->limit == ApiRoute::Limit::Run) wait = runs_.take(std::to_string(player));
+    if (wait) return Reply::tooMany(wait);
+  }
+  return (this->*entry->handler)({request, peer, params, query, player});
 }
 
 std::optional<std::int64_t> Api::authenticate(const Request& request) {
@@ -149,21 +176,17 @@ std::optional<std::int64_t> Api::authenticate(const Request& request) {
   return storage_.playerByToken(Crypto::sha256Hex(token));
 }
 
-Response Api::createPlayer(const Request&, const Peer& peer) {
-  if (limits_.enabled)
-    if (const int wait = newPlayers_.take(peer.address)) return Reply::tooMany(wait);
+Response Api::createPlayer(const Call&) {
   const std::string token = Crypto::randomHex(kTokenBytes);
   const std::int64_t id = storage_.createPlayer(Crypto::sha256Hex(token), unixNow());
   return Reply::json(http::status::created, {{"id", id}, {"token", token}});
 }
 
-Response Api::setName(const Request& request, std::string_view idText) {
-  const auto player = authenticate(request);
-  if (!player) return unauthorized();
-  const auto id = number(idText, INT64_MAX);
-  if (!id || *id != *player)
+Response Api::setName(const Call& call) {
+  const auto id = number(call.params[0], INT64_MAX);
+  if (!id || *id != call.player)
     return Reply::error(http::status::forbidden, "the token is not this player's");
-  const auto body = nlohmann::json::parse(request.body(), nullptr, false);
+  const auto body = nlohmann::json::parse(call.request.body(), nullptr, false);
   if (body.is_discarded() || !body.is_object())
     return Reply::error(http::status::bad_request, "the body is not a JSON object");
   if (!body.contains("name") || !body["name"].is_string())
@@ -171,11 +194,11 @@ Response Api::setName(const Request& request, std::string_view idText) {
   const std::string name = body["name"].get<std::string>();
   if (const auto problem = nameProblem(name))
     return Reply::error(http::status::bad_request, *problem);
-  storage_.setName(*player, name);
-  return Reply::json(http::status::ok, {{"id", *player}, {"name", name}});
+  storage_.setName(call.player, name);
+  return Reply::json(http::status::ok, {{"id", call.player}, {"name", name}});
 }
 
-Response Api::daily(const Request&) {
+Response Api::daily(const Call&) {
   const auto today = game::DailyChallenge::today();
   const int rules = storage_.openBoard(today.board(), static_cast<int>(rules_), unixNow());
   // The seed as a decimal string: a 64-bit number does not survive a
@@ -188,12 +211,9 @@ Response Api::daily(const Request&) {
                                         {"closes", today.closes()}});
 }
 
-Response Api::submit(const Request& request, std::string_view boardId) {
-  const auto player = authenticate(request);
-  if (!player) return unauthorized();
-  if (limits_.enabled)
-    if (const int wait = runs_.take(std::to_string(*player))) return Reply::tooMany(wait);
-  const auto challenge = game::DailyChallenge::fromBoard(boardId);
+Response Api::submit(const Call& call) {
+  const Request& request = call.request;
+  const auto challenge = game::DailyChallenge::fromBoard(call.params[0]);
   if (!challenge) return badBoard();
   const std::int64_t now = unixNow();
   if (now < challenge->opens())
@@ -212,32 +232,33 @@ Response Api::submit(const Request& request, std::string_view boardId) {
   const std::string board = challenge->board();
   storage_.openBoard(board, static_cast<int>(rules_), now);
   const Submitted submitted = storage_.submit(
-      {board, *player, *claimed, Crypto::sha256Hex(request.body()), request.body(), now});
+      {board, call.player, *claimed, Crypto::sha256Hex(request.body()), request.body(), now});
   if (submitted.fresh && queued_) queued_();
-  const std::string status = submitted.status == "claimed" ? "queued" : submitted.status;
-  return Reply::json(http::status::accepted, {{"run", submitted.run}, {"status", status}});
+  const auto state = game::RunStatus::fromStored(submitted.status);
+  return Reply::json(
+      http::status::accepted,
+      {{"run", submitted.run},
+       {"status", game::RunStatus::name(state.value_or(game::RunStatus::State::Queued))}});
 }
 
-Response Api::run(const Request&, std::string_view idText) {
-  const auto id = number(idText, INT64_MAX);
+Response Api::run(const Call& call) {
+  const auto id = number(call.params[0], INT64_MAX);
   const auto info = id ? storage_.run(*id) : std::nullopt;
   if (!info) return Reply::error(http::status::not_found, "no such run");
-  nlohmann::json body{{"run", info->id},
-                      {"board", info->board},
-                      {"status", info->status == "claimed" ? "queued" : info->status},
-                      {"claimed", info->claimed},
-                      {"score", nullptr},
-                      {"rank", nullptr},
-                      {"count", info->boardCount},
-                      {"reason", nullptr}};
-  if (info->score) body["score"] = *info->score;
-  if (info->rank) body["rank"] = *info->rank;
-  if (info->reason) body["reason"] = *info->reason;
-  return Reply::json(http::status::ok, body);
+  game::RunStatus status;
+  status.run = info->id;
+  status.board = info->board;
+  status.state = game::RunStatus::fromStored(info->status).value_or(game::RunStatus::State::Queued);
+  status.claimed = info->claimed;
+  status.score = info->score;
+  status.rank = info->rank;
+  status.count = info->boardCount;
+  status.reason = info->reason;
+  return Reply::jsonText(http::status::ok, status.toJson());
 }
 
-Response Api::replay(const Request&, std::string_view idText) {
-  const auto id = number(idText, INT64_MAX);
+Response Api::replay(const Call& call) {
+  const auto id = number(call.params[0], INT64_MAX);
   auto bytes = id ? storage_.verifiedReplay(*id) : std::nullopt;
   if (!bytes) return Reply::error(http::status::not_found, "no verified run by that id");
   Response response(http::status::ok, 11);
@@ -248,8 +269,9 @@ Response Api::replay(const Request&, std::string_view idText) {
   return response;
 }
 
-Response Api::board(const Request&, std::string_view boardId, std::string_view query) {
-  const auto challenge = game::DailyChallenge::fromBoard(boardId);
+Response Api::board(const Call& call) {
+  const std::string_view query = call.query;
+  const auto challenge = game::DailyChallenge::fromBoard(call.params[0]);
   if (!challenge) return badBoard();
   int limit = kBoardLimit;
   if (const auto text = queryValue(query, "limit")) {

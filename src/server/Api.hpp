@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "server/ApiLimits.hpp"
+#include "server/ApiRoute.hpp"
 #include "server/HttpTypes.hpp"
 #include "server/RateLimiter.hpp"
 #include "server/Storage.hpp"
@@ -29,19 +31,42 @@ class Api {
 
   // Whether the target is the API's.
   static bool owns(std::string_view target);
-  // The body limit for a request with these headers.
+  // The route a request takes: its method on its path's shape. nullptr when
+  // none; then `allow` lists the methods the path takes ("" for an unknown
+  // path: 404, else 405).
+  static const ApiRoute* route(const Request& request, ApiRoute::Params& params,
+                               std::string& allow);
+  // The body limit for a request with these headers: its route's, or the
+  // smallest for a request that has none (it is refused unread anyway).
   static std::uint64_t bodyLimit(const Request& request);
 
   Response handle(const Request& request, const Peer& peer);
 
  private:
-  Response createPlayer(const Request& request, const Peer& peer);
-  Response setName(const Request& request, std::string_view id);
-  Response daily(const Request& request);
-  Response submit(const Request& request, std::string_view board);
-  Response run(const Request& request, std::string_view id);
-  Response replay(const Request& request, std::string_view id);
-  Response board(const Request& request, std::string_view board, std::string_view query);
+  // What a handler gets: the request, its "*" segments and query, and the
+  // player its token names (routes that need one).
+  struct Call {
+    const Request& request;
+    const Peer& peer;
+    const ApiRoute::Params& params;
+    std::string_view query;
+    std::int64_t player;
+  };
+  using Handler = Response (Api::*)(const Call&);
+  struct Entry {
+    ApiRoute route;
+    Handler handler;
+  };
+  static const std::array<Entry, 7> kRoutes;
+  static const Entry* match(const Request& request, ApiRoute::Params& params, std::string& allow);
+
+  Response createPlayer(const Call& call);
+  Response setName(const Call& call);
+  Response daily(const Call& call);
+  Response submit(const Call& call);
+  Response run(const Call& call);
+  Response replay(const Call& call);
+  Response board(const Call& call);
   // The player the bearer token names; nothing when it is missing or unknown.
   std::optional<std::int64_t> authenticate(const Request& request);
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,10 +40,27 @@ void limit(pid_t pid, int resource, rlim_t soft, rlim_t hard) {
     throw std::runtime_error(std::string("prlimit: ") + std::strerror(errno));
 }
 
+// A sealed, close-on-exec memory file holding bytes, read from its start.
+platform::UniqueFd memoryFile(std::string_view bytes) {
+  platform::UniqueFd fd(::memfd_create("shapefall-input", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!fd.valid()) throw std::runtime_error(std::string("memfd_create: ") + std::strerror(errno));
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error(std::string("write input: ") + std::strerror(errno));
+    done += static_cast<std::size_t>(n);
+  }
+  ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  if (::lseek(fd.get(), 0, SEEK_SET) != 0)
+    throw std::runtime_error(std::string("lseek input: ") + std::strerror(errno));
+  return fd;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const Limits& limits) {
+                           const Limits& limits, std::string_view input) {
+  const platform::UniqueFd inputFile = memoryFile(input);
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0)
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -50,7 +68,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   platform::UniqueFd writeEnd(pipeFds[1]);
 
   SpawnSettings s;
-  posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&s.actions, inputFile.get(), 0);
   posix_spawn_file_actions_adddup2(&s.actions, writeEnd.get(), 1);
   posix_spawn_file_actions_addopen(&s.actions, 2, "/dev/null", O_WRONLY, 0);
   // Nothing else of the server's: Asio's sockets are not close-on-exec, and

@@ -6,18 +6,20 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/storage/UniqueFd.hpp"
 
 namespace server {
 
-// A program started with posix_spawn: stdin and stderr on /dev/null, stdout
-// on a pipe this object reads, no other descriptor of the server's, an empty signal mask and
-// default dispositions (whatever the server blocks for its own signal handling), its own process
-// group, and a minimal environment (nothing of the server's, which may hold
-// a database password). Killed and reaped when it goes, so no child outlives
-// its owner's interest in it.
+// A program started with posix_spawn: stdin reading the given bytes (a sealed
+// memory file, so nothing is written to disk and the child cannot change
+// them), stderr on /dev/null, stdout on a pipe this object reads, no other descriptor of the
+// server's, an empty signal mask and default dispositions (whatever the server blocks for its own
+// signal handling), its own process group, and a minimal environment (nothing of the server's,
+// which may hold a database password). Killed and reaped when it goes, so no child outlives its
+// owner's interest in it.
 class ChildProcess {
  public:
   struct Limits {
@@ -33,10 +35,11 @@ class ChildProcess {
     std::string output;         // stdout, up to the cap
   };
 
-  // Starts program with args (argv[0] is the program). Throws
-  // std::runtime_error with errno's text when it cannot be started.
+  // Starts program with args (argv[0] is the program) and input on its
+  // standard input. Throws std::runtime_error with errno's text when it
+  // cannot be started.
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
-               const Limits& limits);
+               const Limits& limits, std::string_view input = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -45,13 +48,14 @@ class ChildProcess {
 
   // Reads stdout (at most outputCap bytes are kept) until the child ends or
   // wallTime passes; tick is called every kTick and may answer false to
-  // stop the child. Call once.
+  // stop the child. At either limit the child's whole process group is
+  // killed. Call once.
   Exit wait(std::chrono::milliseconds wallTime, std::size_t outputCap,
             const std::function<bool()>& tick);
 
  private:
   void kill();
-  pid_t pid_ = -1;  // -1 once reaped
+  pid_t pid_ = -1;  // also its process group's id  // -1 once reaped
   platform::UniqueFd output_;
 };
 

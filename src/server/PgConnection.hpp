@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "server/PgResult.hpp"
+#include "server/StorageSql.hpp"
 
 namespace server {
 
@@ -31,19 +33,24 @@ struct PgParam {
 };
 
 // One libpq connection, finished when it goes. Statements take their values
-// only as parameters ($1, $2, ...). Throws std::runtime_error with the
-// server's message when a statement fails or the connection cannot be made.
+// only as parameters ($1, $2, ...). Throws Error with the server's message
+// when a statement fails, std::runtime_error when the connection cannot be
+// made. Not thread-safe: one user at a time.
 class PgConnection {
  public:
-  // A failed statement, with its SQLSTATE ("23505": a unique key taken).
+  // A failed statement, with its SQLSTATE ("23505": a unique key taken), and
+  // whether the connection itself failed (the server went away or restarted):
+  // then the statement may not have run, and only a fresh connection helps.
   class Error : public std::runtime_error {
    public:
-    Error(const std::string& message, std::string state)
-        : std::runtime_error(message), state_(std::move(state)) {}
+    Error(const std::string& message, std::string state, bool lost)
+        : std::runtime_error(message), state_(std::move(state)), lost_(lost) {}
     const std::string& state() const { return state_; }
+    bool lost() const { return lost_; }
 
    private:
     std::string state_;
+    bool lost_;
   };
 
   explicit PgConnection(const std::string& url);
@@ -51,12 +58,24 @@ class PgConnection {
   PgConnection(const PgConnection&) = delete;
   PgConnection& operator=(const PgConnection&) = delete;
 
+  // Runs SQL as it is; without parameters it may hold several statements
+  // (migrations).
   PgResult exec(std::string_view sql, const std::vector<PgParam>& params = {});
-  // Whether the connection still works; if not, tries once to reconnect.
-  bool healthy();
+  // Runs a storage statement, prepared on its first use on this connection.
+  PgResult exec(StorageSql::Id id, const std::vector<PgParam>& params);
+  // Whether the connection has failed (libpq saw it go).
+  bool broken() const { return PQstatus(connection_) != CONNECTION_OK; }
+  // Drops this connection and makes a fresh one to the same database; throws
+  // std::runtime_error when that fails (this one then stays broken).
+  void reconnect();
 
  private:
+  [[noreturn]] void fail(PGresult* raw);
+  static PGconn* connect(const std::string& url);
+
+  std::string url_;
   PGconn* connection_ = nullptr;
+  std::array<bool, StorageSql::kCount> prepared_{};  // on this connection
 };
 
 }  // namespace server

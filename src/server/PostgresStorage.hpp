@@ -31,6 +31,9 @@ class PostgresStorage final : public Storage {
   std::optional<RunInfo> run(std::int64_t id) override;
   std::optional<std::string> verifiedReplay(std::int64_t id) override;
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
+  std::vector<BoardBest> bests(const std::string& board) override;
+  std::vector<std::string> names(const std::vector<std::int64_t>& players) override;
+  void announce(std::string_view channel, std::int64_t id) override;
   std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,
                            int leaseSeconds) override;
   bool renew(std::int64_t run, const std::string& worker, std::int64_t until) override;
@@ -42,7 +45,7 @@ class PostgresStorage final : public Storage {
 
  private:
   // A connection borrowed from the pool for one call; a broken one is
-  // reconnected before it is lent again.
+  // connected afresh before it is lent.
   class Lease {
    public:
     explicit Lease(PostgresStorage& owner);
@@ -57,6 +60,14 @@ class PostgresStorage final : public Storage {
   };
 
   void migrate(PgConnection& db);
+  // Runs work (one call's statements) on a pooled connection. When the
+  // connection fails under it (the database restarted), the connection is
+  // made afresh and work runs once more: every call is safe to repeat, since
+  // a transaction that failed so was not committed, and the writes outside
+  // one are idempotent. A database that cannot be reached throws
+  // StorageUnavailable.
+  template <class Work>
+  auto withConnection(Work&& work) -> decltype(work(std::declval<PgConnection&>()));
 
   std::mutex mutex_;
   std::condition_variable free_;

@@ -3,10 +3,14 @@
 namespace server {
 
 Response Reply::json(http::status status, const nlohmann::json& body) {
+  return jsonText(status, body.dump());
+}
+
+Response Reply::jsonText(http::status status, std::string body) {
   Response response(status, 11);
   response.set(http::field::content_type, "application/json");
   response.set(http::field::cache_control, "no-store");
-  response.body() = body.dump();
+  response.body() = std::move(body);
   return response;
 }
 
@@ -16,6 +20,13 @@ Response Reply::error(http::status status, const std::string& message) {
 
 Response Reply::tooMany(int retryAfterSeconds) {
   Response response = error(http::status::too_many_requests, "too many requests");
+  response.set(http::field::retry_after, std::to_string(retryAfterSeconds));
+  return response;
+}
+
+Response Reply::unavailable(int retryAfterSeconds) {
+  Response response =
+      error(http::status::service_unavailable, "the board cannot take this now; try again shortly");
   response.set(http::field::retry_after, std::to_string(retryAfterSeconds));
   return response;
 }

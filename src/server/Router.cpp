@@ -14,6 +14,15 @@ Router::Router(Storage& storage, ApiLimits limits, std::uint32_t rules,
 }
 
 Response Router::handle(Request& request, const Peer& peer) {
+  try {
+    return route(request, peer);
+  } catch (const StorageUnavailable& e) {
+    // The database's trouble, not the request's: the client tries again.
+    return Reply::unavailable(e.retryAfter());
+  }
+}
+
+Response Router::route(Request& request, const Peer& peer) {
   if (limited_)
     if (const int wait = perAddress_.take(peer.address)) return Reply::tooMany(wait);
   const std::string_view target(request.target().data(), request.target().size());

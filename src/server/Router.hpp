@@ -21,6 +21,7 @@ class Router {
   Response handle(Request& request, const Peer& peer);
 
  private:
+  Response route(Request& request, const Peer& peer);
   bool limited_;
   RateLimiter perAddress_;
   Api api_;

@@ -29,7 +29,8 @@ std::filesystem::path ServerOptions::defaultData() {
 
 std::string ServerOptions::usage() {
   return "usage: shapefall-server [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR]\n"
-         "                        [--threads N] [--workers N] [--no-rate-limits]\n"
+         "                        [--threads N] [--workers N] [--verify-user NAME]\n"
+         "                        [--no-rate-limits]\n"
          "  --port N          listen on port N (default 8013; 0 picks a free one)\n"
          "  --bind ADDR       listen on ADDR (default 127.0.0.1)\n"
          "  --data DIR        the SQLite database's folder (default " +
@@ -39,6 +40,8 @@ std::string ServerOptions::usage() {
          "  --www DIR         serve the browser build from DIR\n"
          "  --threads N       HTTP threads (default 4)\n"
          "  --workers N       verification workers (default: half the cores)\n"
+         "  --verify-user NAME  the user the verifier runs as when the server is root\n"
+         "                    (default nobody; a server that is not root keeps its user)\n"
          "  --no-rate-limits  no per-address or per-player limits (load measurements)\n";
 }
 
@@ -73,7 +76,8 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       if (flag == "--port") o.port = static_cast<std::uint16_t>(*n);
       if (flag == "--threads") o.threads = static_cast<int>(*n);
       if (flag == "--workers") o.workers = static_cast<int>(*n);
-    } else if (flag == "--bind" || flag == "--data" || flag == "--db" || flag == "--www") {
+    } else if (flag == "--bind" || flag == "--data" || flag == "--db" || flag == "--www" ||
+               flag == "--verify-user") {
       const std::string* v = value();
       if (!v) return std::nullopt;
       if (v->empty()) {
@@ -81,6 +85,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         return std::nullopt;
       }
       if (flag == "--bind") o.bind = *v;
+      if (flag == "--verify-user") o.verifyUser = *v;
       if (flag == "--data") o.data = *v;
       if (flag == "--www") o.www = std::filesystem::path(*v);
       if (flag == "--db") {

@@ -10,7 +10,7 @@ namespace server {
 
 // shapefall-server's command line:
 //   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--workers N]
-//   [--no-rate-limits] [--help]
+//   [--verify-user NAME] [--no-rate-limits] [--help]
 struct ServerOptions {
   static constexpr std::uint16_t kDefaultPort = 8013;
 
@@ -22,6 +22,9 @@ struct ServerOptions {
   int threads = 4;  // HTTP threads
   int workers = 1;  // verification workers
   bool rateLimits = true;
+  // The user the verifier drops to when the server runs as root (empty:
+  // "nobody"); a server that is not root keeps its own user.
+  std::string verifyUser;
   bool help = false;
 
   // Nothing and one line in error for a bad flag or value.

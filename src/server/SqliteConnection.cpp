@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/Storage.hpp"
+
 namespace server {
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
@@ -20,15 +22,36 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
   exec("PRAGMA foreign_keys=ON");
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
+SqliteConnection::~SqliteConnection() {
+  for (auto& statement : prepared_) statement.reset();
+  sqlite3_close(db_);
+}
+
+SqliteQuery SqliteConnection::query(StorageSql::Id id) {
+  auto& statement = prepared_.at(static_cast<std::size_t>(id));
+  if (!statement)
+    statement =
+        std::make_unique<SqliteStatement>(db_, StorageSql::text(id, StorageSql::Dialect::Sqlite));
+  return SqliteQuery(*statement);
+}
+
+void SqliteConnection::fail(sqlite3* db, int rc, const std::string& what) {
+  const std::string message = what + sqlite3_errmsg(db);
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+      throw StorageUnavailable(message);
+    default:
+      throw std::runtime_error(message);
+  }
+}
 
 void SqliteConnection::exec(std::string_view sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : sqlite3_errmsg(db_);
-    sqlite3_free(error);
-    throw std::runtime_error("sqlite: " + message);
-  }
+  const int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) fail(db_, rc, "sqlite: ");
 }
 
 }  // namespace server

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "server/SqliteConnection.hpp"
+
 namespace server {
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -38,12 +40,17 @@ bool SqliteStatement::step() {
   const int rc = sqlite3_step(statement_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  throw std::runtime_error(std::string("sqlite step: ") + sqlite3_errmsg(db_));
+  SqliteConnection::fail(db_, rc, "sqlite step: ");
 }
 
 void SqliteStatement::run() {
   while (step()) {
   }
+}
+
+void SqliteStatement::reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
 }
 
 std::int64_t SqliteStatement::integer(int column) const {

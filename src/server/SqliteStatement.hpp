@@ -28,6 +28,9 @@ class SqliteStatement {
   bool step();
   // Runs a statement that returns no rows.
   void run();
+  // Back to before its first step, with no values bound: a cached statement
+  // between uses, so it holds no read snapshot or lock.
+  void reset();
 
   std::int64_t integer(int column) const;
   std::optional<std::int64_t> optionalInteger(int column) const;

@@ -32,6 +32,8 @@ class SqliteStorage final : public Storage {
   std::optional<RunInfo> run(std::int64_t id) override;
   std::optional<std::string> verifiedReplay(std::int64_t id) override;
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
+  std::vector<BoardBest> bests(const std::string& board) override;
+  std::vector<std::string> names(const std::vector<std::int64_t>& players) override;
   std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,
                            int leaseSeconds) override;
   bool renew(std::int64_t run, const std::string& worker, std::int64_t until) override;
@@ -58,9 +60,6 @@ class SqliteStorage final : public Storage {
   void migrate();
   // One submission's insert, inside the group's transaction (writer held).
   Submitted insertRun(const Submission& submission);
-  // Inside finish()'s transaction: a verified run acknowledged after `of`
-  // that copied it is rejected, and its player's best taken again.
-  void demoteCopy(std::int64_t run, std::int64_t of, double share, std::int64_t now);
 
   // A submission waiting for the group commit that takes it.
   struct Pending {

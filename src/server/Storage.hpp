@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace server {
@@ -17,9 +19,10 @@ struct RunInfo {
   std::string status;
   std::optional<std::int64_t> score;  // the score the replay played to (verified runs)
   std::optional<std::string> reason;  // why it was rejected
-  // Where the run stands on its board: 1 + the players whose best beats it.
+  // Where the run stands on its board (1 + the players whose best beats it)
+  // and the board's players: the API fills them from its rank index.
   std::optional<std::int64_t> rank;
-  std::int64_t boardCount = 0;  // players on the board
+  std::int64_t boardCount = 0;
 };
 
 struct BoardEntry {
@@ -36,6 +39,13 @@ struct BoardEntry {
 struct BoardView {
   std::int64_t count = 0;  // players with a verified run on the board
   std::vector<BoardEntry> entries;
+};
+
+// A player's best verified run on a board, as the rank index holds it.
+struct BoardBest {
+  std::int64_t player = 0;
+  std::int64_t score = 0;
+  std::int64_t run = 0;
 };
 
 struct Submission {
@@ -83,10 +93,23 @@ enum class Finish {
   Lost,  // the lease had passed to another worker: nothing was written
 };
 
+// The database cannot take the call now, through no fault of the request: a
+// full or read-only disk, or a database that cannot be reached. The API
+// answers 503 with Retry-After; reads on a full disk go on.
+class StorageUnavailable : public std::runtime_error {
+ public:
+  explicit StorageUnavailable(const std::string& why, int retryAfterSeconds = 5)
+      : std::runtime_error(why), retryAfter_(retryAfterSeconds) {}
+  int retryAfter() const { return retryAfter_; }
+
+ private:
+  int retryAfter_;
+};
+
 // Everything the service keeps. Each call is one transaction, safe to call
 // from any thread; implementations hold their own connections. Times are
 // Unix seconds. Text that comes from outside only ever reaches SQL as a bound
-// parameter.
+// parameter. Any call may throw StorageUnavailable.
 class Storage {
  public:
   virtual ~Storage() = default;
@@ -112,6 +135,21 @@ class Storage {
   // is on the board.
   virtual BoardView board(const std::string& board, int limit,
                           std::optional<std::int64_t> around) = 0;
+
+  // Every player's best on the board, in any order: what a node's rank
+  // index is built from.
+  virtual std::vector<BoardBest> bests(const std::string& board) = 0;
+  // The players' chosen names in the order asked ("" for none, or a player
+  // who is not there).
+  virtual std::vector<std::string> names(const std::vector<std::int64_t>& players) = 0;
+
+  // Channels on which a node tells the others sharing its database what
+  // changed (PostgreSQL NOTIFY; the payload is the id). finish() sends the
+  // run on kVerdictChannel itself.
+  static constexpr std::string_view kVerdictChannel = "shapefall_verdict";
+  static constexpr std::string_view kNameChannel = "shapefall_name";
+  // Sends one such change; nothing where one node owns the database.
+  virtual void announce(std::string_view /*channel*/, std::int64_t /*id*/) {}
 
   // The queue. claim() takes the oldest queued run, or one whose lease ran
   // out, of a board whose rules are `rules`, and leases it to `worker` until

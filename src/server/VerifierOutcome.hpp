@@ -17,6 +17,9 @@ struct VerifierOutcome {
   std::int64_t score = 0;
   std::string course;  // hex fingerprint of the run's course
   std::string reason;  // for the player (Rejected) or the log (Unavailable)
+  // What the verifier's sandbox lacked (namespaces the kernel refused), for
+  // the log; empty when it had everything.
+  std::string sandbox;
   std::string inputs;  // Verified: the run's input signature (game::InputSignature)
 };
 

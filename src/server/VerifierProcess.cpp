@@ -8,7 +8,6 @@
 
 #include "daily/InputSignature.hpp"
 #include "server/ChildProcess.hpp"
-#include "server/TempFile.hpp"
 
 namespace server {
 
@@ -19,13 +18,14 @@ constexpr std::size_t kOutputCap = 64 * 1024;
 constexpr int kExitVerified = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitRejected = 3;
+constexpr int kExitNoSandbox = 4;
 
 VerifierOutcome rejected(std::string reason) {
-  return {VerifierOutcome::Kind::Rejected, 0, {}, std::move(reason), {}};
+  return {VerifierOutcome::Kind::Rejected, 0, {}, std::move(reason), {}, {}};
 }
 
 VerifierOutcome unavailable(std::string why) {
-  return {VerifierOutcome::Kind::Unavailable, 0, {}, std::move(why), {}};
+  return {VerifierOutcome::Kind::Unavailable, 0, {}, std::move(why), {}, {}};
 }
 
 // The last line the program printed, as JSON (a null value when it is not).
@@ -37,25 +37,41 @@ nlohmann::json lastLine(const std::string& output) {
                                false);
 }
 
+// The "sandbox: ..." line before the verdict, if any.
+std::string sandboxNote(const std::string& output) {
+  constexpr std::string_view kPrefix = "sandbox: ";
+  const auto at = output.starts_with(kPrefix) ? 0 : output.find("\n" + std::string(kPrefix));
+  if (at == std::string::npos) return {};
+  const auto from = at == 0 ? kPrefix.size() : at + 1 + kPrefix.size();
+  return output.substr(from, output.find('\n', from) - from);
+}
+
 }  // namespace
 
-VerifierProcess::VerifierProcess(std::filesystem::path program, VerifierLimits limits)
-    : program_(std::move(program)), limits_(limits) {}
+VerifierProcess::VerifierProcess(std::filesystem::path program, VerifierLimits limits,
+                                 std::string user)
+    : program_(std::move(program)), limits_(limits), user_(std::move(user)) {}
 
 VerifierOutcome VerifierProcess::verify(const std::string& board, std::int64_t claimed,
                                         const std::string& replay,
                                         const std::function<bool()>& tick) const {
   ChildProcess::Exit exit;
   try {
-    TempFile file(replay);
-    ChildProcess child(program_.string(),
-                       {program_.string(), "--board", board, "--claimed", std::to_string(claimed),
-                        file.path().string()},
-                       {limits_.cpuSeconds, limits_.addressSpaceBytes});
+    std::vector<std::string> args{program_.string(), "--board", board, "--claimed",
+                                  std::to_string(claimed)};
+    if (!user_.empty()) args.insert(args.end(), {"--user", user_});
+    ChildProcess child(program_.string(), args, {limits_.cpuSeconds, limits_.addressSpaceBytes},
+                       replay);
     exit = child.wait(limits_.wallTime, kOutputCap, tick);
   } catch (const std::exception& e) {
     return unavailable(e.what());
   }
+  VerifierOutcome outcome = judge(exit, claimed);
+  outcome.sandbox = sandboxNote(exit.output);
+  return outcome;
+}
+
+VerifierOutcome VerifierProcess::judge(const ChildProcess::Exit& exit, std::int64_t claimed) {
   if (exit.stopped) return unavailable("stopped");
   if (exit.timedOut) return rejected("the replay takes too long to verify");
   if (exit.signal) {
@@ -79,7 +95,8 @@ VerifierOutcome VerifierProcess::verify(const std::string& board, std::int64_t c
     if (score != claimed)
       return rejected("score " + std::to_string(claimed) + " claimed, " + std::to_string(score) +
                       " played");
-    return {VerifierOutcome::Kind::Verified, score, line["course"].get<std::string>(), {}, *inputs};
+    return {
+        VerifierOutcome::Kind::Verified, score, line["course"].get<std::string>(), {}, {}, *inputs};
   }
   if (code == kExitRejected) {
     if (line.is_object() && line.contains("reason") && line["reason"].is_string())
@@ -87,6 +104,16 @@ VerifierOutcome VerifierProcess::verify(const std::string& board, std::int64_t c
     return rejected("rejected");
   }
   if (code == kExitUsage) return unavailable("the verifier refused its command line");
+  if (code == kExitNoSandbox) {
+    constexpr std::string_view kFailed = "sandbox failed: ";
+    const auto at = exit.output.find(kFailed);
+    const std::string why =
+        at == std::string::npos
+            ? std::string("?")
+            : exit.output.substr(at + kFailed.size(),
+                                 exit.output.find('\n', at) - at - kFailed.size());
+    return unavailable("the verifier cannot shut itself in: " + why);
+  }
   // Any other end (an allocation refused under the address-space limit, an
   // assertion) is the replay's doing: the same bytes would do it again.
   return rejected("the replay could not be played");

@@ -17,6 +17,7 @@
 #include "server/ServerOptions.hpp"
 #include "server/SqliteStorage.hpp"
 #include "server/VerificationWorkers.hpp"
+#include "server/VerifierCheck.hpp"
 #include "server/VerifierProcess.hpp"
 #include "state/RulesVersion.hpp"
 
@@ -70,10 +71,22 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
     log.line("storage: sqlite " + (options.data / "shapefall.db").string());
   }
 
-  const server::VerifierProcess verifier(verifierProgram(), verifierLimits());
-  if (!std::filesystem::exists(verifier.program()))
-    log.line("warning: no verifier at " + verifier.program().string() +
-             "; runs stay queued until one is there");
+  // A root server's verifier drops to an unprivileged user; any other
+  // keeps the server's (and refuses a user named on the command line).
+  const std::string verifyUser =
+      ::geteuid() == 0 && options.verifyUser.empty() ? "nobody" : options.verifyUser;
+  const server::VerifierProcess verifier(verifierProgram(), verifierLimits(), verifyUser);
+  // No run is taken before the verifier has verified a known one here.
+  std::string error;
+  const auto known = server::VerifierCheck::load(verifier.program().parent_path(), error);
+  const auto check = known ? server::VerifierCheck(*known).run(verifier)
+                           : server::VerifierCheck::Result{false, error, {}};
+  if (!check.ok) {
+    std::cerr << "shapefall-server: the verifier " << verifier.program().string()
+              << " does not work: " << check.problem << "\n";
+    return 1;
+  }
+  if (!check.sandbox.empty()) log.line("verifier sandbox: " + check.sandbox + "; going on without");
   server::VerificationWorkers workers(
       *storage, verifier, log,
       {.workers = options.workers, .rules = game::kRulesVersion, .node = nodeName()});

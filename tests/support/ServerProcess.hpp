@@ -95,7 +95,8 @@ class ServerProcess {
     ::close(out[1]);
     // The first line names the port.
     std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // It checks its verifier on a known run first: seconds in a sanitizer build.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       pollfd fd{out[0], POLLIN, 0};
       if (::poll(&fd, 1, 100) <= 0) continue;

@@ -66,6 +66,11 @@ bool sameFile(const Written& w, const struct stat& st) {
          w.mtime.tv_sec == st.st_mtim.tv_sec && w.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
+std::atomic<bool>& memoryOnly() {
+  static std::atomic<bool> on{false};
+  return on;
+}
+
 std::string failure(const char* what, const std::string& path) {
   return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
@@ -221,10 +226,27 @@ FileStore::KeepResult moveAside(Written& w) {
 
 }  // namespace
 
+void FileStore::keepInMemory() { memoryOnly() = true; }
+
+bool FileStore::inMemory() { return memoryOnly(); }
+
 FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::size_t maxBytes,
                                       Links links) {
   ReadResult r;
   const std::string p = path.string();
+  if (inMemory()) {
+    std::lock_guard<std::mutex> lock(memoMutex());
+    const Written* w = findMemo(p);
+    if (!w || !w->valid) {
+      r.status = ReadStatus::Missing;
+    } else if (w->bytes.size() > maxBytes) {
+      r.error = p + " is larger than " + std::to_string(maxBytes) + " bytes";
+    } else {
+      r.bytes = w->bytes;
+      r.status = ReadStatus::Ok;
+    }
+    return r;
+  }
   // Without blocking: a FIFO in the file's place would wait for a writer.
   const int follow = links == Links::Follow ? 0 : O_NOFOLLOW;
   UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | follow));
@@ -280,6 +302,14 @@ FileStore::WriteResult FileStore::replace(const std::filesystem::path& path,
   const std::string target = path.string();
   std::lock_guard<std::mutex> lock(memoMutex());
   Written& last = memoFor(target);
+  if (inMemory()) {
+    const bool same =
+        last.valid && std::equal(bytes.begin(), bytes.end(), last.bytes.begin(), last.bytes.end());
+    last.bytes.assign(bytes.begin(), bytes.end());
+    last.valid = last.synced = true;
+    r.status = same ? WriteStatus::Unchanged : WriteStatus::Written;
+    return r;
+  }
   if (last.keepPending) {
     if (durability == Durability::Fast && !last.keepError.empty()) {
       r.error = "kept unchanged until it can be moved aside: " + last.keepError;
@@ -334,6 +364,15 @@ FileStore::WriteResult FileStore::replace(const std::filesystem::path& path,
 FileStore::KeepResult FileStore::keep(const std::filesystem::path& path, std::string_view tag) {
   std::lock_guard<std::mutex> lock(memoMutex());
   Written& w = memoFor(path.string());
+  if (inMemory()) {
+    // Nothing is kept of a damaged file that lived only in memory.
+    const bool was = w.valid;
+    w.valid = false;
+    w.bytes.clear();
+    return {true,
+            was ? std::filesystem::path(w.path + "." + std::string(tag)) : std::filesystem::path(),
+            {}};
+  }
   w.keepPending = true;
   w.keepTag = std::string(tag);
   return moveAside(w);
@@ -364,6 +403,7 @@ std::string FileStore::failureIn(const std::filesystem::path& dir) {
 }
 
 void FileStore::removeStaleTemporaries(const std::filesystem::path& path) {
+  if (inMemory()) return;
   const std::string prefix = path.filename().string() + ".tmp-";
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
@@ -374,6 +414,7 @@ void FileStore::removeStaleTemporaries(const std::filesystem::path& path) {
 }
 
 std::string FileStore::flush() {
+  if (inMemory()) return {};
   std::lock_guard<std::mutex> lock(memoMutex());
   std::string first;
   for (Written& w : memo()) {

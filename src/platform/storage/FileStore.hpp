@@ -21,6 +21,15 @@ namespace platform {
 // held open.
 class FileStore {
  public:
+  // From now on every call of this process works on files kept in its own
+  // memory, and the disk is never touched: reads see what this process
+  // replaced, keeps and syncs always succeed, and nothing outlives the
+  // process. For a program that must leave nothing behind (the server's
+  // verifier, which runs where it can open no file). Set once, before any
+  // other call; there is no way back.
+  static void keepInMemory();
+  static bool inMemory();
+
   enum class ReadStatus { Ok, Missing, Failed };
   struct ReadResult {
     ReadStatus status = ReadStatus::Failed;

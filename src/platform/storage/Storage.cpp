@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/storage/FileStore.hpp"
+
 namespace platform {
 namespace {
 
@@ -111,6 +113,7 @@ const std::filesystem::path& Storage::currentDirectory() {
     r.valid = true;
   }
   // Made once per directory, not on every call: saves ask for it every frame.
+  if (!r.made && FileStore::inMemory()) r.made = true;
   if (!r.made) {
     std::error_code ec;
     std::filesystem::create_directories(r.dir, ec);
@@ -132,6 +135,9 @@ const std::filesystem::path& Storage::file(std::string_view fileName) {
 }
 
 bool Storage::exists(const std::string& fileName) {
+  if (FileStore::inMemory())
+    return FileStore::read(currentDirectory() / fileName, SIZE_MAX).status ==
+           FileStore::ReadStatus::Ok;
   std::error_code ec;
   return std::filesystem::exists(currentDirectory() / fileName, ec);
 }

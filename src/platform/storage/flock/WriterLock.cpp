@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/storage/FileStore.hpp"
 #include "platform/storage/UniqueFd.hpp"
 
 namespace platform {
@@ -75,6 +76,8 @@ void releaseHeld(Held& h) {
 }  // namespace
 
 WriterLock::Result WriterLock::acquire(const std::filesystem::path& lockFile) {
+  // Files in memory are this process's alone: there is no other writer.
+  if (FileStore::inMemory()) return Result{Status::Held, {}};
   std::lock_guard<std::mutex> guard(heldMutex());
   Held& h = held();
   if (h.file == lockFile && stillOurs(h)) return Result{Status::Held, {}};

@@ -1,0 +1,219 @@
+#include "server/StorageSql.hpp"
+
+#include <array>
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+// In StorageSql::Id's order.
+constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
+    // InsertPlayer
+    "INSERT INTO players(token_hash, created) VALUES($1, $2) RETURNING id",
+    // PlayerByToken
+    "SELECT id FROM players WHERE token_hash = $1",
+    // SetName
+    "UPDATE players SET name = $1 WHERE id = $2",
+    // InsertBoard
+    "INSERT INTO boards(id, rules, opened) VALUES($1, $2, $3) ON CONFLICT (id) DO NOTHING",
+    // BoardRules
+    "SELECT rules FROM boards WHERE id = $1",
+    // InsertRun
+    "INSERT INTO runs(board, player, replay_hash, replay, claimed, status, submitted) "
+    "VALUES($1, $2, $3, $4, $5, 'queued', $6) "
+    "ON CONFLICT (board, player, replay_hash) DO NOTHING RETURNING id",
+    // KnownRun
+    "SELECT id, status FROM runs WHERE board = $1 AND player = $2 AND replay_hash = $3",
+    // RunById
+    "SELECT board, player, claimed, status, score, reason FROM runs WHERE id = $1",
+    // VerifiedReplay
+    "SELECT replay FROM runs WHERE id = $1 AND status = 'verified'",
+    // BoardPlayers: a best is one player's, so this counts players, not runs.
+    "SELECT COUNT(*) FROM bests WHERE board = $1",
+    // PlayersAhead: the players (other than the run's own) whose best is
+    // higher, or equal and earlier; the run's rank is this + 1.
+    "SELECT COUNT(*) FROM bests WHERE board = $1 AND player <> $2 AND "
+    "(score > $3 OR (score = $3 AND run < $4))",
+    // BestOf
+    "SELECT score, run FROM bests WHERE board = $1 AND player = $2",
+    // BoardPage: one row per player, best first, ties to the earlier run.
+    "SELECT b.player, p.name, b.score, b.run FROM bests b JOIN players p ON p.id = b.player "
+    "WHERE b.board = $1 ORDER BY b.score DESC, b.run ASC LIMIT $2 OFFSET $3",
+    // ClaimNext: the oldest queued run, or one whose lease ran out.
+    "UPDATE runs SET status = 'claimed', lease_owner = $1, lease_until = $2, "
+    "attempts = attempts + 1 WHERE id = ("
+    "SELECT r.id FROM runs r JOIN boards b ON b.id = r.board "
+    "WHERE r.status IN ('queued', 'claimed') AND (r.status = 'queued' OR r.lease_until < $3) "
+    "AND b.rules = $4 ORDER BY r.id LIMIT 1{pg: FOR UPDATE OF r SKIP LOCKED}) "
+    "RETURNING id, board, claimed, replay, attempts",
+    // Renew
+    "UPDATE runs SET lease_until = $1 WHERE id = $2 AND status = 'claimed' AND lease_owner = $3",
+    // Release
+    "UPDATE runs SET status = 'queued', lease_owner = NULL, lease_until = NULL "
+    "WHERE id = $1 AND status = 'claimed' AND lease_owner = $2",
+    // ReleaseAll
+    "UPDATE runs SET status = 'queued', lease_owner = NULL, lease_until = NULL "
+    "WHERE status = 'claimed'",
+    // LeasedRun
+    "SELECT board, player FROM runs WHERE id = $1 AND status = 'claimed' AND "
+    "lease_owner = $2{pg: FOR UPDATE}",
+    // LockBoard
+    "SELECT 1 FROM boards WHERE id = $1{pg: FOR NO KEY UPDATE}",
+    // SameCourse
+    "SELECT id FROM runs WHERE board = $1 AND course = $2 AND status = 'verified' AND "
+    "id <> $3 LIMIT 1",
+    // InputCandidates: the bands as 30 parameters, one per band of the
+    // signature (game::InputSignature::kBands), so both dialects take them.
+    "SELECT r.id, r.inputs, r.course FROM runs r WHERE r.board = $1 AND r.status = 'verified' "
+    "AND r.id <> $2 AND (r.course = $3 OR r.id IN (SELECT run FROM run_inputs WHERE "
+    "board = $1 AND band IN ($4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
+    "$17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33))) "
+    "ORDER BY r.id LIMIT 200",
+    // InsertBands
+    "INSERT INTO run_inputs(board, band, run) VALUES "
+    "($1, $3, $2), ($1, $4, $2), ($1, $5, $2), ($1, $6, $2), ($1, $7, $2), "
+    "($1, $8, $2), ($1, $9, $2), ($1, $10, $2), ($1, $11, $2), "
+    "($1, $12, $2), ($1, $13, $2), ($1, $14, $2), ($1, $15, $2), "
+    "($1, $16, $2), ($1, $17, $2), ($1, $18, $2), ($1, $19, $2), "
+    "($1, $20, $2), ($1, $21, $2), ($1, $22, $2), ($1, $23, $2), "
+    "($1, $24, $2), ($1, $25, $2), ($1, $26, $2), ($1, $27, $2), "
+    "($1, $28, $2), ($1, $29, $2), ($1, $30, $2), ($1, $31, $2), "
+    "($1, $32, $2) "
+    "ON CONFLICT DO NOTHING",
+    // DemoteCopy
+    "UPDATE runs SET status = 'rejected', score = NULL, reason = $1, course = NULL, "
+    "inputs = NULL, decided = $2 WHERE id = $3 RETURNING player",
+    // DropBands
+    "DELETE FROM run_inputs WHERE run = $1",
+    // DropBest
+    "DELETE FROM bests WHERE board = $1 AND run = $2",
+    // RetakeBest
+    "INSERT INTO bests(board, player, run, score) SELECT board, player, id, score FROM runs "
+    "WHERE board = $1 AND player = $2 AND status = 'verified' ORDER BY score DESC, id ASC "
+    "LIMIT 1 ON CONFLICT (board, player) DO NOTHING",
+    // DecideVerified
+    "UPDATE runs SET status = 'verified', score = $1, reason = NULL, course = $2, "
+    "decided = $3, lease_owner = NULL, lease_until = NULL, inputs = $5 WHERE id = $4",
+    // DecideRejected
+    "UPDATE runs SET status = 'rejected', score = NULL, reason = $1, course = NULL, "
+    "decided = $2, lease_owner = NULL, lease_until = NULL WHERE id = $3",
+    // KeepBest: a worse (or equal and later) run never replaces a best.
+    "INSERT INTO bests(board, player, run, score) VALUES($1, $2, $3, $4) "
+    "ON CONFLICT (board, player) DO UPDATE SET run = excluded.run, score = excluded.score "
+    "WHERE excluded.score > bests.score OR "
+    "(excluded.score = bests.score AND excluded.run < bests.run)",
+    // BoardBests: what a node's rank index is built from.
+    "SELECT player, score, run FROM bests WHERE board = $1",
+    // PlayerName
+    "SELECT name FROM players WHERE id = $1",
+    // PlayerNames: the ids as one array literal, a bound parameter.
+    "SELECT id, name FROM players WHERE id = ANY($1::BIGINT[])",
+    // Notify: sent at the transaction's commit, to every node listening.
+    "SELECT pg_notify($1, $2)",
+    // CreateMigrations
+    "CREATE TABLE IF NOT EXISTS schema_migrations(version INTEGER PRIMARY KEY, "
+    "applied {int64} NOT NULL)",
+    // MigrationDone
+    "SELECT 1 FROM schema_migrations WHERE version = $1",
+    // MarkMigration
+    "INSERT INTO schema_migrations(version, applied) VALUES($1, $2)",
+};
+
+constexpr std::array<std::string_view, 2> kMigrations = {
+    R"sql(
+CREATE TABLE players(
+  id {id},
+  token_hash TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL DEFAULT '',
+  created {int64} NOT NULL);
+CREATE TABLE boards(
+  id TEXT PRIMARY KEY,
+  rules INTEGER NOT NULL,
+  opened {int64} NOT NULL);
+CREATE TABLE runs(
+  id {id},
+  board TEXT NOT NULL REFERENCES boards(id),
+  player {int64} NOT NULL REFERENCES players(id),
+  replay_hash TEXT NOT NULL,
+  replay {bytes} NOT NULL,
+  claimed {int64} NOT NULL,
+  status TEXT NOT NULL CHECK (status IN ('queued', 'claimed', 'verified', 'rejected')),
+  score {int64},
+  reason TEXT,
+  course TEXT,
+  submitted {int64} NOT NULL,
+  decided {int64},
+  lease_owner TEXT,
+  lease_until {int64},
+  attempts INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(board, player, replay_hash));
+CREATE INDEX runs_pending ON runs(id) WHERE status IN ('queued', 'claimed');
+CREATE UNIQUE INDEX runs_course ON runs(board, course) WHERE status = 'verified';
+CREATE TABLE bests(
+  board TEXT NOT NULL,
+  player {int64} NOT NULL REFERENCES players(id),
+  run {int64} NOT NULL REFERENCES runs(id),
+  score {int64} NOT NULL,
+  PRIMARY KEY(board, player));
+CREATE INDEX bests_rank ON bests(board, score DESC, run);
+)sql",
+    // Copies judged by their inputs: each verified run's input signature and
+    // its bands (game::InputSignature::bandKeys), the index that a new run's
+    // candidates come from.
+    R"sql(
+ALTER TABLE runs ADD COLUMN inputs {bytes};
+CREATE TABLE run_inputs(
+  board TEXT NOT NULL,
+  band {int64} NOT NULL,
+  run {int64} NOT NULL REFERENCES runs(id),
+  PRIMARY KEY(board, band, run));
+CREATE INDEX run_inputs_run ON run_inputs(run);
+)sql",
+};
+
+}  // namespace
+
+std::string StorageSql::render(std::string_view source, Dialect dialect) {
+  const bool pg = dialect == Dialect::Postgres;
+  std::string out;
+  out.reserve(source.size() + 32);
+  for (std::size_t i = 0; i < source.size();) {
+    const char c = source[i];
+    if (c == '$' && !pg) {
+      out += '?';
+      ++i;
+    } else if (c == '{') {
+      const auto close = source.find('}', i);
+      if (close == std::string_view::npos) throw std::logic_error("storage sql: unclosed mark");
+      const std::string_view mark = source.substr(i + 1, close - i - 1);
+      if (mark == "id")
+        out += pg ? "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY" : "INTEGER PRIMARY KEY";
+      else if (mark == "int64")
+        out += pg ? "BIGINT" : "INTEGER";
+      else if (mark == "bytes")
+        out += pg ? "BYTEA" : "BLOB";
+      else if (mark.starts_with("pg:"))
+        out += pg ? mark.substr(3) : std::string_view();
+      else
+        throw std::logic_error("storage sql: unknown mark {" + std::string(mark) + "}");
+      i = close + 1;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string StorageSql::text(Id id, Dialect dialect) {
+  return render(kStatements.at(static_cast<std::size_t>(id)), dialect);
+}
+
+std::vector<std::string> StorageSql::migrations(Dialect dialect) {
+  std::vector<std::string> out;
+  for (const auto m : kMigrations) out.push_back(render(m, dialect));
+  return out;
+}
+
+}  // namespace server

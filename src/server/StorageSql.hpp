@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace server {
+
+// Every statement and migration the storage back ends run, written once.
+// The source text uses PostgreSQL's placeholders ($1, $2, ...) and a few
+// marks that each dialect renders its own way:
+//   {id}     the rowid key: INTEGER PRIMARY KEY / BIGINT ... IDENTITY PRIMARY KEY
+//   {int64}  INTEGER / BIGINT
+//   {bytes}  BLOB / BYTEA
+//   {pg:...} text only PostgreSQL runs (row locks: SQLite has one writer)
+// SQLite gets ?1, ?2, ... for $1, $2, ..., so a parameter may be used twice.
+class StorageSql {
+ public:
+  enum class Dialect { Sqlite, Postgres };
+
+  // One statement each. The back ends prepare them once per connection, by
+  // this number.
+  enum Id : int {
+    InsertPlayer,    // (token_hash, created) -> id
+    PlayerByToken,   // (token_hash) -> id
+    SetName,         // (name, player)
+    InsertBoard,     // (id, rules, opened); nothing when the board exists
+    BoardRules,      // (board) -> rules
+    InsertRun,       // (board, player, hash, replay, claimed, now) -> id; nothing when known
+    KnownRun,        // (board, player, hash) -> id, status
+    RunById,         // (id) -> board, player, claimed, status, score, reason
+    VerifiedReplay,  // (id) -> replay
+    BoardPlayers,    // (board) -> how many players have a best on it
+    PlayersAhead,    // (board, player, score, run) -> players other than player whose best beats it
+    BestOf,          // (board, player) -> score, run
+    BoardPage,       // (board, limit, offset) -> player, name, score, run
+    ClaimNext,       // (worker, until, now, rules) -> id, board, claimed, replay, attempts
+    Renew,           // (until, id, worker)
+    Release,         // (id, worker)
+    ReleaseAll,      // ()
+    LeasedRun,       // (id, worker) -> board, player; locks the run
+    LockBoard,       // (board): one verdict at a time per board
+    SameCourse,      // (board, course, id) -> a verified run of that course
+    // (board, id, course, band x 30) -> id, inputs, course: the verified
+    // runs sharing the course or an input band, earliest first (InputCopies)
+    InputCandidates,
+    InsertBands,       // (board, id, band x 30): a verified run's input bands
+    DemoteCopy,        // (reason, now, id) -> player: a later verified run found a copy
+    DropBands,         // (id)
+    DropBest,          // (board, run)
+    RetakeBest,        // (board, player): the player's best of the verified runs left
+    DecideVerified,    // (score, course, now, id, inputs)
+    DecideRejected,    // (reason, now, id)
+    KeepBest,          // (board, player, run, score): the player's best if it beats theirs
+    BoardBests,        // (board) -> player, score, run: every best of the board
+    PlayerName,        // (player) -> name
+    PlayerNames,       // PostgreSQL: ('{id,id,...}') -> id, name
+    Notify,            // PostgreSQL: (channel, payload)
+    CreateMigrations,  // ()
+    MigrationDone,     // (version) -> a row when applied
+    MarkMigration,     // (version, now)
+    kCount
+  };
+
+  // The statement's text in the dialect.
+  static std::string text(Id id, Dialect dialect);
+  // Numbered migrations in the dialect: entry i brings the schema to version
+  // i + 1. Append only; a released entry never changes.
+  static std::vector<std::string> migrations(Dialect dialect);
+  // Renders source (placeholders and marks as above) in the dialect.
+  static std::string render(std::string_view source, Dialect dialect);
+};
+
+}  // namespace server

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/ReplayEdits.hpp"
+
+namespace testing_support {
+
+// A published run nudged as a copier would nudge it, so that it plays
+// another course (and often scores alike) while its inputs stay those of
+// the published run: each must be judged a copy of it.
+struct Nudge {
+  std::string what;
+  std::string bytes;
+};
+
+inline std::vector<Nudge> nudgesOf(const std::string& published) {
+  using app::ReplayFrame;
+  auto aim = [&](std::uint64_t from, std::uint64_t to, float dx, float dy) {
+    return withFrames(published, [=](std::uint64_t i, ReplayFrame& f) {
+      if (i >= from && i < to) {
+        f.input.pointer.x += dx;
+        f.input.pointer.y += dy;
+      }
+      return true;
+    });
+  };
+  // Frames put in (a copy of the frame before, so nothing moves) or taken out.
+  auto insert = [&](std::vector<std::uint64_t> at, int count) {
+    app::Replay r = decodedReplay(published);
+    app::ReplayCodec::FrameDecoder frames(r);
+    app::ReplayCodec::FrameEncoder out;
+    ReplayFrame f;
+    for (std::uint64_t i = 0; frames.next(f); ++i) {
+      out.add(f);
+      for (std::uint64_t a : at)
+        if (a == i) {
+          ReplayFrame quiet = f;
+          quiet.input.primaryBegan = quiet.input.primaryReleased = false;
+          quiet.input.touches.clear();
+          quiet.input.keys.pressed = 0;
+          quiet.reward.reset();
+          for (int k = 0; k < count; ++k) out.add(quiet);
+        }
+    }
+    return app::ReplayCodec::encode(r, out);
+  };
+  auto remove = [&](std::uint64_t from, std::uint64_t to, std::uint64_t every) {
+    return withFrames(published, [=](std::uint64_t i, ReplayFrame& f) {
+      return !(i >= from && i < to && i % every == 0 && !f.input.primaryBegan &&
+               f.input.touches.empty());
+    });
+  };
+  return {
+      {"aim 3 px right for 20 frames", aim(1000, 1020, 3.0f, 0.0f)},
+      {"aim 3 px up for 10 s", aim(1200, 1800, 0.0f, 3.0f)},
+      {"aim 2 px right and down for the whole run", aim(0, ~0ull, 2.0f, -2.0f)},
+      {"aim 4 px left for the whole run", aim(0, ~0ull, -4.0f, 0.0f)},
+      {"30 still frames put in at three places", insert({700, 2100, 3500}, 30)},
+      {"one still frame put in every 100", [&] {
+         std::vector<std::uint64_t> at;
+         for (std::uint64_t i = 50; i < 6000; i += 100) at.push_back(i);
+         return insert(at, 1);
+       }()},
+      {"every 25th frame taken out of 1000 to 3000", remove(1000, 3000, 25)},
+      {"frame times shifted by 2 ms back and forth", withFrames(published,
+                                                               [](std::uint64_t i, ReplayFrame& f) {
+                                                                 f.dt += i % 2 ? 0.002f : -0.002f;
+                                                                 return true;
+                                                               })},
+      {"every frame time 3 % longer", withFrames(published,
+                                                 [](std::uint64_t, ReplayFrame& f) {
+                                                   f.dt *= 1.03f;
+                                                   return true;
+                                                 })},
+      {"the look changed (the same course)",
+       withRecord(published, [](game::GameState& g) { g.SceneTransition.muted = true; })},
+  };
+}
+
+}  // namespace testing_support
