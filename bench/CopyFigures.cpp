@@ -67,10 +67,9 @@ std::string botRun(std::optional<unsigned long long> botSeed) {
   const std::string file = (storage.dir / "run.sfr").string();
   const std::string seed = botSeed ? std::to_string(*botSeed) : "";
   const std::string data = (storage.dir / "player").string();
-  std::vector<const char*> argv = {"shapefall", "--headless", "--daily",  "2026-12-25",
-                                   "--autoplay", "--ads",     "none",     "--frames",
-                                   "30000",      "--record",  file.c_str(), "--data-dir",
-                                   data.c_str()};
+  std::vector<const char*> argv = {
+      "shapefall", "--headless", "--daily",  "2026-12-25", "--autoplay", "--ads",     "none",
+      "--frames",  "30000",      "--record", file.c_str(), "--data-dir", data.c_str()};
   if (botSeed) argv.insert(argv.end(), {"--bot-seed", seed.c_str()});
   std::string error;
   auto options = app::CommandLine::parse(static_cast<int>(argv.size()), argv.data(), error);
@@ -111,7 +110,8 @@ std::string touchRun(int script) {
   const int points = 3 + static_cast<int>(next() * 9);
   const bool takeRevive = next() < 0.5f;
   std::vector<platform::Vec2> pattern;
-  for (int i = 0; i < points; ++i) pattern.push_back({40.0f + 460.0f * next(), 300.0f + 560.0f * next()});
+  for (int i = 0; i < points; ++i)
+    pattern.push_back({40.0f + 460.0f * next(), 300.0f + 560.0f * next()});
   const platform::CanvasScaler canvas = engine.canvas();
   bool down = false;
   platform::Vec2 at{270.0f, 600.0f};
@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
   const int bots = argc > 1 ? std::atoi(argv[1]) : 160;
   const int scripts = argc > 2 ? std::atoi(argv[2]) : 60;
   std::vector<Run> honest;
-  for (int i = 1; i <= bots; ++i) honest.push_back(verified("bot seed " + std::to_string(i), botRun(i)));
+  for (int i = 1; i <= bots; ++i)
+    honest.push_back(verified("bot seed " + std::to_string(i), botRun(i)));
   for (int i = 0; i < scripts; ++i)
     honest.push_back(verified("touch script " + std::to_string(i), touchRun(i)));
   int failed = 0;
@@ -192,10 +193,15 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(published.verdict.frames));
   double leastNudge = 2.0;
   for (const testing_support::Nudge& n : testing_support::nudgesOf(published.bytes)) {
-    const Run r = verified(n.what, n.bytes);
+    const Run r =
+        verified(n.what, testing_support::endedLikeACopier(n.bytes, [](const std::string& b) {
+                   return app::RunVerifier::verify(kBoard, 0, b).reason.find(" claimed, ") !=
+                          std::string::npos;
+                 }));
     const double s = shareOf(r, published);
     std::printf("nudge %-48s share %.3f  %s score %lld%s\n", n.what.c_str(), s,
-                r.verdict.verified ? "verified" : "REJECTED", static_cast<long long>(r.verdict.score),
+                r.verdict.verified ? "verified" : "REJECTED",
+                static_cast<long long>(r.verdict.score),
                 r.verdict.course == published.verdict.course ? " (same course)" : "");
     if (r.verdict.verified) leastNudge = std::min(leastNudge, s);
   }
@@ -230,9 +236,9 @@ int main(int argc, char** argv) {
   for (int b = 0; b <= 10; ++b) std::printf(" %.1f:%d", b / 10.0, histogram[b]);
   std::printf("\n");
   const double mostHonest = largest.empty() ? 0.0 : largest.front().first;
-  std::printf("threshold %.2f: honest at most %.3f (margin %.3f), nudges at least %.3f (margin %.3f)\n",
-              server::InputCopies::kThreshold, mostHonest,
-              server::InputCopies::kThreshold - mostHonest, leastNudge,
-              leastNudge - server::InputCopies::kThreshold);
+  std::printf(
+      "threshold %.2f: honest at most %.3f (margin %.3f), nudges at least %.3f (margin %.3f)\n",
+      server::InputCopies::kThreshold, mostHonest, server::InputCopies::kThreshold - mostHonest,
+      leastNudge, leastNudge - server::InputCopies::kThreshold);
   return 0;
 }

@@ -23,7 +23,10 @@ namespace game {
 // nothing. A sample's pointer is its cell on a grid of kCellPixels; each of
 // the kSlots slots of the signature uses its own offset of that grid, so that
 // two pointers a few pixels apart fall in the same cell in most slots. The
-// run's inputs are the set of its shingles: kShingle consecutive samples.
+// run's inputs are the set of its shingles: kShingle consecutive samples
+// (the cell and the shingle were chosen with bench/CopyFigures: 16 px and 2
+// keep a whole run's aim moved by 4 px at 0.79 of its inputs, while honest
+// runs of one board share at most 0.39).
 // Each slot keeps the least of a hash of its own over that set (MinHash), as
 // 16 bits: the share of slots two signatures agree on estimates the share of
 // shingles they have in common (Jaccard), and with the set sizes, the share
@@ -39,8 +42,8 @@ namespace game {
 class InputSignature {
  public:
   static constexpr double kTickSeconds = 0.1;  // of game time
-  static constexpr float kCellPixels = 12.0f;  // reference pixels
-  static constexpr int kShingle = 3;
+  static constexpr float kCellPixels = 16.0f;  // reference pixels
+  static constexpr int kShingle = 2;
   static constexpr int kSlots = 120;
   static constexpr int kBandRows = 4;
   static constexpr int kBands = kSlots / kBandRows;

@@ -19,9 +19,6 @@ class InputCopies {
   // nudged published runs share at least 0.75 of their inputs, independent
   // honest runs of one board at most 0.2.
   static constexpr double kThreshold = 0.5;
-  // Candidates compared in full per verdict, earliest first: every verified
-  // run that shares a band or the course, up to this many.
-  static constexpr int kMaxCandidates = 200;
 
   // A verified run of the same board, found through the band index.
   struct Candidate {

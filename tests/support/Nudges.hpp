@@ -16,6 +16,45 @@ struct Nudge {
   std::string bytes;
 };
 
+// A nudged run plays another course, and may still be in play when the
+// published run's last tap (the one that gave its revive up) comes: a copier
+// then adds still frames and one tap beside the revive panel's button, as
+// many frames on as it takes. The first of the endings that `ends` accepts,
+// or the bytes as they were.
+template <typename Ends>
+std::string endedLikeACopier(const std::string& bytes, Ends&& ends) {
+  if (ends(bytes)) return bytes;
+  for (int still : {300, 900, 1800, 3600, 7200, 14400}) {
+    app::Replay r = decodedReplay(bytes);
+    app::ReplayCodec::FrameDecoder frames(r);
+    app::ReplayCodec::FrameEncoder out;
+    app::ReplayFrame f;
+    while (frames.next(f)) out.add(f);
+    f.input.touches.clear();
+    f.input.primaryBegan = f.input.primaryDown = f.input.primaryReleased = false;
+    f.input.keys.pressed = 0;
+    f.reward.reset();
+    for (int i = 0; i < still; ++i) out.add(f);
+    // Window pixels, origin bottom left: the canvas point (270, 820).
+    const platform::Vec2 beside{f.screen.x * 0.5f, f.screen.y * (820.0f / 960.0f)};
+    app::ReplayFrame tap = f;
+    tap.input.pointer = beside;
+    tap.input.touches = {{0, platform::TouchPhase::Began, beside}};
+    tap.input.primaryBegan = tap.input.primaryDown = true;
+    out.add(tap);
+    tap.input.touches = {{0, platform::TouchPhase::Ended, beside}};
+    tap.input.primaryBegan = tap.input.primaryDown = false;
+    tap.input.primaryReleased = true;
+    out.add(tap);
+    tap.input.touches.clear();
+    tap.input.primaryReleased = false;
+    for (int i = 0; i < 60; ++i) out.add(tap);
+    const std::string ended = app::ReplayCodec::encode(r, out);
+    if (ends(ended)) return ended;
+  }
+  return bytes;
+}
+
 inline std::vector<Nudge> nudgesOf(const std::string& published) {
   using app::ReplayFrame;
   auto aim = [&](std::uint64_t from, std::uint64_t to, float dx, float dy) {
@@ -59,17 +98,19 @@ inline std::vector<Nudge> nudgesOf(const std::string& published) {
       {"aim 2 px right and down for the whole run", aim(0, ~0ull, 2.0f, -2.0f)},
       {"aim 4 px left for the whole run", aim(0, ~0ull, -4.0f, 0.0f)},
       {"30 still frames put in at three places", insert({700, 2100, 3500}, 30)},
-      {"one still frame put in every 100", [&] {
+      {"one still frame put in every 100",
+       [&] {
          std::vector<std::uint64_t> at;
          for (std::uint64_t i = 50; i < 6000; i += 100) at.push_back(i);
          return insert(at, 1);
        }()},
       {"every 25th frame taken out of 1000 to 3000", remove(1000, 3000, 25)},
-      {"frame times shifted by 2 ms back and forth", withFrames(published,
-                                                               [](std::uint64_t i, ReplayFrame& f) {
-                                                                 f.dt += i % 2 ? 0.002f : -0.002f;
-                                                                 return true;
-                                                               })},
+      {"frame times shifted by 2 ms back and forth",
+       withFrames(published,
+                  [](std::uint64_t i, ReplayFrame& f) {
+                    f.dt += i % 2 ? 0.002f : -0.002f;
+                    return true;
+                  })},
       {"every frame time 3 % longer", withFrames(published,
                                                  [](std::uint64_t, ReplayFrame& f) {
                                                    f.dt *= 1.03f;
