@@ -42,7 +42,11 @@
 
 namespace {
 
-const game::DailyChallenge kBoard = *game::DailyChallenge::fromDate(2026, 12, 25);
+// SHAPEFALL_BENCH_DAY=YYYY-MM-DD measures another day's board.
+const game::DailyChallenge kBoard = [] {
+  const char* day = std::getenv("SHAPEFALL_BENCH_DAY");
+  return *game::DailyChallenge::fromDateText(day ? day : "2026-12-25");
+}();
 
 struct Run {
   std::string what;
@@ -67,8 +71,9 @@ std::string botRun(std::optional<unsigned long long> botSeed) {
   const std::string file = (storage.dir / "run.sfr").string();
   const std::string seed = botSeed ? std::to_string(*botSeed) : "";
   const std::string data = (storage.dir / "player").string();
+  const std::string date = kBoard.date();
   std::vector<const char*> argv = {
-      "shapefall", "--headless", "--daily",  "2026-12-25", "--autoplay", "--ads",     "none",
+      "shapefall", "--headless", "--daily",  date.c_str(), "--autoplay", "--ads",     "none",
       "--frames",  "30000",      "--record", file.c_str(), "--data-dir", data.c_str()};
   if (botSeed) argv.insert(argv.end(), {"--bot-seed", seed.c_str()});
   std::string error;
@@ -192,7 +197,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(published.verdict.score),
               static_cast<unsigned long long>(published.verdict.frames));
   double leastNudge = 2.0;
-  for (const testing_support::Nudge& n : testing_support::nudgesOf(published.bytes)) {
+  for (const testing_support::Nudge& n : testing_support::nudgesOf(published.bytes, true)) {
     const Run r =
         verified(n.what, testing_support::endedLikeACopier(n.bytes, [](const std::string& b) {
                    return app::RunVerifier::verify(kBoard, 0, b).reason.find(" claimed, ") !=

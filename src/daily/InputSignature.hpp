@@ -25,8 +25,8 @@ namespace game {
 // two pointers a few pixels apart fall in the same cell in most slots. The
 // run's inputs are the set of its shingles: kShingle consecutive samples
 // (the cell and the shingle were chosen with bench/CopyFigures: 16 px and 2
-// keep a whole run's aim moved by 4 px at 0.79 of its inputs, while honest
-// runs of one board share at most 0.39).
+// keep a whole run's aim moved by 4 px at 0.6 to 0.8 of its inputs, while
+// honest runs of one board share at most 0.39).
 // Each slot keeps the least of a hash of its own over that set (MinHash), as
 // 16 bits: the share of slots two signatures agree on estimates the share of
 // shingles they have in common (Jaccard), and with the set sizes, the share

@@ -15,9 +15,11 @@ namespace server {
 class InputCopies {
  public:
   // The least share of a run's inputs found in an earlier run that makes it
-  // a copy. Chosen by measurement (bench/CopyBench and its README row): the
-  // nudged published runs share at least 0.75 of their inputs, independent
-  // honest runs of one board at most 0.2.
+  // a copy. Chosen by measurement (bench/CopyFigures, in the README): on one
+  // board, 220 independent honest runs (the bot with 160 seeds of its own,
+  // 60 touch scripts) share at most 0.39 of their inputs with any other;
+  // the nudges of a published run share at least 0.6 (a whole run's aim
+  // moved 4 px, the hardest), most of them above 0.85.
   static constexpr double kThreshold = 0.5;
 
   // A verified run of the same board, found through the band index.
