@@ -5,16 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace app {
+#include "replay/TapScript.hpp"
 
-// A scripted tap: pixels of the reference canvas (game::ReferenceCanvas; origin
-// top left, as a person reads a screenshot), pressed in the given frame and
-// released in the next.
-struct ScriptedTap {
-  float x = 0.0f;
-  float y = 0.0f;
-  long frame = 0;
-};
+namespace app {
 
 // What the command line asks for. See usage().
 struct CommandLine {
@@ -34,7 +27,7 @@ struct CommandLine {
   // --bot-seed N: the bot's own seed for its aim noise and choices (none:
   // the bot's one fixed policy); needs --autoplay. The game's seed is apart.
   std::optional<unsigned long long> botSeed;
-  std::vector<ScriptedTap> taps;
+  std::vector<replay::ScriptedTap> taps;
   std::string screenshot;
   std::string ads = "demo";
   bool stats = false;

@@ -9,7 +9,6 @@
 
 #include "app/CommandLine.hpp"
 #include "app/GameSetup.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "app/TempDirectory.hpp"
 #include "daily/InputSignature.hpp"
@@ -18,6 +17,8 @@
 #include "platform/core/Log.hpp"
 #include "platform/input/Input.hpp"
 #include "profile/PlayerDataCodec.hpp"
+#include "replay/ReplayCodec.hpp"
+#include "run/RunEnd.hpp"
 #include "state/GameState.hpp"
 
 namespace app {
@@ -46,7 +47,7 @@ class CourseHash {
     plain.SceneTransition.currBall = game::DailyCosmetics{}.ballTheme;
     plain.SceneTransition.currTheme = game::DailyCosmetics{}.squareTheme;
     plain.SceneTransition.muted = false;
-    const std::string bytes = ReplayCodec::encodeState(plain);
+    const std::string bytes = replay::ReplayCodec::encodeState(plain);
     unsigned char at[8];
     for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(second >> (8 * i));
     EVP_DigestUpdate(ctx_.get(), at, sizeof at);
@@ -70,20 +71,21 @@ class CourseHash {
 };
 
 // Whether the replay starts where the board's runs start; the reason if not.
-std::optional<std::string> startDiffers(const game::DailyChallenge& board, const Replay& r) {
+std::optional<std::string> startDiffers(const game::DailyChallenge& board,
+                                        const replay::Replay& r) {
   if (r.seed != board.seed()) return "the run's seed is not " + board.board() + "'s";
-  if (!sameClocks(r.time, game::DailyChallenge::startClocks()))
+  if (!sameClocks(r.time, game::DailyStart::startClocks()))
     return std::string("the run's clocks do not start at zero");
   game::GameState record;
-  if (!ReplayCodec::decodeState(r.state, record))
+  if (!replay::ReplayCodec::decodeState(r.state, record))
     return std::string("the run's starting record is damaged");
-  if (auto why = game::DailyChallenge::differsFromStart(record))
+  if (auto why = game::DailyStart::differsFromStart(record))
     return "the run's starting record is not the board's: " + *why;
   if (!r.save) return std::string("the run has no starting profile");
   const game::PlayerDataCodec::Decoded profile = game::PlayerDataCodec::decode(
       std::span(reinterpret_cast<const std::uint8_t*>(r.save->data()), r.save->size()));
   if (!profile.data) return "the run's starting profile is damaged: " + profile.error;
-  if (auto why = game::DailyChallenge::differsFromStart(*profile.data))
+  if (auto why = game::DailyStart::differsFromStart(*profile.data))
     return "the run's starting profile is not the board's: " + *why;
   return std::nullopt;
 }
@@ -91,9 +93,9 @@ std::optional<std::string> startDiffers(const game::DailyChallenge& board, const
 // The first frame whose time, as the engine takes it, is under the least, or
 // that holds a reward: a daily run's revive is free, so no video of it ever
 // pays one.
-std::optional<std::string> badFrame(const Replay& r) {
-  ReplayCodec::FrameDecoder frames(r);
-  ReplayFrame f;
+std::optional<std::string> badFrame(const replay::Replay& r) {
+  replay::ReplayCodec::FrameDecoder frames(r);
+  replay::ReplayFrame f;
   while (frames.next(f)) {
     if (f.reward)
       return "a reward the game did not offer, at frame " + std::to_string(frames.position());
@@ -150,11 +152,12 @@ std::string escaped(std::string_view text) {
 
 RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std::int64_t claimed,
                                          std::string_view replayBytes) {
-  if (const auto rules = ReplayCodec::rulesOf(replayBytes); rules && *rules != board.rules())
+  if (const auto rules = replay::ReplayCodec::rulesOf(replayBytes);
+      rules && *rules != board.rules())
     return rejected("the run was played under rules version " + std::to_string(*rules) +
                     ", the board's is " + std::to_string(board.rules()) + ": update the game");
   std::string error;
-  std::optional<Replay> replay = ReplayCodec::decode(replayBytes, error);
+  std::optional<replay::Replay> replay = replay::ReplayCodec::decode(replayBytes, error);
   if (!replay) return rejected("the replay does not decode: " + error);
   if (auto why = startDiffers(board, *replay)) return rejected(*why);
   if (auto why = badFrame(*replay)) return rejected(*why);
@@ -193,8 +196,7 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
       const double clock = engine.time().state().clock;
       while (clock >= static_cast<double>(nextSecond)) course.add(nextSecond++, game::gameState());
     }
-    const platform::GameObject* over = engine.find("gameOverCanvas/gameOverPanel");
-    ended = over && over->activeInHierarchy();
+    ended = game::RunEnd::runOver(engine);
     v.score = game::gameState().GameManager.score;
     v.course = course.hex();
     v.inputs = game::InputSignature::toHex(inputs.finish());
@@ -217,8 +219,8 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
 }
 
 void RunVerifier::warmUp(const game::DailyChallenge& board) {
-  const Replay start = RunSession::dailyStart(board, {}, std::nullopt);
-  verify(board, 0, ReplayCodec::encode(start));
+  const replay::Replay start = RunSession::dailyStart(board, {}, std::nullopt);
+  verify(board, 0, replay::ReplayCodec::encode(start));
 }
 
 std::string RunVerifier::json(const Verdict& v) {

@@ -7,6 +7,7 @@
 #include "daily/DailyChallenge.hpp"
 #include "daily/RunStatus.hpp"
 #include "server/Crypto.hpp"
+#include "server/EntityTag.hpp"
 #include "server/Reply.hpp"
 
 namespace server {
@@ -68,8 +69,10 @@ Response badBoard() { return Reply::error(http::status::not_found, "no such boar
 
 }  // namespace
 
-Api::Api(Storage& storage, ApiLimits limits, std::uint32_t rules, std::function<void()> queued)
+Api::Api(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
+         std::function<void()> queued)
     : storage_(storage),
+      indexes_(indexes),
       limits_(limits),
       rules_(rules),
       queued_(std::move(queued)),
@@ -154,13 +157,29 @@ Response Api::handle(const Request& request, const Peer& peer) {
     if (!who) return unauthorized();
     player = *who;
   }
+  return (this->*entry->handler)({request, peer, params, query, player});
+}
+
+std::optional<Response> Api::admit(const Request& header, const Peer& peer) {
+  ApiRoute::Params params{};
+  std::string allow;
+  const Entry* entry = match(header, params, allow);
+  // Without a route it has no body worth reading: handle() says 404 or 405.
+  if (!entry) return std::nullopt;
+  const ApiRoute& r = entry->route;
+  std::int64_t player = 0;
+  if (r.bearer) {
+    const auto who = authenticate(header);
+    if (!who) return unauthorized();
+    player = *who;
+  }
   if (limits_.enabled) {
     int wait = 0;
-    if (r->limit == ApiRoute::Limit::NewPlayer) wait = newPlayers_.take(peer.address);
-    if (r->limit == ApiRoute::Limit::Run) wait = runs_.take(std::to_string(player));
+    if (r.limit == ApiRoute::Limit::NewPlayer) wait = newPlayers_.take(peer.address);
+    if (r.limit == ApiRoute::Limit::Run) wait = runs_.take(std::to_string(player));
     if (wait) return Reply::tooMany(wait);
   }
-  return (this->*entry->handler)({request, peer, params, query, player});
+  return std::nullopt;
 }
 
 std::optional<std::int64_t> Api::authenticate(const Request& request) {
@@ -195,6 +214,8 @@ Response Api::setName(const Call& call) {
   if (const auto problem = nameProblem(name))
     return Reply::error(http::status::bad_request, *problem);
   storage_.setName(call.player, name);
+  indexes_.renamed(call.player);
+  storage_.announce(Storage::kNameChannel, call.player);
   return Reply::json(http::status::ok, {{"id", call.player}, {"name", name}});
 }
 
@@ -251,10 +272,21 @@ Response Api::run(const Call& call) {
   status.state = game::RunStatus::fromStored(info->status).value_or(game::RunStatus::State::Queued);
   status.claimed = info->claimed;
   status.score = info->score;
-  status.rank = info->rank;
-  status.count = info->boardCount;
   status.reason = info->reason;
-  return Reply::jsonText(http::status::ok, status.toJson());
+  if (status.state == game::RunStatus::State::Verified && info->score) {
+    const auto standing = indexes_.standing(info->board, info->player, *info->score, info->id);
+    status.rank = standing.rank;
+    status.count = standing.count;
+  } else {
+    status.count = indexes_.count(info->board);
+  }
+  std::string body = status.toJson();
+  const std::string tag = EntityTag::of(body);
+  if (EntityTag::matches(call.request, tag)) return EntityTag::notModified(tag);
+  Response response = Reply::jsonText(http::status::ok, std::move(body));
+  response.set(http::field::etag, tag);
+  response.set(http::field::cache_control, "no-cache");
+  return response;
 }
 
 Response Api::replay(const Call& call) {
@@ -286,16 +318,12 @@ Response Api::board(const Call& call) {
     around = number(*text, INT64_MAX);
     if (!around) return Reply::error(http::status::bad_request, "around is a player id");
   }
-  const BoardView view = storage_.board(challenge->board(), limit, around);
-  nlohmann::json entries = nlohmann::json::array();
-  for (const auto& e : view.entries)
-    entries.push_back({{"rank", e.rank},
-                       {"player", e.player},
-                       {"name", e.shownName()},
-                       {"score", e.score},
-                       {"run", e.run}});
-  return Reply::json(http::status::ok,
-                     {{"board", challenge->board()}, {"count", view.count}, {"entries", entries}});
+  const auto answer = indexes_.answer(challenge->board(), limit, around);
+  if (EntityTag::matches(call.request, answer.etag)) return EntityTag::notModified(answer.etag);
+  Response response = Reply::jsonText(http::status::ok, *answer.body);
+  response.set(http::field::etag, answer.etag);
+  response.set(http::field::cache_control, "no-cache");
+  return response;
 }
 
 }  // namespace server

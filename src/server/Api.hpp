@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "daily/DailyChallenge.hpp"
 #include "server/ApiLimits.hpp"
 #include "server/ApiRoute.hpp"
+#include "server/BoardIndexes.hpp"
 #include "server/HttpTypes.hpp"
 #include "server/RateLimiter.hpp"
 #include "server/Storage.hpp"
@@ -21,13 +23,15 @@ namespace server {
 // are).
 class Api {
  public:
-  static constexpr std::uint64_t kReplayLimit = 4 * 1024 * 1024;  // bytes of a submitted replay
-  static constexpr std::uint64_t kBodyLimit = 16 * 1024;          // bytes of any other body
-  static constexpr int kBoardLimit = 100;                         // entries a read may ask for
+  static constexpr std::uint64_t kReplayLimit =
+      game::DailyChallenge::kMaxReplayBytes;              // bytes of a submitted replay
+  static constexpr std::uint64_t kBodyLimit = 16 * 1024;  // bytes of any other body
+  static constexpr int kBoardLimit = 100;                 // entries a read may ask for
 
   // queued is called after a run was stored (to wake a worker). storage
   // must outlive this.
-  Api(Storage& storage, ApiLimits limits, std::uint32_t rules, std::function<void()> queued);
+  Api(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
+      std::function<void()> queued);
 
   // Whether the target is the API's.
   static bool owns(std::string_view target);
@@ -40,6 +44,11 @@ class Api {
   // smallest for a request that has none (it is refused unread anyway).
   static std::uint64_t bodyLimit(const Request& request);
 
+  // Whether a request may be read at all, from its headers: its token (for
+  // routes that need one) and its allowances, which it draws on here, once.
+  // The answer that refuses it, or nothing.
+  std::optional<Response> admit(const Request& header, const Peer& peer);
+  // Answers an admitted request.
   Response handle(const Request& request, const Peer& peer);
 
  private:
@@ -71,6 +80,7 @@ class Api {
   std::optional<std::int64_t> authenticate(const Request& request);
 
   Storage& storage_;
+  BoardIndexes& indexes_;
   ApiLimits limits_;
   std::uint32_t rules_;
   std::function<void()> queued_;

@@ -38,7 +38,7 @@ std::string escaped(const std::string& text) {
 Response BoardPage::serve(const Request& request) const {
   if (request.method() != http::verb::get) return Reply::methodNotAllowed("GET");
   const auto today = game::DailyChallenge::today();
-  const BoardView view = storage_.board(today.board(), kRows, std::nullopt);
+  const BoardView view = indexes_.view(today.board(), kRows);
   std::string html =
       "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
@@ -68,6 +68,11 @@ Response BoardPage::serve(const Request& request) const {
   Response response(http::status::ok, 11);
   response.set(http::field::content_type, "text/html; charset=utf-8");
   response.set(http::field::cache_control, "no-cache");
+  // Nothing but its own inline style, and never inside another page's frame.
+  response.set("Content-Security-Policy",
+               "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; "
+               "form-action 'none'; frame-ancestors 'none'");
+  response.set("X-Frame-Options", "DENY");
   response.body() = std::move(html);
   return response;
 }

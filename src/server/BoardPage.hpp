@@ -1,7 +1,7 @@
 #pragma once
 
+#include "server/BoardIndexes.hpp"
 #include "server/HttpTypes.hpp"
-#include "server/Storage.hpp"
 
 namespace server {
 
@@ -10,12 +10,12 @@ namespace server {
 class BoardPage {
  public:
   static constexpr int kRows = 100;
-  // storage must outlive this.
-  explicit BoardPage(Storage& storage) : storage_(storage) {}
+  // indexes must outlive this.
+  explicit BoardPage(BoardIndexes& indexes) : indexes_(indexes) {}
   Response serve(const Request& request) const;
 
  private:
-  Storage& storage_;
+  BoardIndexes& indexes_;
 };
 
 }  // namespace server

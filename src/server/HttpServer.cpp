@@ -10,12 +10,16 @@ namespace server {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-HttpServer::HttpServer(Settings settings, Handler handler, BodyLimit bodyLimit, ServerLog& log)
+HttpServer::HttpServer(Settings settings, Handler handler, BodyLimit bodyLimit, ServerLog& log,
+                       Admit admit)
     : settings_(std::move(settings)),
       handler_(std::move(handler)),
       bodyLimit_(std::move(bodyLimit)),
+      admit_(std::move(admit)),
+      bodies_(settings_.bodiesInFlight),
       log_(log),
       context_(std::max(1, settings_.threads)),
+      acceptRetry_(context_),
       acceptor_(context_) {
   const tcp::endpoint endpoint(asio::ip::make_address(settings_.bind), settings_.port);
   acceptor_.open(endpoint.protocol());
@@ -29,19 +33,35 @@ HttpServer::HttpServer(Settings settings, Handler handler, BodyLimit bodyLimit, 
 HttpServer::~HttpServer() = default;
 
 void HttpServer::accept() {
-  acceptor_.async_accept(
-      asio::make_strand(context_), [this](boost::system::error_code ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted) return;
-        if (!ec) {
-          boost::system::error_code ignored;
-          socket.set_option(tcp::no_delay(true), ignored);
-          std::make_shared<HttpSession>(std::move(socket), settings_, handler_, bodyLimit_, log_)
-              ->start();
-        } else {
-          log_.line("accept: " + ec.message());
-        }
-        if (acceptor_.is_open()) accept();
-      });
+  acceptor_.async_accept(asio::make_strand(context_),
+                         [this](boost::system::error_code ec, tcp::socket socket) {
+                           if (ec == asio::error::operation_aborted) return;
+                           if (ec) return acceptFailed(ec);
+                           boost::system::error_code ignored;
+                           socket.set_option(tcp::no_delay(true), ignored);
+                           std::make_shared<HttpSession>(std::move(socket), settings_, handler_,
+                                                         bodyLimit_, admit_, bodies_, log_)
+                               ->start();
+                           if (acceptor_.is_open()) accept();
+                         });
+}
+
+void HttpServer::acceptFailed(const boost::system::error_code& ec) {
+  // Out of descriptors the next accept fails at once: wait a little, and say
+  // so at most once a second.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - acceptLogged_ >= std::chrono::seconds(1)) {
+    log_.line("accept: " + ec.message() +
+              (acceptErrors_ ? " (and " + std::to_string(acceptErrors_) + " more since)" : ""));
+    acceptLogged_ = now;
+    acceptErrors_ = 0;
+  } else {
+    ++acceptErrors_;
+  }
+  acceptRetry_.expires_after(settings_.acceptBackoff);
+  acceptRetry_.async_wait([this](const boost::system::error_code& e) {
+    if (!e && acceptor_.is_open()) accept();
+  });
 }
 
 void HttpServer::run() {
@@ -55,6 +75,7 @@ void HttpServer::stop() {
   asio::post(context_, [this] {
     boost::system::error_code ignored;
     acceptor_.close(ignored);
+    acceptRetry_.cancel();
     context_.stop();
   });
 }

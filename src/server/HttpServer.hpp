@@ -2,13 +2,16 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/BodyBudget.hpp"
 #include "server/HttpTypes.hpp"
 #include "server/ServerLog.hpp"
 
@@ -18,8 +21,14 @@ namespace server {
 // body together, has one deadline: a client that sends a byte a second is
 // cut off when it passes, and holds no thread meanwhile (reads are
 // asynchronous). Headers are limited in size; the body limit is asked per
-// request, from its headers, before the body is read. The handler runs on a
-// pool thread and may block (storage calls).
+// request, from its headers, and the request is admitted (its token, its
+// allowances) before a byte of its body is read. No memory is set aside
+// from a declared length, and the bodies being read at once are limited in
+// bytes all together: beyond that a request gets 503 with Retry-After. A
+// Transfer-Encoding other than exactly "chunked", or one beside a
+// Content-Length, is refused (400): a request is read one way only. The
+// handler runs on a pool thread and may block (storage calls). Every answer
+// carries X-Content-Type-Options: nosniff.
 class HttpServer {
  public:
   struct Settings {
@@ -29,14 +38,26 @@ class HttpServer {
     std::size_t headerLimit = 8 * 1024;                 // bytes: request line and headers
     std::chrono::milliseconds requestDeadline{10'000};  // to read a whole request
     std::chrono::milliseconds writeDeadline{10'000};    // to write a whole response
+    // Bytes of request bodies being read at once, all connections together.
+    std::uint64_t bodiesInFlight = 32 * 1024 * 1024;
+    // Peers whose X-Forwarded-For is believed (proxies in front of this
+    // server, as addresses); anyone else's is ignored.
+    std::vector<std::string> trustedProxies;
+    // Between tries when accepting fails (out of descriptors): the loop
+    // would spin otherwise.
+    std::chrono::milliseconds acceptBackoff{50};
   };
   using Handler = std::function<Response(Request&, const Peer&)>;
   // The body limit in bytes for a request with these headers.
   using BodyLimit = std::function<std::uint64_t(const Request&)>;
+  // The answer for a request refused on its headers alone, before its body
+  // is read; nothing to read on.
+  using Admit = std::function<std::optional<Response>(const Request&, const Peer&)>;
 
   // Binds and listens at once (throws boost::system::system_error when it
   // cannot); serving starts with run(). handler and log must outlive this.
-  HttpServer(Settings settings, Handler handler, BodyLimit bodyLimit, ServerLog& log);
+  HttpServer(Settings settings, Handler handler, BodyLimit bodyLimit, ServerLog& log,
+             Admit admit = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -51,13 +72,20 @@ class HttpServer {
 
  private:
   void accept();
+  void acceptFailed(const boost::system::error_code& ec);
 
   Settings settings_;
   Handler handler_;
   BodyLimit bodyLimit_;
+  Admit admit_;
+  BodyBudget bodies_;
   ServerLog& log_;
   boost::asio::io_context context_;
+  boost::asio::steady_timer acceptRetry_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  // On the accept chain only (one accept is pending at a time).
+  std::chrono::steady_clock::time_point acceptLogged_{};  // the last accept error logged
+  std::uint64_t acceptErrors_ = 0;                        // since then, not logged
   std::uint16_t port_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "server/HttpSession.hpp"
 
 #include <array>
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/write.hpp>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -21,24 +23,53 @@ std::string printable(std::string_view text) {
 
 std::string_view view(boost::beast::string_view s) { return {s.data(), s.size()}; }
 
-bool fromLoopback(const boost::asio::ip::address& a) {
-  return a.is_loopback() ||
-         (a.is_v6() && a.to_v6().is_v4_mapped() && a.to_v6().to_v4().is_loopback());
+// An IPv4 address as itself, also when it arrives mapped into IPv6.
+boost::asio::ip::address unmapped(const boost::asio::ip::address& a) {
+  if (a.is_v6() && a.to_v6().is_v4_mapped())
+    return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, a.to_v6());
+  return a;
 }
 
 }  // namespace
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, const HttpServer::Settings& settings,
                          const HttpServer::Handler& handler, const HttpServer::BodyLimit& bodyLimit,
-                         ServerLog& log)
+                         const HttpServer::Admit& admit, BodyBudget& bodies, ServerLog& log)
     : stream_(std::move(socket)),
       settings_(settings),
       handler_(handler),
       bodyLimit_(bodyLimit),
+      admit_(admit),
+      bodies_(bodies),
       log_(log) {
   beast::error_code ec;
   const auto remote = stream_.socket().remote_endpoint(ec);
-  peer_.address = ec ? "?" : remote.address().to_string();
+  remote_ = ec ? "?" : unmapped(remote.address()).to_string();
+  peer_.address = remote_;
+}
+
+HttpSession::~HttpSession() { giveBack(); }
+
+void HttpSession::giveBack() {
+  bodies_.give(held_);
+  held_ = 0;
+}
+
+std::string HttpSession::clientAddress(const Request& header) const {
+  bool trusted = false;
+  for (const auto& proxy : settings_.trustedProxies) trusted = trusted || proxy == remote_;
+  const auto forwarded = header.find("X-Forwarded-For");
+  if (!trusted || forwarded == header.end()) return remote_;
+  // The proxy appends the address it took the connection from: the last
+  // one is the only one it vouches for.
+  std::string_view list(forwarded->value().data(), forwarded->value().size());
+  const auto comma = list.rfind(',');
+  std::string_view last = comma == std::string_view::npos ? list : list.substr(comma + 1);
+  while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
+  while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
+  boost::system::error_code parseError;
+  const auto address = boost::asio::ip::make_address(std::string(last), parseError);
+  return parseError ? remote_ : unmapped(address).to_string();
 }
 
 void HttpSession::start() { readHeader(); }
@@ -72,32 +103,49 @@ void HttpSession::onHeader(beast::error_code ec, std::size_t) {
 
   started_ = std::chrono::steady_clock::now();
   const Request& header = parser_->get();
-  // Behind a proxy on this machine, the client is the last address it added.
-  beast::error_code endpointError;
-  const auto remote = stream_.socket().remote_endpoint(endpointError);
-  if (!endpointError && fromLoopback(remote.address())) {
-    const auto forwarded = header.find("X-Forwarded-For");
-    if (forwarded != header.end()) {
-      std::string_view list(forwarded->value().data(), forwarded->value().size());
-      const auto comma = list.rfind(',');
-      std::string_view last = comma == std::string_view::npos ? list : list.substr(comma + 1);
-      while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
-      boost::system::error_code parseError;
-      const auto address = boost::asio::ip::make_address(std::string(last), parseError);
-      if (!parseError) peer_.address = address.to_string();
-    }
-  } else if (!endpointError) {
-    peer_.address = remote.address().to_string();
+  peer_.address = clientAddress(header);
+
+  // One way to read the body, so no proxy in front can read another: only
+  // "chunked" alone, and never beside a length.
+  const auto encodings = header.equal_range(http::field::transfer_encoding);
+  if (encodings.first != encodings.second) {
+    const bool one = std::next(encodings.first) == encodings.second;
+    if (!one || encodings.first->value() != "chunked" ||
+        header.find(http::field::content_length) != header.end())
+      return refuse(http::status::bad_request, "Transfer-Encoding other than chunked");
   }
 
   const std::uint64_t limit = bodyLimit_(header);
-  if (const auto length = parser_->content_length(); length && *length > limit)
-    return refuse(http::status::payload_too_large, "body too large");
+  const auto length = parser_->content_length();
+  if (length && *length > limit) return refuse(http::status::payload_too_large, "body too large");
+  // Token and allowances from the headers alone: a refused request costs
+  // no body.
+  if (admit_) {
+    std::optional<Response> refused;
+    try {
+      refused = admit_(header, peer_);
+    } catch (const std::exception& e) {
+      log_.line(std::string("error admitting ") + printable(view(header.target())) + ": " +
+                e.what());
+      refused = Response(http::status::internal_server_error, header.version());
+      refused->set(http::field::content_type, "application/json");
+      refused->body() = R"({"error":"internal error"})";
+    }
+    if (refused) return answerUnread(std::move(*refused));
+  }
   parser_->body_limit(limit);
-  // Room for the whole body at once: a buffer that grows from small reads
-  // takes a trip through the busy pool threads for each.
-  if (const auto length = parser_->content_length())
-    buffer_.reserve(buffer_.size() + static_cast<std::size_t>(*length));
+  // A share of the bodies' budget: what it says it sends, or its limit when
+  // it does not say. Nothing is set aside in memory for it.
+  const bool chunked = parser_->chunked();
+  const std::uint64_t share = length ? *length : chunked ? limit : 0;
+  if (share > 0 && !bodies_.take(share)) {
+    Response busy(http::status::service_unavailable, header.version());
+    busy.set(http::field::content_type, "application/json");
+    busy.set(http::field::retry_after, "1");
+    busy.body() = R"({"error":"the server is busy; try again shortly"})";
+    return answerUnread(std::move(busy));
+  }
+  held_ = share;
 
   const auto expect = header.find(http::field::expect);
   if (expect != header.end() && beast::iequals(expect->value(), "100-continue")) {
@@ -119,6 +167,7 @@ void HttpSession::readBody() {
 }
 
 void HttpSession::onBody(beast::error_code ec, std::size_t) {
+  giveBack();
   if (ec == beast::error::timeout || ec == http::error::end_of_stream ||
       ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset)
     return;
@@ -155,7 +204,17 @@ void HttpSession::refuse(http::status status, const std::string& message) {
   respond(std::move(response), true);
 }
 
+void HttpSession::answerUnread(Response response) {
+  response.keep_alive(false);
+  response.prepare_payload();
+  logRequest(parser_->get(), response);
+  lingering_ = true;
+  respond(std::move(response), true);
+}
+
 void HttpSession::respond(Response response, bool close) {
+  // Nothing is ever to be read as another type than it says.
+  response.set("X-Content-Type-Options", "nosniff");
   response_ = std::make_shared<Response>(std::move(response));
   stream_.expires_after(settings_.writeDeadline);
   http::async_write(stream_, *response_,

@@ -18,7 +18,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(boost::asio::ip::tcp::socket socket, const HttpServer::Settings& settings,
               const HttpServer::Handler& handler, const HttpServer::BodyLimit& bodyLimit,
-              ServerLog& log);
+              const HttpServer::Admit& admit, BodyBudget& bodies, ServerLog& log);
+  ~HttpSession();
   void start();
 
  private:
@@ -29,9 +30,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void respond(Response response, bool close);
   void onWrite(bool close, boost::beast::error_code ec);
   void drain();
+  // Answers a request refused before its body was read, and closes.
+  void answerUnread(Response response);
   // Answers a request that could not be read, and closes.
   void refuse(http::status status, const std::string& message);
   void logRequest(const Request& request, const Response& response);
+  // The client's address: the peer's, or the last one a trusted proxy added.
+  std::string clientAddress(const Request& header) const;
+  // Gives back the share of the bodies' budget this request holds.
+  void giveBack();
 
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;
@@ -40,9 +47,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   const HttpServer::Settings& settings_;
   const HttpServer::Handler& handler_;
   const HttpServer::BodyLimit& bodyLimit_;
+  const HttpServer::Admit& admit_;
+  BodyBudget& bodies_;
+  std::uint64_t held_ = 0;  // bytes of bodies_ this request holds
   ServerLog& log_;
   static constexpr std::chrono::seconds kLinger{5};  // a refused client's last bytes, dropped
   Peer peer_;
+  std::string remote_;  // the connection's own address
   std::chrono::steady_clock::time_point started_;
   bool lingering_ = false;  // a refusal was sent: drain before closing
 };

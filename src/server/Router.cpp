@@ -4,12 +4,12 @@
 
 namespace server {
 
-Router::Router(Storage& storage, ApiLimits limits, std::uint32_t rules,
+Router::Router(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
                std::function<void()> queued, const std::optional<std::filesystem::path>& www)
     : limited_(limits.enabled),
       perAddress_(limits.perAddress),
-      api_(storage, limits, rules, std::move(queued)),
-      boardPage_(storage) {
+      api_(storage, indexes, limits, rules, std::move(queued)),
+      boardPage_(indexes) {
   if (www) files_.emplace(*www);
 }
 
@@ -22,9 +22,19 @@ Response Router::handle(Request& request, const Peer& peer) {
   }
 }
 
+std::optional<Response> Router::admit(const Request& header, const Peer& peer) {
+  try {
+    if (limited_)
+      if (const int wait = perAddress_.take(peer.address)) return Reply::tooMany(wait);
+    const std::string_view target(header.target().data(), header.target().size());
+    if (Api::owns(target)) return api_.admit(header, peer);
+    return std::nullopt;
+  } catch (const StorageUnavailable& e) {
+    return Reply::unavailable(e.retryAfter());
+  }
+}
+
 Response Router::route(Request& request, const Peer& peer) {
-  if (limited_)
-    if (const int wait = perAddress_.take(peer.address)) return Reply::tooMany(wait);
   const std::string_view target(request.target().data(), request.target().size());
   if (Api::owns(target)) return api_.handle(request, peer);
   const std::string_view path = target.substr(0, target.find('?'));

@@ -1,5 +1,6 @@
 #include "server/ServerOptions.hpp"
 
+#include <boost/asio/ip/address.hpp>
 #include <charconv>
 #include <cstdlib>
 #include <thread>
@@ -30,7 +31,7 @@ std::filesystem::path ServerOptions::defaultData() {
 std::string ServerOptions::usage() {
   return "usage: shapefall-server [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR]\n"
          "                        [--threads N] [--workers N] [--verify-user NAME]\n"
-         "                        [--no-rate-limits]\n"
+         "                        [--trust-proxy ADDR]... [--no-rate-limits]\n"
          "  --port N          listen on port N (default 8013; 0 picks a free one)\n"
          "  --bind ADDR       listen on ADDR (default 127.0.0.1)\n"
          "  --data DIR        the SQLite database's folder (default " +
@@ -42,6 +43,8 @@ std::string ServerOptions::usage() {
          "  --workers N       verification workers (default: half the cores)\n"
          "  --verify-user NAME  the user the verifier runs as when the server is root\n"
          "                    (default nobody; a server that is not root keeps its user)\n"
+         "  --trust-proxy ADDR  believe X-Forwarded-For from the proxy at ADDR (repeatable;\n"
+         "                    by default it is ignored)\n"
          "  --no-rate-limits  no per-address or per-player limits (load measurements)\n";
 }
 
@@ -77,7 +80,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       if (flag == "--threads") o.threads = static_cast<int>(*n);
       if (flag == "--workers") o.workers = static_cast<int>(*n);
     } else if (flag == "--bind" || flag == "--data" || flag == "--db" || flag == "--www" ||
-               flag == "--verify-user") {
+               flag == "--verify-user" || flag == "--trust-proxy") {
       const std::string* v = value();
       if (!v) return std::nullopt;
       if (v->empty()) {
@@ -86,6 +89,17 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       }
       if (flag == "--bind") o.bind = *v;
       if (flag == "--verify-user") o.verifyUser = *v;
+      if (flag == "--trust-proxy") {
+        boost::system::error_code ec;
+        auto address = boost::asio::ip::make_address(*v, ec);
+        if (ec) {
+          error = "--trust-proxy takes an IP address, not '" + *v + "'";
+          return std::nullopt;
+        }
+        if (address.is_v6() && address.to_v6().is_v4_mapped())
+          address = boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6());
+        o.trustedProxies.push_back(address.to_string());
+      }
       if (flag == "--data") o.data = *v;
       if (flag == "--www") o.www = std::filesystem::path(*v);
       if (flag == "--db") {

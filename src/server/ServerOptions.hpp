@@ -10,7 +10,7 @@ namespace server {
 
 // shapefall-server's command line:
 //   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--workers N]
-//   [--verify-user NAME] [--no-rate-limits] [--help]
+//   [--verify-user NAME] [--trust-proxy ADDR]... [--no-rate-limits] [--help]
 struct ServerOptions {
   static constexpr std::uint16_t kDefaultPort = 8013;
 
@@ -25,6 +25,9 @@ struct ServerOptions {
   // The user the verifier drops to when the server runs as root (empty:
   // "nobody"); a server that is not root keeps its own user.
   std::string verifyUser;
+  // Proxies whose X-Forwarded-For names the client (none by default: the
+  // header is ignored), as normalised addresses.
+  std::vector<std::string> trustedProxies;
   bool help = false;
 
   // Nothing and one line in error for a bad flag or value.

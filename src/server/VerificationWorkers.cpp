@@ -90,7 +90,9 @@ bool VerificationWorkers::verify(const Job& job, const std::string& worker) {
   std::int64_t copyOf = 0;
   const std::string run = "run " + std::to_string(job.run) + " board " + job.board + ": ";
   // One line per verdict, written once it is stored.
-  switch (storage_.finish(verdict, worker, unixNow(), &copyOf)) {
+  const Finish finished = storage_.finish(verdict, worker, unixNow(), &copyOf);
+  if (finished != Finish::Lost && settings_.decided) settings_.decided(job.run);
+  switch (finished) {
     case Finish::Recorded:
       log_.line(run +
                 (verdict.verified ? "verified, score " + std::to_string(verdict.score)

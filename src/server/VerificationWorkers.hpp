@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +29,9 @@ class VerificationWorkers {
     std::string node;                         // this process's name in leases
     int leaseSeconds = 6;                     // renewed every two seconds while a child runs
     std::chrono::milliseconds idlePoll{250};  // how often an idle worker looks again
+    // Called on the worker's thread once a verdict is stored (the rank
+    // index and the run's waiters hear of it).
+    std::function<void(std::int64_t run)> decided;
     int maxAttempts = 5;  // claims before a run the server cannot verify is refused
   };
 

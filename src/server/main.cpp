@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "platform/storage/WriterLock.hpp"
+#include "server/BoardIndexes.hpp"
 #include "server/Crypto.hpp"
 #include "server/HttpServer.hpp"
+#include "server/PgListener.hpp"
 #include "server/PostgresStorage.hpp"
 #include "server/Router.hpp"
 #include "server/ServerLog.hpp"
@@ -71,6 +73,29 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
     log.line("storage: sqlite " + (options.data / "shapefall.db").string());
   }
 
+  // Ranks and board reads come from this node's index of each board, which
+  // every verdict reaches: this node's workers' at once, other nodes' by
+  // NOTIFY (after a lost connection the indexes are read again).
+  server::BoardIndexes indexes(*storage);
+  const auto decided = [&](std::int64_t run) {
+    try {
+      indexes.decided(run);
+    } catch (const std::exception& e) {
+      log.line("board index: run " + std::to_string(run) + ": " + e.what());
+    }
+  };
+  std::unique_ptr<server::PgListener> listener;
+  if (options.database)
+    listener = std::make_unique<server::PgListener>(
+        *options.database,
+        std::vector<std::string>{std::string(server::Storage::kVerdictChannel),
+                                 std::string(server::Storage::kNameChannel)},
+        [&](std::string_view channel, std::int64_t id) {
+          if (channel == server::Storage::kVerdictChannel) decided(id);
+          if (channel == server::Storage::kNameChannel) indexes.renamed(id);
+        },
+        [&] { indexes.reload(); }, log);
+
   // A root server's verifier drops to an unprivileged user; any other
   // keeps the server's (and refuses a user named on the command line).
   const std::string verifyUser =
@@ -89,18 +114,27 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
   if (!check.sandbox.empty()) log.line("verifier sandbox: " + check.sandbox + "; going on without");
   server::VerificationWorkers workers(
       *storage, verifier, log,
-      {.workers = options.workers, .rules = game::kRulesVersion, .node = nodeName()});
+      {.workers = options.workers,
+       .rules = game::kRulesVersion,
+       .node = nodeName(),
+       .decided = decided});
 
   server::ApiLimits limits;
   limits.enabled = options.rateLimits;
   server::Router router(
-      *storage, limits, game::kRulesVersion, [&] { workers.wake(); }, options.www);
+      *storage, indexes, limits, game::kRulesVersion, [&] { workers.wake(); }, options.www);
   server::HttpServer http(
-      {.bind = options.bind, .port = options.port, .threads = options.threads},
+      {.bind = options.bind,
+       .port = options.port,
+       .threads = options.threads,
+       .trustedProxies = options.trustedProxies},
       [&](server::Request& request, const server::Peer& peer) {
         return router.handle(request, peer);
       },
-      [](const server::Request& request) { return server::Api::bodyLimit(request); }, log);
+      [](const server::Request& request) { return server::Api::bodyLimit(request); }, log,
+      [&](const server::Request& header, const server::Peer& peer) {
+        return router.admit(header, peer);
+      });
 
   boost::asio::signal_set signals(http.context(), SIGTERM, SIGINT);
   signals.async_wait([&](const boost::system::error_code& ec, int signal) {

@@ -10,7 +10,6 @@
 #include "app/CommandLine.hpp"
 #include "app/GameSetup.hpp"
 #include "app/HeadlessRunner.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "menus/SceneIndex.hpp"
@@ -20,6 +19,8 @@
 #include "profile/Player.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "profile/SaveSystem.hpp"
+#include "replay/ReplayCodec.hpp"
+#include "run/DailyStart.hpp"
 #include "state/GameState.hpp"
 #include "support/TempStorage.hpp"
 
@@ -95,7 +96,7 @@ TEST(DailyRun, StartsFromTheDaysDefinitionAndLeavesThePlayersSaveAlone) {
   ASSERT_EQ(game::gameState().SceneTransition.currBall, "redBall");
   d.step(3);
 
-  std::vector<app::Replay> runs;
+  std::vector<replay::Replay> runs;
   std::string error;
   ASSERT_TRUE(d.session->startDaily(day, error)) << error;
   EXPECT_NE(platform::Storage::directory(), storage.dir);
@@ -108,19 +109,19 @@ TEST(DailyRun, StartsFromTheDaysDefinitionAndLeavesThePlayersSaveAlone) {
   runs.push_back(*d.session->lastRun());
   EXPECT_EQ(runs.back().frameCount, 29u);
 
-  for (const app::Replay& r : runs) {
+  for (const replay::Replay& r : runs) {
     EXPECT_EQ(r.seed, day.seed());
     EXPECT_EQ(r.time.clock, 0.0);
     EXPECT_EQ(r.time.frameCount, 0);
     game::GameState record;
-    ASSERT_TRUE(app::ReplayCodec::decodeState(r.state, record));
-    EXPECT_EQ(game::DailyChallenge::differsFromStart(record), std::nullopt);
+    ASSERT_TRUE(replay::ReplayCodec::decodeState(r.state, record));
+    EXPECT_EQ(game::DailyStart::differsFromStart(record), std::nullopt);
     EXPECT_EQ(record.SceneTransition.currBall, "redBall");
     ASSERT_TRUE(r.save);
     const auto profile = game::PlayerDataCodec::decode(
         std::span(reinterpret_cast<const std::uint8_t*>(r.save->data()), r.save->size()));
     ASSERT_TRUE(profile.data) << profile.error;
-    EXPECT_EQ(game::DailyChallenge::differsFromStart(*profile.data), std::nullopt);
+    EXPECT_EQ(game::DailyStart::differsFromStart(*profile.data), std::nullopt);
     EXPECT_EQ(profile.data->ballTheme, "redBall");
   }
   d.engine.scenes().load(game::menus::kStartMenu);

@@ -14,7 +14,7 @@
 #include "app/AutoplayBot.hpp"
 #include "app/CommandLine.hpp"
 #include "app/GameSetup.hpp"
-#include "app/ReplayCodec.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/ads/DemoAdsSettings.hpp"
@@ -27,8 +27,8 @@
 
 namespace {
 
-using app::Replay;
-using app::ReplayFrame;
+using replay::Replay;
+using replay::ReplayFrame;
 
 constexpr float kDt = 1.0f / 60.0f;
 const platform::AdReward kOffered = platform::DemoAdsSettings{}.reward;
@@ -93,7 +93,7 @@ VideoRun recordVideoRun() {
   EXPECT_TRUE(r);
   if (!r) return run;
   run.replay = *r;
-  app::ReplayCodec::FrameDecoder frames(run.replay);
+  replay::ReplayCodec::FrameDecoder frames(run.replay);
   ReplayFrame f;
   while (frames.next(f)) {
     f.reward.reset();
@@ -117,7 +117,7 @@ struct Played {
 // Plays the run with rewards put in at the given frames (0 first).
 Played playWith(const std::vector<std::pair<std::uint64_t, platform::AdReward>>& rewards) {
   const VideoRun& run = videoRun();
-  app::ReplayCodec::FrameEncoder encoder;
+  replay::ReplayCodec::FrameEncoder encoder;
   for (std::uint64_t i = 0; i < run.frames.size(); ++i) {
     ReplayFrame f = run.frames[i];
     for (const auto& [at, reward] : rewards)

@@ -71,7 +71,8 @@ TEST(ApiRoutes, FindTheRouteOrSayWhichMethodsThePathTakes) {
 TEST(ApiRoutes, AWrongMethodIsA405WithAllow) {
   testing_support::ServerTempDir dir;
   server::SqliteStorage storage(dir.path() / "db", 1);
-  Api api(storage, {}, 1, {});
+  server::BoardIndexes indexes(storage);
+  Api api(storage, indexes, {}, 1, {});
   const server::Response r =
       api.handle(request(http::verb::patch, "/api/v1/boards/daily-2026-01-02/runs"), {"127.0.0.1"});
   EXPECT_EQ(r.result(), http::status::method_not_allowed);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <fstream>
@@ -187,6 +188,160 @@ TEST_F(BadRequests, AChunkedBodyOverTheLimitIsRefused) {
   const std::string answer = s.receiveAll(std::chrono::seconds(10));
   EXPECT_NE(answer.find("HTTP/1.1 413"), std::string::npos) << answer.substr(0, 200);
   EXPECT_EQ(api->http().get("/api/v1/runs/1").status, 404);
+}
+
+// Requests written by hand, as a smuggler or a flooder would send them: each
+// gets its status, and nothing behind a refused request is read as another.
+TEST_F(BadRequests, RawRequestsAreReadOneWayOnly) {
+  const PlayerLogin me = api->newPlayer();
+  const std::string runs =
+      "POST /api/v1/boards/" + game::DailyChallenge::today().board() + "/runs HTTP/1.1\r\n";
+  const std::string auth = "Authorization: Bearer " + me.token + "\r\nX-Claimed-Score: 1\r\n";
+  // Read by a proxy as chunked and ending at "0", by a naive server as
+  // something else: the GET behind it would be a second, smuggled request.
+  const std::string smuggled = "0\r\n\r\nGET /api/v1/runs/1 HTTP/1.1\r\nHost: x\r\n\r\n";
+  struct Raw {
+    const char* what;
+    std::string bytes;
+    const char* status;
+  };
+  const std::vector<Raw> cases = {
+      {"chunked, identity", runs + auth + "Transfer-Encoding: chunked, identity\r\n\r\n" + smuggled,
+       "HTTP/1.1 400"},
+      {"identity", runs + auth + "Transfer-Encoding: identity\r\n\r\n" + smuggled, "HTTP/1.1 400"},
+      {"two Transfer-Encoding headers",
+       runs + auth + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + smuggled,
+       "HTTP/1.1 400"},
+      {"Transfer-Encoding beside Content-Length",
+       runs + auth + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n" + smuggled,
+       "HTTP/1.1 400"},
+      {"gzip, chunked", runs + auth + "Transfer-Encoding: gzip, chunked\r\n\r\n" + smuggled,
+       "HTTP/1.1 400"},
+      // Refused on its headers: the 4 MB it declares are never waited for.
+      {"4 MB declared without a token",
+       runs + "X-Claimed-Score: 1\r\nContent-Length: 4194304\r\n\r\n", "HTTP/1.1 401"},
+  };
+  for (const Raw& c : cases) {
+    RawSocket s(server->port());
+    ASSERT_TRUE(s.connected());
+    s.send(c.bytes);
+    const std::string answer = s.receiveAll(std::chrono::seconds(5));
+    EXPECT_EQ(answer.rfind(c.status, 0), 0u) << c.what << ": " << answer.substr(0, 200);
+    // One answer only, and the connection closed after it.
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << c.what << ": " << answer;
+    EXPECT_TRUE(s.closedByPeer(std::chrono::seconds(6))) << c.what;
+  }
+  EXPECT_EQ(api->http().get("/api/v1/runs/1").status, 404);
+}
+
+// Bodies being read at once are capped all together (32 MB): connections
+// that each declare the 4 MB a replay may be, with a valid token, and send
+// nothing, are let in up to the cap; the next is told to come back (503,
+// Retry-After) before it sends a byte, and once the others are gone it is
+// let in again.
+TEST_F(BadRequests, BodiesInFlightAreCappedAllTogether) {
+  const PlayerLogin me = api->newPlayer();
+  const std::string head = "POST /api/v1/boards/" + game::DailyChallenge::today().board() +
+                           "/runs HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + me.token +
+                           "\r\nX-Claimed-Score: 1\r\nContent-Length: 4194304\r\n\r\n";
+  std::vector<std::unique_ptr<RawSocket>> held;
+  for (int i = 0; i < 8; ++i) {
+    held.push_back(std::make_unique<RawSocket>(server->port()));
+    held.back()->send(head);
+  }
+  // The eight are being read (nothing comes back to them).
+  for (auto& s : held) EXPECT_FALSE(s->closedByPeer(std::chrono::milliseconds(100)));
+  RawSocket ninth(server->port());
+  ninth.send(head);
+  const std::string answer = ninth.receiveAll(std::chrono::seconds(5));
+  EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << answer.substr(0, 200);
+  EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos) << answer;
+  held.clear();
+  // Their shares come back when they go.
+  std::string again;
+  for (int i = 0; i < 50; ++i) {
+    RawSocket s(server->port());
+    s.send(head.substr(0, head.find("Content-Length")) + "Content-Length: 3\r\n\r\nabc");
+    again = s.receiveAll(std::chrono::seconds(5));
+    if (again.rfind("HTTP/1.1 503", 0) == std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(again.rfind("HTTP/1.1 202", 0), 0u) << again.substr(0, 300);
+}
+
+// Every answer says its type is the one it has; the board page may not be
+// framed and runs nothing; answers about a player are never stored.
+TEST_F(BadRequests, AnswersCarryTheirSecurityHeaders) {
+  const PlayerLogin me = api->newPlayer();
+  const auto created = api->http().post("/api/v1/players", "");
+  const auto named =
+      api->http().request(http::verb::put, "/api/v1/players/" + std::to_string(me.id) + "/name",
+                          "{\"name\": \"Sam\"}", {{"Authorization", "Bearer " + me.token}});
+  const auto board = api->http().get("/board");
+  const auto missing = api->http().get("/api/v1/nothing");
+  const auto daily = api->http().get("/api/v1/daily");
+  const auto unread = api->http().post("/api/v1/boards/daily-2026-01-01/runs", "x");
+  for (const auto* a : {&created, &named, &board, &missing, &daily, &unread})
+    EXPECT_EQ(a->header("X-Content-Type-Options"), "nosniff") << a->status << " " << a->body;
+  EXPECT_EQ(created.header("Cache-Control"), "no-store");
+  EXPECT_EQ(named.header("Cache-Control"), "no-store");
+  const std::string csp = board.header("Content-Security-Policy");
+  EXPECT_NE(csp.find("frame-ancestors 'none'"), std::string::npos) << csp;
+  EXPECT_NE(csp.find("default-src 'none'"), std::string::npos) << csp;
+}
+
+// A client that runs the server out of descriptors (a limit of 256, 300
+// connections) is not served past it, but the accept loop waits between
+// tries and says so at most once a second; once they go, others are served.
+TEST(Descriptors, RunningOutBacksOffAndLogsOncePerSecond) {
+  ServerTempDir dir;
+  ServerProcess server(SHAPEFALL_SERVER_BINARY,
+                       {"--port", "0", "--data", (dir.path() / "data").string(), "--threads", "2",
+                        "--workers", "1", "--no-rate-limits"},
+                       dir.path() / "server.log");
+  const rlimit small{256, 256};
+  ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &small, nullptr), 0);
+  Api api(server.port());
+  {
+    std::vector<std::unique_ptr<RawSocket>> flood;
+    for (int i = 0; i < 300; ++i) flood.push_back(std::make_unique<RawSocket>(server.port()));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(api.http().get("/api/v1/daily").status, 200) << server.log().substr(0, 2000);
+  const std::string log = server.log();
+  std::size_t lines = 0;
+  for (auto at = log.find("accept: "); at != std::string::npos; at = log.find("accept: ", at + 1))
+    ++lines;
+  EXPECT_GE(lines, 1u) << "the flood did not run the server out of descriptors";
+  EXPECT_LE(lines, 5u) << log.substr(0, 2000);
+}
+
+// Behind a proxy named with --trust-proxy its X-Forwarded-For picks the
+// client's allowance; from anyone else it is ignored, so no client can pick
+// another's bucket or a fresh one of its own.
+TEST(RateLimits, OnlyATrustedProxyNamesTheClient) {
+  for (const bool trusted : {false, true}) {
+    SCOPED_TRACE(trusted ? "behind a trusted proxy" : "no proxy trusted");
+    ServerTempDir dir;
+    std::vector<std::string> args{"--port",    "0", "--data", (dir.path() / "data").string(),
+                                  "--workers", "1"};
+    if (trusted) args.insert(args.end(), {"--trust-proxy", "127.0.0.1"});
+    ServerProcess server(SHAPEFALL_SERVER_BINARY, args, dir.path() / "server.log");
+    Api api(server.port());
+    // Each request names a client of its own: 200 of them pass the
+    // allowance of one address (120 at once) only when the header counts.
+    int refused = 0;
+    for (int i = 0; i < 200; ++i)
+      refused += api.http()
+                     .request(http::verb::get, "/api/v1/daily", {},
+                              {{"X-Forwarded-For", "10.0.0." + std::to_string(i % 250)}})
+                     .status == 429;
+    if (trusted)
+      EXPECT_EQ(refused, 0);
+    else
+      EXPECT_GE(refused, 50);
+  }
 }
 
 // A client that sends a byte a second holds no thread: with two HTTP threads

@@ -25,10 +25,10 @@ template <typename Ends>
 std::string endedLikeACopier(const std::string& bytes, Ends&& ends) {
   if (ends(bytes)) return bytes;
   for (int still : {300, 900, 1800, 3600, 7200, 14400}) {
-    app::Replay r = decodedReplay(bytes);
-    app::ReplayCodec::FrameDecoder frames(r);
-    app::ReplayCodec::FrameEncoder out;
-    app::ReplayFrame f;
+    replay::Replay r = decodedReplay(bytes);
+    replay::ReplayCodec::FrameDecoder frames(r);
+    replay::ReplayCodec::FrameEncoder out;
+    replay::ReplayFrame f;
     while (frames.next(f)) out.add(f);
     f.input.touches.clear();
     f.input.primaryBegan = f.input.primaryDown = f.input.primaryReleased = false;
@@ -37,7 +37,7 @@ std::string endedLikeACopier(const std::string& bytes, Ends&& ends) {
     for (int i = 0; i < still; ++i) out.add(f);
     // Window pixels, origin bottom left: the canvas point (270, 820).
     const platform::Vec2 beside{f.screen.x * 0.5f, f.screen.y * (820.0f / 960.0f)};
-    app::ReplayFrame tap = f;
+    replay::ReplayFrame tap = f;
     tap.input.pointer = beside;
     tap.input.touches = {{0, platform::TouchPhase::Began, beside}};
     tap.input.primaryBegan = tap.input.primaryDown = true;
@@ -49,7 +49,7 @@ std::string endedLikeACopier(const std::string& bytes, Ends&& ends) {
     tap.input.touches.clear();
     tap.input.primaryReleased = false;
     for (int i = 0; i < 60; ++i) out.add(tap);
-    const std::string ended = app::ReplayCodec::encode(r, out);
+    const std::string ended = replay::ReplayCodec::encode(r, out);
     if (ends(ended)) return ended;
   }
   return bytes;
@@ -58,7 +58,7 @@ std::string endedLikeACopier(const std::string& bytes, Ends&& ends) {
 // withHardest adds the whole run's aim moved 4 px (the figures measure it;
 // its share sits nearest the threshold, 0.6 on some boards).
 inline std::vector<Nudge> nudgesOf(const std::string& published, bool withHardest = false) {
-  using app::ReplayFrame;
+  using replay::ReplayFrame;
   auto aim = [&](std::uint64_t from, std::uint64_t to, float dx, float dy) {
     return withFrames(published, [=](std::uint64_t i, ReplayFrame& f) {
       if (i >= from && i < to) {
@@ -70,9 +70,9 @@ inline std::vector<Nudge> nudgesOf(const std::string& published, bool withHardes
   };
   // Frames put in (a copy of the frame before, so nothing moves) or taken out.
   auto insert = [&](std::vector<std::uint64_t> at, int count) {
-    app::Replay r = decodedReplay(published);
-    app::ReplayCodec::FrameDecoder frames(r);
-    app::ReplayCodec::FrameEncoder out;
+    replay::Replay r = decodedReplay(published);
+    replay::ReplayCodec::FrameDecoder frames(r);
+    replay::ReplayCodec::FrameEncoder out;
     ReplayFrame f;
     for (std::uint64_t i = 0; frames.next(f); ++i) {
       out.add(f);
@@ -86,7 +86,7 @@ inline std::vector<Nudge> nudgesOf(const std::string& published, bool withHardes
           for (int k = 0; k < count; ++k) out.add(quiet);
         }
     }
-    return app::ReplayCodec::encode(r, out);
+    return replay::ReplayCodec::encode(r, out);
   };
   auto remove = [&](std::uint64_t from, std::uint64_t to, std::uint64_t every) {
     return withFrames(published, [=](std::uint64_t i, ReplayFrame& f) {

@@ -16,22 +16,23 @@
 #include <string>
 #include <vector>
 
-#include "app/ReplayCodec.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "replay/ReplayCodec.hpp"
+#include "run/DailyStart.hpp"
 #include "support/TempStorage.hpp"
 
 namespace {
 
-using app::Replay;
-using app::ReplayCodec;
-using app::ReplayFrame;
+using replay::Replay;
+using replay::ReplayCodec;
+using replay::ReplayFrame;
 
 // A short, legal run: the daily start and a few frames, one with a touch.
 Replay base() {
   Replay r;
   const game::DailyChallenge day = *game::DailyChallenge::fromDate(2026, 12, 25);
   r.seed = day.seed();
-  r.state = ReplayCodec::encodeState(game::DailyChallenge::startRecord());
+  r.state = ReplayCodec::encodeState(game::DailyStart::startRecord());
   ReplayCodec::FrameEncoder frames;
   ReplayFrame f;
   f.dt = 1.0f / 60.0f;
@@ -62,7 +63,7 @@ std::string withStart(const std::function<void(Replay&)>& change) {
 
 std::string withRecord(const std::function<void(game::GameState&)>& change) {
   return withStart([&](Replay& r) {
-    game::GameState g = game::DailyChallenge::startRecord();
+    game::GameState g = game::DailyStart::startRecord();
     change(g);
     r.state = ReplayCodec::encodeState(g);
   });

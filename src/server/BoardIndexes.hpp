@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "server/RankIndex.hpp"
+#include "server/Storage.hpp"
+
+namespace server {
+
+// This node's rank index of each board in use, so that no read counts a
+// board's rows: a board's index is built from the database the first time
+// it is asked for (callers meanwhile wait for that one build), then kept
+// up to date by decided(), which every verdict reaches (this node's
+// workers', and other nodes' through PostgreSQL NOTIFY). The top-100 answer
+// is cached per board version. At most kBoards boards are held; the least
+// recently read goes first. Thread-safe.
+class BoardIndexes {
+ public:
+  static constexpr std::size_t kBoards = 8;
+  static constexpr int kTop = 100;  // entries the cached answer holds
+
+  // storage must outlive this.
+  explicit BoardIndexes(Storage& storage);
+
+  // A run's place: the board's players, and the rank a verified run with
+  // this score has (1 + the other players whose best beats it).
+  struct Standing {
+    std::int64_t count = 0;
+    std::int64_t rank = 0;
+  };
+  Standing standing(const std::string& board, std::int64_t player, std::int64_t score,
+                    std::int64_t run);
+  std::int64_t count(const std::string& board);
+
+  // The board's answer for `GET /api/v1/boards/{board}`: limit entries from
+  // the top, or centred on `around` when that player is on the board, as
+  // JSON {"board", "count", "entries": [{"rank", "player", "name", "score",
+  // "run"}]}, with its entity tag.
+  struct Answer {
+    std::shared_ptr<const std::string> body;
+    std::string etag;
+  };
+  Answer answer(const std::string& board, int limit, std::optional<std::int64_t> around);
+  // The same entries as a view (the HTML page).
+  BoardView view(const std::string& board, int limit);
+
+  // A verdict on this run was stored: read it and take it into its board's
+  // index if that board is held.
+  void decided(std::int64_t run);
+  // A player's name changed: the cached answers that show it are dropped.
+  void renamed(std::int64_t player);
+  // Builds every held index again from the database (after a lost
+  // connection to the other nodes' news), serving the old one meanwhile.
+  void reload();
+  // Starts building a board's index now (at start, for today's board).
+  void warm(const std::string& board) { count(board); }
+
+ private:
+  struct Row {
+    std::int64_t rank, player, score, run;
+    std::array<char, 32> name;  // the shown name, not terminated
+    std::uint8_t nameLength;
+  };
+  struct Top {
+    std::uint64_t version = 0;
+    std::int64_t count = 0;
+    std::vector<Row> rows;  // up to kTop
+    Answer full;            // the answer of limit kTop from the top
+  };
+  struct Board {
+    std::shared_mutex mutex;
+    std::condition_variable_any ready;  // with mutex
+    bool built = false;
+    bool failed = false;
+    bool rebuilding = false;
+    std::vector<BoardBest> pending;  // heard while (re)building; guarded by mutex
+    RankIndex index;                 // guarded by mutex
+    std::uint64_t version = 1;       // raised by every change; guarded by mutex
+    std::mutex topMutex;
+    std::shared_ptr<const Top> top;  // guarded by topMutex
+    std::chrono::steady_clock::time_point used;
+  };
+
+  std::shared_ptr<Board> get(const std::string& board);
+  std::shared_ptr<Board> held(const std::string& board);
+  void build(Board& b, const std::string& board);
+  std::shared_ptr<const Top> top(Board& b, const std::string& board);
+  // Rows [from, from + limit) of the index with their names.
+  std::vector<Row> rows(Board& b, std::int64_t from, int limit, const Top* known);
+  static Answer write(const std::string& board, std::int64_t count, const Row* rows, std::size_t n);
+
+  Storage& storage_;
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<Board>> boards_;  // guarded by mutex_
+};
+
+}  // namespace server
