@@ -101,7 +101,7 @@ struct Board {
 
 void VerdictAtAMillionRuns(benchmark::State& state) {
   Board& board = Board::get();
-  server::SqliteStorage& s = *board.storage;
+  server::Storage& s = *board.storage;
   for (auto _ : state) {
     state.PauseTiming();
     const std::int64_t player = s.createPlayer("bench-" + std::to_string(board.next), 0);

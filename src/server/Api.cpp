@@ -273,6 +273,8 @@ Response Api::run(const Call& call) {
   status.claimed = info->claimed;
   status.score = info->score;
   status.reason = info->reason;
+  status.failure = info->failure;
+  status.held = info->held;
   if (status.state == game::RunStatus::State::Verified && info->score) {
     const auto standing = indexes_.standing(info->board, info->player, *info->score, info->id);
     status.rank = standing.rank;

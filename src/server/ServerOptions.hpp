@@ -10,7 +10,7 @@ namespace server {
 
 // shapefall-server's command line:
 //   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--workers N]
-//   [--verify-user NAME] [--trust-proxy ADDR]... [--no-rate-limits] [--help]
+//   [--verify-user NAME] [--trust-proxy ADDR]... [--verifier PATH] [--no-rate-limits] [--help]
 struct ServerOptions {
   static constexpr std::uint16_t kDefaultPort = 8013;
 
@@ -19,6 +19,8 @@ struct ServerOptions {
   std::filesystem::path data;           // the SQLite folder; a default when not given
   std::optional<std::string> database;  // a postgresql:// URL
   std::optional<std::filesystem::path> www;
+  // The verifier program; empty: shapefall-verify beside the server.
+  std::filesystem::path verifier;
   int threads = 4;  // HTTP threads
   int workers = 1;  // verification workers
   bool rateLimits = true;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.hpp"
 #include "platform/render/Camera.hpp"
@@ -114,6 +117,49 @@ TEST_F(OffscreenScene, BorderDrawsADarkerRimAroundTheFill) {
   EXPECT_LT(rim.g, fill.g);
   EXPECT_LT(rim.b, fill.b);
   EXPECT_GT(rim.b, kBackgroundPixel.b) << "the rim is drawn, not left out";
+}
+
+// The outline and its rim are kept between frames: each change of what they
+// are made of (place, points, scale, border, turn) shows in the next frame.
+TEST_F(OffscreenScene, AKeptOutlineFollowsEveryChangeOfItsSprite) {
+  const Color color{0.0f, 0.8f, 1.0f, 1.0f};
+  const Rgba fill{0, 204, 255, 255};
+  Sprite s = square("kept", 1.0f);
+  s.border = 0.25f;
+  platform::SpriteRenderer& r = addSprite(s, color, {0.0f, 0.0f, 0.0f});
+  GameObject& o = r.gameObject();
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    float x, y;   // a world point whose pixel tells the change
+    bool filled;  // in the fill (else the background)
+  };
+  const std::vector<Step> steps = {
+      {"first frame", [] {}, 0.0f, 0.0f, true},
+      {"moved",
+       [&] {
+         o.setPosition({2.0f, 0.0f, 0.0f});
+       },
+       0.3f, 0.0f, false},
+      {"points", [&] { r.sprite.points = square("", 2.0f).points; }, 3.5f, 0.0f, true},
+      {"scale",
+       [&] {
+         o.setLocalScale({0.5f, 1.0f, 1.0f});
+       },
+       3.5f, 0.0f, false},
+      {"scale back",
+       [&] {
+         o.setLocalScale({1.0f, 1.0f, 1.0f});
+       },
+       3.5f, 0.0f, true},
+      {"border", [&] { r.sprite.border = 0.0f; }, 3.9f, 0.0f, true},
+      {"turned", [&] { o.setRotation(45.0f); }, 4.5f, 0.0f, true},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    const PixelImage img = render();
+    EXPECT_EQ(at(img, step.x, step.y), step.filled ? fill : kBackgroundPixel) << step.change;
+  }
 }
 
 TEST_F(OffscreenScene, OverlapsResolveBySortingOrderThenFarZFirstThenSceneOrder) {
@@ -260,6 +306,33 @@ TEST_F(OffscreenScene, WidgetsAreMappedThroughTheLetterboxedCanvas) {
   EXPECT_EQ(img.at(30, 50), kBackgroundPixel) << "outside the canvas";
   EXPECT_EQ(img.at(65, 150), (Rgba{0, 255, 0, 255})) << "filled part of the gauge";
   EXPECT_EQ(img.at(120, 150), (Rgba{0, 0, 255, 255})) << "rest of the gauge";
+}
+
+// The glyphs are placed by the font's own advances, so a line is drawn as
+// wide as the layout measured it at any size: the ink of a long line spans
+// the measured width within a pixel or two (the end glyphs' side bearings),
+// where the hinted advances of small sizes would add up to many pixels.
+TEST_F(OffscreenScene, ALabelIsDrawnAsWideAsTheLayoutMeasuredIt) {
+  GameObject& o = engine.createObject("label");
+  auto& w = o.addComponent<platform::Widget>();
+  w.center = {270.0f, 480.0f};
+  w.size = {540.0f, 60.0f};
+  auto& label = o.addComponent<platform::Label>();
+  label.text = "Imminent milling, minimum illumination";
+  label.color = Color{1, 1, 1, 1};
+  for (float size : {20.0f, 23.0f, 26.0f, 29.0f}) {
+    SCOPED_TRACE(size);
+    label.size = size;
+    const PixelImage img = render();
+    int left = img.width, right = -1;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (img.at(x, y).r > 128) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, left);
+    const float scale = engine.canvas().scale();  // 200 / 960
+    const float measured = label.layout(w.size).width() * scale;
+    EXPECT_NEAR(static_cast<float>(right - left + 1), measured, 2.5f);
+  }
 }
 
 TEST(SdlOffscreen, AFontThatCannotBeLoadedIsAnErrorNamingThePath) {
