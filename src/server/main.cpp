@@ -18,6 +18,7 @@
 #include "server/ServerLog.hpp"
 #include "server/ServerOptions.hpp"
 #include "server/SqliteStorage.hpp"
+#include "server/StorageUpkeep.hpp"
 #include "server/VerificationWorkers.hpp"
 #include "server/VerifierCheck.hpp"
 #include "server/VerifierProcess.hpp"
@@ -55,7 +56,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
   // HTTP threads and workers each hold a connection at most.
   const int connections = options.threads + options.workers + 1;
   if (options.database) {
-    storage = std::make_unique<server::PostgresStorage>(*options.database, connections);
+    storage =
+        std::make_unique<server::PostgresStorage>(*options.database, connections, options.migrate);
     log.line("storage: postgresql");
   } else {
     std::filesystem::create_directories(options.data);
@@ -67,8 +69,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
                 << lock.error << ")\n";
       return 1;
     }
-    storage =
-        std::make_unique<server::SqliteStorage>(options.data / "shapefall.db", options.threads + 1);
+    storage = std::make_unique<server::SqliteStorage>(options.data / "shapefall.db",
+                                                      options.threads + 1, options.migrate);
     storage->releaseAll();
     log.line("storage: sqlite " + (options.data / "shapefall.db").string());
   }
@@ -129,6 +131,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
                                        .node = nodeName(),
                                        .checked = true,
                                        .decided = decided});
+
+  server::StorageUpkeep upkeep(*storage, log, {.keepDays = options.keepDays});
 
   server::ApiLimits limits;
   limits.enabled = options.rateLimits;
