@@ -27,7 +27,8 @@ struct VerifierOutcome {
   // What the verifier's sandbox lacked (namespaces the kernel refused), for
   // the log; empty when it had everything.
   std::string sandbox;
-  std::string inputs;  // Verified: the run's input signature (game::InputSignature)
+  std::int64_t cpuMs = 0;  // what the child spent, also when a limit stopped it
+  std::string inputs;      // Verified: the run's input signature (game::InputSignature)
 
   // The failure's name in the log and the API ("verifier-crashed"); empty
   // for a verdict.
