@@ -51,7 +51,7 @@ bool parseFrameTimes(std::string_view text, std::vector<float>& out) {
 
 const char* CommandLine::usage() {
   return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S[,S...]]\n"
-         "                 [--scene K] [--seed N] [--data-dir DIR] [--autoplay]\n"
+         "                 [--scene K] [--seed N] [--data-dir DIR] [--autoplay [--bot-seed N]]\n"
          "                 [--tap X,Y@FRAME ...] [--print-state] [--log FILE|-]\n"
          "                 [--log-level info|debug] [--ads none|demo]\n"
          "                 [--stats] [--font FILE] [--record FILE] [--replay FILE]\n"
@@ -69,6 +69,8 @@ const char* CommandLine::usage() {
          "  --seed N              seed the shared random generator: a repeatable run\n"
          "  --data-dir DIR        the save folder (created when missing)\n"
          "  --autoplay            a bot plays: it starts a run, aims low and dismisses panels\n"
+         "  --bot-seed N          with --autoplay: seed the bot's own choices apart from the "
+         "game's\n"
          "  --tap X,Y@FRAME       tap reference-canvas pixel X,Y (origin top left) in FRAME\n"
          "  --print-state         print the game-wide record as Owner.field=value at the end\n"
          "  --log FILE|-          write every log line to FILE, or to stderr for -\n"
@@ -172,6 +174,11 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       unsigned long long s = 0;
       if (!parseNumber(v, s)) return bad(v);
       cl.seed = s;
+    } else if (flag == "--bot-seed") {
+      if (!value(v)) return std::nullopt;
+      unsigned long long s = 0;
+      if (!parseNumber(v, s)) return bad(v);
+      cl.botSeed = s;
     } else if (flag == "--data-dir") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) return bad(v);
@@ -230,6 +237,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       error = "unknown flag: " + std::string(flag);
       return std::nullopt;
     }
+  }
+  if (cl.botSeed && !cl.autoplay) {
+    error = "--bot-seed seeds the bot: it needs --autoplay";
+    return std::nullopt;
   }
   if (!cl.replay.empty()) {
     // The replay brings its own seed, profile and input.

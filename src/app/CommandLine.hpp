@@ -27,6 +27,9 @@ struct CommandLine {
   // lines too (--log FILE|- always has every line).
   bool logDebug = false;
   bool autoplay = false;
+  // --bot-seed N: the bot's own seed for its aim noise and choices (none:
+  // the bot's one fixed policy); needs --autoplay. The game's seed is apart.
+  std::optional<unsigned long long> botSeed;
   std::vector<replay::ScriptedTap> taps;
   std::string screenshot;
   std::string ads = "demo";

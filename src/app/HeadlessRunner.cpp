@@ -66,7 +66,8 @@ int HeadlessRunner::run(std::ostream& out) {
   }
   if (options_.stats && options_.replay.empty()) printPhysics(engine, out);
   driver.printState();
-  const int recorded = driver.writeRecord();
+  const int written = driver.writeRecord();
+  if (driver.replayInvalid()) return 2;
   // A run that could not keep its progress says so instead of exiting 0 in
   // silence (its log goes nowhere by default). Replays and daily runs play in
   // a folder of their own that is thrown away.
@@ -78,10 +79,10 @@ int HeadlessRunner::run(std::ostream& out) {
       std::cerr << "shapefall: progress not saved: " << saves.problem << "\n";
       // A failed save is a failed run; a copy that only reads (another one
       // writes the folder) did what it could.
-      if (saves.failing && recorded == 0) return 1;
+      if (saves.failing && written == 0) return 1;
     }
   }
-  return recorded;
+  return written;
 }
 
 }  // namespace app

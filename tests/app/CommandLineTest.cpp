@@ -191,10 +191,10 @@ TEST(CommandLine, EveryPathIsCheckedAtStartWithCodeTwo) {
 TEST(CommandLine, HelpExplainsEveryFlagAndTheExitCodes) {
   const std::string help = CommandLine::usage();
   for (const char* flag :
-       {"--headless", "--screenshot", "--frames", "--dt",          "--scene",  "--seed",
-        "--data-dir", "--autoplay",   "--tap",    "--print-state", "--log ",   "--log-level",
-        "--ads",      "--stats",      "--font",   "--record",      "--replay", "--speed",
-        "--daily",    "--server",     "--help"}) {
+       {"--headless",  "--screenshot", "--frames",   "--dt",   "--scene",       "--seed",
+        "--data-dir",  "--autoplay",   "--bot-seed", "--tap",  "--print-state", "--log ",
+        "--log-level", "--ads",        "--stats",    "--font", "--record",      "--replay",
+        "--speed",     "--daily",      "--server",   "--help"}) {
     SCOPED_TRACE(flag);
     EXPECT_NE(help.find(std::string("\n  ") + flag), std::string::npos);
   }
