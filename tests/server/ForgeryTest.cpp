@@ -84,7 +84,7 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
       {"a replay of an ordinary run", ordinary.bytes, ordinary.score, "seed is not"},
       {"random bytes", noise, score, "does not decode"},
       {"a replay as long as the reader accepts", replay::ReplayCodec::encode(start, longest), score,
-       "takes too long to verify"},
+       "longer than a daily run can be"},
       {"a second revive's reward, claimed above what the rules give", rewarded, other.score + 1,
        "claimed, " + std::to_string(other.score) + " played"},
   };
