@@ -76,6 +76,11 @@ class Api {
   Response run(const Call& call);
   Response replay(const Call& call);
   Response board(const Call& call);
+  // The refusal when a run of `bytes` would pass the player's or the
+  // address's budget on the board (ApiLimits); untilClose: seconds left.
+  std::optional<Response> overBudget(const std::string& board, std::int64_t player,
+                                     const std::string& address, std::size_t bytes,
+                                     std::int64_t untilClose);
   // The player the bearer token names; nothing when it is missing or unknown.
   std::optional<std::int64_t> authenticate(const Request& request);
 
@@ -85,6 +90,7 @@ class Api {
   std::uint32_t rules_;
   std::function<void()> queued_;
   RateLimiter newPlayers_;
+  RateLimiter newPlayersDaily_;
   RateLimiter runs_;
 };
 

@@ -114,23 +114,38 @@ std::optional<std::int64_t> PostgresStorage::playerByToken(const std::string& to
   });
 }
 
-void PostgresStorage::setName(std::int64_t player, const std::string& name) {
-  withConnection([&](PgConnection& db) { db.exec(Sql::SetName, {name, player}); });
-}
-
-int PostgresStorage::openBoard(const std::string& board, int rulesIfNew, std::int64_t now) {
+bool PostgresStorage::setName(std::int64_t player, const std::string& name) {
   return withConnection([&](PgConnection& db) {
-    db.exec(Sql::InsertBoard, {board, rulesIfNew, now});
-    return static_cast<int>(db.exec(Sql::BoardRules, {board}).integer(0, 0));
+    return db.exec(Sql::SetName, {name, player}).changed() == 1;
   });
 }
 
+int PostgresStorage::openBoard(const std::string& board, int rulesIfNew, std::int64_t now) {
+  if (const auto known = boardRules(board)) return *known;
+  const int rules = withConnection([&](PgConnection& db) {
+    db.exec(Sql::InsertBoard, {board, rulesIfNew, now});
+    return static_cast<int>(db.exec(Sql::BoardRules, {board}).integer(0, 0));
+  });
+  std::lock_guard lock(rulesMutex_);
+  rules_[board] = rules;
+  return rules;
+}
+
 std::optional<int> PostgresStorage::boardRules(const std::string& board) {
-  return withConnection([&](PgConnection& db) -> std::optional<int> {
+  {
+    std::lock_guard lock(rulesMutex_);
+    if (const auto it = rules_.find(board); it != rules_.end()) return it->second;
+  }
+  const auto rules = withConnection([&](PgConnection& db) -> std::optional<int> {
     const PgResult r = db.exec(Sql::BoardRules, {board});
     if (r.rows() == 0) return std::nullopt;
     return static_cast<int>(r.integer(0, 0));
   });
+  if (rules) {
+    std::lock_guard lock(rulesMutex_);
+    rules_[board] = *rules;
+  }
+  return rules;
 }
 
 bool PostgresStorage::readSchema() {
@@ -158,13 +173,74 @@ std::int64_t PostgresStorage::pruneReplays(const std::string& board, int kept, s
 
 Submitted PostgresStorage::submit(const Submission& s) {
   if (newerSchema()) throw StorageUnavailable("the database's schema is newer than this server's");
-  return withConnection([&](PgConnection& db) -> Submitted {
-    const PgResult inserted = db.exec(Sql::InsertRun, {s.board, s.player, s.replayHash,
-                                                       PgParam::bytes(s.replay), s.claimed, s.now});
-    if (inserted.rows() == 1) return {inserted.integer(0, 0), true, "queued"};
-    const PgResult known = db.exec(Sql::KnownRun, {s.board, s.player, s.replayHash});
-    return {known.integer(0, 0), false, known.text(0, 1)};
+  // Group commit: submissions that arrive while one group is being written
+  // wait and go into the next together, one round trip and one commit for
+  // all of them.
+  Pending mine{&s, {}, false, {}};
+  std::unique_lock lock(groupMutex_);
+  pending_.push_back(&mine);
+  groupDone_.wait(lock, [&] { return mine.done || !leading_; });
+  if (mine.done) {
+    if (mine.error) std::rethrow_exception(mine.error);
+    return mine.result;
+  }
+  leading_ = true;
+  std::vector<Pending*> group;
+  group.swap(pending_);
+  lock.unlock();
+  std::exception_ptr error;
+  try {
+    insertRuns(group);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  lock.lock();
+  for (Pending* p : group) {
+    p->done = true;
+    p->error = error;
+  }
+  leading_ = false;
+  lock.unlock();
+  groupDone_.notify_all();
+  if (mine.error) std::rethrow_exception(mine.error);
+  return mine.result;
+}
+
+void PostgresStorage::insertRuns(const std::vector<Pending*>& group) {
+  std::vector<std::vector<PgParam>> each;
+  for (const Pending* p : group) {
+    const Submission& s = *p->submission;
+    each.push_back(
+        {s.board, s.player, s.replayHash, PgParam::bytes(s.replay), s.claimed, s.now, s.address});
+  }
+  withConnection([&](PgConnection& db) {
+    const std::vector<PgResult> results = db.execTogether(Sql::InsertOrKnownRun, each);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      const PgResult& r = results[i];
+      const Submission& s = *group[i]->submission;
+      if (r.rows() == 1) {
+        group[i]->result = {r.integer(0, 0), r.text(0, 2) == "t", r.text(0, 1)};
+      } else {
+        // The same bytes committed by another node after this statement's
+        // snapshot: read them now.
+        const PgResult known = db.exec(Sql::KnownRun, {s.board, s.player, s.replayHash});
+        group[i]->result = {known.integer(0, 0), false, known.text(0, 1)};
+      }
+    }
   });
+}
+
+Spending PostgresStorage::spending(const std::string& board, std::int64_t player,
+                                   const std::string& address) {
+  return withConnection([&](PgConnection& db) {
+    const PgResult r = db.exec(Sql::Spending, {board, player, address});
+    return Spending{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2), r.integer(0, 3),
+                    r.integer(0, 4)};
+  });
+}
+
+void PostgresStorage::charge(std::int64_t run, std::int64_t cpuMs) {
+  withConnection([&](PgConnection& db) { db.exec(Sql::ChargeRun, {cpuMs, run}); });
 }
 
 std::optional<RunInfo> PostgresStorage::run(std::int64_t id) {

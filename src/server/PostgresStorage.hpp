@@ -1,6 +1,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,10 +27,13 @@ class PostgresStorage final : public Storage {
 
   std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) override;
   std::optional<std::int64_t> playerByToken(const std::string& tokenHash) override;
-  void setName(std::int64_t player, const std::string& name) override;
+  bool setName(std::int64_t player, const std::string& name) override;
   int openBoard(const std::string& board, int rulesIfNew, std::int64_t now) override;
   std::optional<int> boardRules(const std::string& board) override;
   Submitted submit(const Submission& submission) override;
+  Spending spending(const std::string& board, std::int64_t player,
+                    const std::string& address) override;
+  void charge(std::int64_t run, std::int64_t cpuMs) override;
   std::optional<RunInfo> run(std::int64_t id) override;
   std::optional<std::string> verifiedReplay(std::int64_t id, bool* pruned) override;
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
@@ -73,6 +78,25 @@ class PostgresStorage final : public Storage {
   // StorageUnavailable.
   template <class Work>
   auto withConnection(Work&& work) -> decltype(work(std::declval<PgConnection&>()));
+
+  // A submission waiting for the group commit that takes it (as SQLite's).
+  struct Pending {
+    const Submission* submission;
+    Submitted result;
+    bool done;
+    std::exception_ptr error;
+  };
+  // Stores a group of submissions in one transaction and one round trip.
+  void insertRuns(const std::vector<Pending*>& group);
+
+  std::mutex groupMutex_;
+  std::condition_variable groupDone_;
+  std::vector<Pending*> pending_;  // guarded by groupMutex_
+  bool leading_ = false;           // a thread is writing a group; guarded by groupMutex_
+  // Boards' rules never change once a board is named: kept after the first
+  // read, so a submission costs no round trip for them.
+  std::mutex rulesMutex_;
+  std::map<std::string, int> rules_;  // guarded by rulesMutex_
 
   std::mutex mutex_;
   std::condition_variable free_;

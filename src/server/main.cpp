@@ -136,6 +136,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
 
   server::ApiLimits limits;
   limits.enabled = options.rateLimits;
+  limits.playerCpuMsPerDay = std::int64_t{options.playerCpu} * 1000;
+  limits.addressCpuMsPerDay = std::int64_t{options.addressCpu} * 1000;
   server::Router router(
       *storage, indexes, limits, game::kRulesVersion, [&] { workers.wake(); }, options.www);
   server::HttpServer http(
