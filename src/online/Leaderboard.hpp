@@ -75,11 +75,6 @@ class Leaderboard {
   using NameDone = std::function<void(const std::string& message, bool accepted)>;
   [[nodiscard]] platform::HttpCall rename(const std::string& name, NameDone done);
 
-  // Counts every change to the files the board keeps (the outbox, the
-  // identity): a front end whose storage needs a sync (the browser's
-  // IndexedDB) syncs when it moves.
-  std::uint64_t filesChanged() const { return filesChanged_; }
-
   // An exchange under way or due now, or a sent run not yet judged (the
   // headless front end waits for these); a retry waiting out its backoff is not.
   bool busy() const;
@@ -106,7 +101,6 @@ class Leaderboard {
   void saveIdentity();
   void removeRun(const std::string& key);
   void setWaiting(const std::string& reason);
-  std::string url(const std::string& path) const;
 
   platform::HttpClient& http_;
   std::optional<std::string> server_;
@@ -129,7 +123,6 @@ class Leaderboard {
   // The server answered that it has no board API (a plain web server, such
   // as the page's own): nothing is sent again in this process.
   bool noBoard_ = false;
-  std::uint64_t filesChanged_ = 0;
 };
 
 }  // namespace game
