@@ -240,6 +240,8 @@ TEST(FrameDriver, AReplayCanBePausedAndClosedByTouchAndReturnsToItsPage) {
   run.until([&] { return host.drawn > startedAt + 2 && !run.session->playing(); }, 100);
   EXPECT_FALSE(run.session->playing());
   EXPECT_EQ(run.engine.scenes().activeScene(), game::menus::kBoard);
+}
+
 // --frames counts game frames at every speed: a seeded run of N frames at
 // 1x, 2x and 3x plays the same N game frames in N, N/2 and N/3 draws, and
 // ends in the same record.
