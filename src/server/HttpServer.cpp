@@ -20,6 +20,7 @@ HttpServer::HttpServer(Settings settings, Handler handler, BodyLimit bodyLimit, 
       log_(log),
       context_(std::max(1, settings_.threads)),
       acceptRetry_(context_),
+      drainTimer_(context_),
       acceptor_(context_) {
   const tcp::endpoint endpoint(asio::ip::make_address(settings_.bind), settings_.port);
   acceptor_.open(endpoint.protocol());
@@ -33,17 +34,17 @@ HttpServer::HttpServer(Settings settings, Handler handler, BodyLimit bodyLimit, 
 HttpServer::~HttpServer() = default;
 
 void HttpServer::accept() {
-  acceptor_.async_accept(asio::make_strand(context_),
-                         [this](boost::system::error_code ec, tcp::socket socket) {
-                           if (ec == asio::error::operation_aborted) return;
-                           if (ec) return acceptFailed(ec);
-                           boost::system::error_code ignored;
-                           socket.set_option(tcp::no_delay(true), ignored);
-                           std::make_shared<HttpSession>(std::move(socket), settings_, handler_,
-                                                         bodyLimit_, admit_, bodies_, log_)
-                               ->start();
-                           if (acceptor_.is_open()) accept();
-                         });
+  acceptor_.async_accept(
+      asio::make_strand(context_), [this](boost::system::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (ec) return acceptFailed(ec);
+        boost::system::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<HttpSession>(std::move(socket), settings_, handler_, bodyLimit_, admit_,
+                                      bodies_, traffic_, log_)
+            ->start();
+        if (acceptor_.is_open()) accept();
+      });
 }
 
 void HttpServer::acceptFailed(const boost::system::error_code& ec) {
@@ -78,6 +79,31 @@ void HttpServer::stop() {
     acceptRetry_.cancel();
     context_.stop();
   });
+}
+
+}  // namespace server
+
+namespace server {
+
+void HttpServer::drain(std::chrono::milliseconds grace, std::function<void()> first) {
+  asio::post(context_, [this, grace, first = std::move(first)] {
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    acceptRetry_.cancel();
+    traffic_.draining = true;
+    if (first) first();
+    drainUntil_ = std::chrono::steady_clock::now() + grace;
+    checkDrained();
+  });
+}
+
+void HttpServer::checkDrained() {
+  if (traffic_.inFlight.load() == 0 || std::chrono::steady_clock::now() >= drainUntil_) {
+    context_.stop();
+    return;
+  }
+  drainTimer_.expires_after(std::chrono::milliseconds(20));
+  drainTimer_.async_wait([this](const boost::system::error_code&) { checkDrained(); });
 }
 
 }  // namespace server

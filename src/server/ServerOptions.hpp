@@ -9,7 +9,8 @@
 namespace server {
 
 // shapefall-server's command line:
-//   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--workers N]
+//   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--readers N]
+//   [--writers N] [--max-waiters N] [--workers N]
 //   [--verify-user NAME] [--trust-proxy ADDR]... [--no-rate-limits] [--help]
 struct ServerOptions {
   static constexpr std::uint16_t kDefaultPort = 8013;
@@ -19,8 +20,11 @@ struct ServerOptions {
   std::filesystem::path data;           // the SQLite folder; a default when not given
   std::optional<std::string> database;  // a postgresql:// URL
   std::optional<std::filesystem::path> www;
-  int threads = 4;  // HTTP threads
-  int workers = 1;  // verification workers
+  int threads = 2;        // HTTP threads: sockets only
+  int readers = 4;        // threads for the requests' database reads
+  int writers = 16;       // and writes (they mostly wait for a commit)
+  int maxWaiters = 4096;  // runs/{id}?wait= requests waiting at once
+  int workers = 1;        // verification workers
   bool rateLimits = true;
   // The user the verifier drops to when the server runs as root (empty:
   // "nobody"); a server that is not root keeps its own user.
