@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ReplayCodec.hpp"
+#include "replay/ReplayCodec.hpp"
 
 namespace {
 
@@ -26,22 +26,22 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string error;
-  const std::optional<app::Replay> r = app::ReplayCodec::decode(bytes, error);
+  const std::optional<replay::Replay> r = replay::ReplayCodec::decode(bytes, error);
   if (!r) {
     if (error.empty() || error.find('\n') != std::string::npos) fail("a refusal without one line");
     return 0;
   }
-  if (r->frameCount > app::ReplayCodec::kMaxFrames) fail("more frames than the cap");
+  if (r->frameCount > replay::ReplayCodec::kMaxFrames) fail("more frames than the cap");
   if (r->frameBytes.size() > size) fail("frames held beyond the file's size");
-  const std::string again = app::ReplayCodec::encode(*r);
+  const std::string again = replay::ReplayCodec::encode(*r);
   std::string error2;
-  const std::optional<app::Replay> back = app::ReplayCodec::decode(again, error2);
-  if (!back || app::ReplayCodec::encode(*back) != again) fail("a replay that does not survive");
+  const std::optional<replay::Replay> back = replay::ReplayCodec::decode(again, error2);
+  if (!back || replay::ReplayCodec::encode(*back) != again) fail("a replay that does not survive");
 
   // The frames one by one, as playback takes them (the first ones: a legal
   // run of like frames may be millions long).
-  app::ReplayCodec::FrameDecoder frames(*r);
-  app::ReplayFrame f;
+  replay::ReplayCodec::FrameDecoder frames(*r);
+  replay::ReplayFrame f;
   for (int i = 0; i < 100'000 && frames.next(f); ++i) {
     if (!(f.dt >= 0.0f && f.dt <= 1.0f)) fail("a frame time out of range");
     if (!std::isfinite(f.input.pointer.x) || !std::isfinite(f.input.pointer.y))

@@ -10,6 +10,7 @@
 #include "platform/core/SimMath.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/ui/CanvasScaler.hpp"
+#include "run/RunEnd.hpp"
 #include "shapes/Shape.hpp"
 #include "shooting/BallMovement.hpp"
 #include "state/GameState.hpp"
@@ -102,9 +103,7 @@ void AutoplayBot::beforeFrame() {
 
 void AutoplayBot::afterFrame() {
   const game::GameState& g = game::gameState();
-  if (const platform::GameObject* over = engine_.find("gameOverCanvas/gameOverPanel");
-      over && over->activeInHierarchy())
-    ended_ = true;
+  if (game::RunEnd::runOver(engine_)) ended_ = true;
   const bool now[3] = {g.Target.isPower, g.Target.spedUp, g.Target.frozen};
   for (int i = 0; i < 3; ++i) {
     if (now[i] && !powerUpOn_[i]) ++powerUpsStarted_;

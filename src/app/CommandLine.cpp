@@ -20,7 +20,7 @@ bool parseNumber(std::string_view text, T& out) {
   return ec == std::errc{} && ptr == end;
 }
 
-bool parseTap(std::string_view text, ScriptedTap& tap) {
+bool parseTap(std::string_view text, replay::ScriptedTap& tap) {
   const auto comma = text.find(',');
   const auto at = text.find('@');
   if (comma == std::string_view::npos || at == std::string_view::npos || at < comma) return false;
@@ -116,7 +116,7 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       cl.logFile = v;
     } else if (flag == "--tap") {
       if (!value(v)) return std::nullopt;
-      ScriptedTap tap;
+      replay::ScriptedTap tap;
       if (!parseTap(v, tap)) return bad(v);
       cl.taps.push_back(tap);
     } else if (flag == "--screenshot") {

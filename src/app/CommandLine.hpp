@@ -5,16 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace app {
+#include "replay/TapScript.hpp"
 
-// A scripted tap: pixels of the reference canvas (game::ReferenceCanvas; origin
-// top left, as a person reads a screenshot), pressed in the given frame and
-// released in the next.
-struct ScriptedTap {
-  float x = 0.0f;
-  float y = 0.0f;
-  long frame = 0;
-};
+namespace app {
 
 // What the command line asks for. See usage().
 struct CommandLine {
@@ -31,7 +24,7 @@ struct CommandLine {
   bool printState = false;
   std::string logFile;
   bool autoplay = false;
-  std::vector<ScriptedTap> taps;
+  std::vector<replay::ScriptedTap> taps;
   std::string screenshot;
   std::string ads = "demo";
   bool stats = false;

@@ -4,7 +4,6 @@
 #include <thread>
 #include <utility>
 
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "menus/SceneIndex.hpp"
@@ -16,6 +15,8 @@
 #include "platform/core/Log.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/storage/Storage.hpp"
+#include "replay/ReplayCodec.hpp"
+#include "run/RunEnd.hpp"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPage.hpp"
 #endif
@@ -86,8 +87,7 @@ void DailyDriver::afterFrame() {
 #endif
   if (!session_) return;
   if (session_->daily() && session_->recording() && !handedOver_) {
-    const platform::GameObject* over = engine_.find("gameOverCanvas/gameOverPanel");
-    if (over && over->activeInHierarchy()) endOfRun();
+    if (game::RunEnd::runOver(engine_)) endOfRun();
   }
   if (playAsked_) {
     playAsked_ = false;
@@ -97,7 +97,7 @@ void DailyDriver::afterFrame() {
   }
   if (watchAsked_) {
     std::string error;
-    std::optional<Replay> replay = ReplayCodec::decode(*watchAsked_, error);
+    std::optional<replay::Replay> replay = replay::ReplayCodec::decode(*watchAsked_, error);
     watchAsked_.reset();
     if (!replay || !session_->startPlayback(std::move(*replay), error))
       platform::Log::error("board: cannot play the run: " + error);

@@ -8,14 +8,14 @@
 
 #include "app/AutoplayBot.hpp"
 #include "app/FrameHost.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
-#include "app/TapScript.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/input/Input.hpp"
+#include "replay/ReplayCodec.hpp"
+#include "replay/TapScript.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/RunPanels.hpp"
 #include "state/GameState.hpp"
@@ -86,7 +86,7 @@ bool FrameDriver::start() {
 }
 
 bool FrameDriver::startReplay(const std::string& file, std::string& error) {
-  std::optional<Replay> replay = ReplayCodec::read(file, error);
+  std::optional<replay::Replay> replay = replay::ReplayCodec::read(file, error);
   if (!replay || !session_.startPlayback(std::move(*replay), error)) return false;
   // Headless, the bot only watches: it counts what the report counts.
   if (!host_) bot_ = std::make_unique<AutoplayBot>(engine_, AutoplayBot::Mode::Watch);
@@ -123,7 +123,7 @@ bool FrameDriver::step() {
   // so every rule and timer runs as at 1x.
   const int perDraw = framesThisDraw();
   for (int i = 0; i < perDraw && !framesDone(); ++i) {
-    TapScript::apply(options_.taps, engine_, gameFrames_);
+    replay::TapScript::apply(options_.taps, engine_, gameFrames_);
     if (bot_) bot_->beforeFrame();
     float dt = realTime ? static_cast<float>(real) : options_.frameTime(gameFrames_);
     if (!session_.beforeFrame(dt)) {
@@ -211,7 +211,7 @@ void FrameDriver::endReplay() {
 
 void FrameDriver::watchLastRun() {
   watchAsked_ = false;
-  std::optional<Replay> run = session_.lastRun();
+  std::optional<replay::Replay> run = session_.lastRun();
   if (!run || session_.playing()) return;
   liveSpeed_ = engine_.time().framesPerDraw();
   viewerSpeed_ = 1;
@@ -237,7 +237,7 @@ void FrameDriver::writeRecordQuietly() {
   if (options_.record.empty()) return;
   const std::optional<std::string> run = session_.lastRunBytes();
   std::string error;
-  if (run && !ReplayCodec::writeBytes(*run, options_.record, error))
+  if (run && !replay::ReplayCodec::writeBytes(*run, options_.record, error))
     err_ << "shapefall: " << error << '\n';
 }
 
@@ -251,7 +251,7 @@ int FrameDriver::writeRecord() {
     return 1;
   }
   std::string error;
-  if (!ReplayCodec::writeBytes(*run, options_.record, error)) {
+  if (!replay::ReplayCodec::writeBytes(*run, options_.record, error)) {
     err_ << "shapefall: " << error << '\n';
     return 1;
   }

@@ -3,7 +3,6 @@
 #include <span>
 
 #include "app/ReplayAds.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunVerifier.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
@@ -15,6 +14,7 @@
 #include "profile/PlayerDataCodec.hpp"
 #include "profile/SaveSystem.hpp"
 #include "profile/SettingsFile.hpp"
+#include "replay/ReplayCodec.hpp"
 
 namespace app {
 namespace {
@@ -44,10 +44,10 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 struct RunSession::Playback {
-  explicit Playback(Replay r) : replay(std::move(r)), frames(replay) {}
-  Replay replay;
-  ReplayCodec::FrameDecoder frames;  // over replay's bytes: declared after it
-  ReplayFrame frame;                 // the one being played
+  explicit Playback(replay::Replay r) : replay(std::move(r)), frames(replay) {}
+  replay::Replay replay;
+  replay::ReplayCodec::FrameDecoder frames;  // over replay's bytes: declared after it
+  replay::ReplayFrame frame;                 // the one being played
   std::size_t next = 0;
   TempDirectory storage;
   std::filesystem::path liveStorage;
@@ -107,14 +107,14 @@ void RunSession::install(std::unique_ptr<platform::AdsClient> ads) {
   }
 }
 
-Replay RunSession::snapshot(std::uint64_t seed) const {
+replay::Replay RunSession::snapshot(std::uint64_t seed) const {
   // Saves go to disk off the frame: what the run starts from is on disk only
   // once the writer is done.
   platform::FileWriter::current().drain();
-  Replay r;
+  replay::Replay r;
   r.seed = seed;
   r.time = engine_.time().state();
-  r.state = ReplayCodec::encodeState(game::gameState());
+  r.state = replay::ReplayCodec::encodeState(game::gameState());
   // The save is filled in once the scene's Player has loaded it (beforeFrame).
   r.settings = currentSettings();
   return r;
@@ -123,10 +123,10 @@ Replay RunSession::snapshot(std::uint64_t seed) const {
 void RunSession::onRunStart() {
   loadsBeforeBuild_ = game::gameState().SaveSystem.loads;
   if (playback_) {
-    const Replay& r = playback_->replay;
+    const replay::Replay& r = playback_->replay;
     platform::Random::seed(r.seed);
     engine_.time().restore(r.time);
-    ReplayCodec::decodeState(r.state, game::gameState());
+    replay::ReplayCodec::decodeState(r.state, game::gameState());
     return;
   }
   if (daily_) {
@@ -150,7 +150,7 @@ bool RunSession::beforeFrame(float& dt) {
   if (playback_) {
     Playback& p = *playback_;
     if (!p.frames.next(p.frame)) return false;
-    const ReplayFrame& f = p.frame;
+    const replay::ReplayFrame& f = p.frame;
     dt = f.dt;
     engine_.setScreenSize(f.screen);
     engine_.input().playNextFrame(f.input);
@@ -186,7 +186,7 @@ void RunSession::afterFrame(float dt) {
     close();
     return;
   }
-  ReplayFrame f;
+  replay::ReplayFrame f;
   f.dt = dt;
   f.screen = engine_.screenSize();
   f.input = engine_.input().frame();
@@ -203,17 +203,17 @@ const RunSession::Recording* RunSession::lastRecording() const {
 std::optional<std::string> RunSession::lastRunBytes() const {
   const Recording* r = lastRecording();
   if (!r) return std::nullopt;
-  return ReplayCodec::encode(r->start, r->frames);
+  return replay::ReplayCodec::encode(r->start, r->frames);
 }
 
-std::optional<Replay> RunSession::lastRun() const {
+std::optional<replay::Replay> RunSession::lastRun() const {
   const std::optional<std::string> bytes = lastRunBytes();
   if (!bytes) return std::nullopt;
   std::string error;
-  return ReplayCodec::decode(*bytes, error);
+  return replay::ReplayCodec::decode(*bytes, error);
 }
 
-bool RunSession::startPlayback(Replay replay, std::string& error) {
+bool RunSession::startPlayback(replay::Replay replay, std::string& error) {
   if (playback_) stopPlayback();
   auto p = std::make_unique<Playback>(std::move(replay));
   if (p->storage.path().empty()) {
@@ -221,7 +221,7 @@ bool RunSession::startPlayback(Replay replay, std::string& error) {
     return false;
   }
   const std::filesystem::path dir = p->storage.path();
-  const Replay& r = p->replay;
+  const replay::Replay& r = p->replay;
   if ((r.save && !writeFile(dir / game::SaveSystem::kFileName, *r.save)) ||
       (r.settings && !writeFile(dir / game::SettingsFile::kFileName, *r.settings))) {
     error = "cannot write the replay's save into " + dir.string();
@@ -265,13 +265,13 @@ void RunSession::stopPlayback() {
 
 namespace app {
 
-Replay RunSession::dailyStart(const game::DailyChallenge& day,
-                              const game::DailyCosmetics& cosmetics,
-                              std::optional<std::string> settings) {
-  Replay r;
+replay::Replay RunSession::dailyStart(const game::DailyChallenge& day,
+                                      const game::DailyCosmetics& cosmetics,
+                                      std::optional<std::string> settings) {
+  replay::Replay r;
   r.seed = day.seed();
   r.time = game::DailyChallenge::startClocks();
-  r.state = ReplayCodec::encodeState(game::DailyChallenge::startRecord(cosmetics));
+  r.state = replay::ReplayCodec::encodeState(game::DailyChallenge::startRecord(cosmetics));
   r.save = saveBytes(game::DailyChallenge::startProfile(cosmetics));
   r.settings = std::move(settings);
   return r;
@@ -305,7 +305,7 @@ bool RunSession::startDaily(const game::DailyChallenge& day, std::string& error,
 void RunSession::onDailyRunStart() {
   close();
   Daily& d = *daily_;
-  const Replay start = dailyStart(d.day, d.cosmetics, d.settings);
+  const replay::Replay start = dailyStart(d.day, d.cosmetics, d.settings);
   // The last run's saves are on disk first, then the day's start profile and
   // the player's settings replace them: every run of the day starts alike.
   platform::FileWriter& writer = platform::FileWriter::current();
@@ -319,7 +319,7 @@ void RunSession::onDailyRunStart() {
     writer.submit(d.storage.path() / std::string(name), platform::Durability::Durable);
   }
   writer.drain();
-  ReplayCodec::decodeState(start.state, game::gameState());
+  replay::ReplayCodec::decodeState(start.state, game::gameState());
   engine_.time().restore(start.time);
   platform::Random::seed(start.seed);
   ++runs_;

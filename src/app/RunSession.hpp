@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/Replay.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/TempDirectory.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "platform/ads/AdsClient.hpp"
+#include "replay/Replay.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "state/GameState.hpp"
 
 namespace platform {
@@ -67,14 +67,14 @@ class RunSession {
   // The run being recorded, or else the last one recorded; nothing before
   // any. As a file's bytes, or decoded.
   std::optional<std::string> lastRunBytes() const;
-  std::optional<Replay> lastRun() const;
+  std::optional<replay::Replay> lastRun() const;
   bool recording() const { return recording_; }
   // Runs seen start so far (played ones not counted).
   int runs() const { return runs_; }
 
   // Starts playing; the game scene loads before this returns. False (and one
   // line in error) when no temporary directory could be made.
-  bool startPlayback(Replay replay, std::string& error);
+  bool startPlayback(replay::Replay replay, std::string& error);
   bool playing() const { return playback_ != nullptr; }
   // Frames of the replay played so far.
   std::size_t playedFrames() const;
@@ -94,8 +94,9 @@ class RunSession {
   // What a daily run starts from, as a replay's start (no frames): the day's
   // seed, clocks and record, and its start profile as the save's bytes; the
   // settings file as given.
-  static Replay dailyStart(const game::DailyChallenge& day, const game::DailyCosmetics& cosmetics,
-                           std::optional<std::string> settings = std::nullopt);
+  static replay::Replay dailyStart(const game::DailyChallenge& day,
+                                   const game::DailyCosmetics& cosmetics,
+                                   std::optional<std::string> settings = std::nullopt);
 
   // The seed of run k (0 for the first): the process seed, then a mix of it.
   static std::uint64_t runSeed(std::uint64_t processSeed, int run);
@@ -105,8 +106,8 @@ class RunSession {
   struct Daily;
   // A run being recorded: its start, and its frames encoded as they come.
   struct Recording {
-    Replay start;
-    ReplayCodec::FrameEncoder frames;
+    replay::Replay start;
+    replay::ReplayCodec::FrameEncoder frames;
   };
   const Recording* lastRecording() const;
 
@@ -114,7 +115,7 @@ class RunSession {
   void onDailyRunStart();
   // Puts the player's storage, record and clocks back; the scene is gone.
   void endDaily();
-  Replay snapshot(std::uint64_t seed) const;
+  replay::Replay snapshot(std::uint64_t seed) const;
   void close();
 
   platform::Engine& engine_;

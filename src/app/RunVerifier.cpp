@@ -9,13 +9,14 @@
 
 #include "app/CommandLine.hpp"
 #include "app/GameSetup.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "app/TempDirectory.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "profile/PlayerDataCodec.hpp"
+#include "replay/ReplayCodec.hpp"
+#include "run/RunEnd.hpp"
 #include "state/GameState.hpp"
 
 namespace app {
@@ -44,7 +45,7 @@ class CourseHash {
     plain.SceneTransition.currBall = game::DailyCosmetics{}.ballTheme;
     plain.SceneTransition.currTheme = game::DailyCosmetics{}.squareTheme;
     plain.SceneTransition.muted = false;
-    const std::string bytes = ReplayCodec::encodeState(plain);
+    const std::string bytes = replay::ReplayCodec::encodeState(plain);
     unsigned char at[8];
     for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(second >> (8 * i));
     EVP_DigestUpdate(ctx_.get(), at, sizeof at);
@@ -68,12 +69,13 @@ class CourseHash {
 };
 
 // Whether the replay starts where the board's runs start; the reason if not.
-std::optional<std::string> startDiffers(const game::DailyChallenge& board, const Replay& r) {
+std::optional<std::string> startDiffers(const game::DailyChallenge& board,
+                                        const replay::Replay& r) {
   if (r.seed != board.seed()) return "the run's seed is not " + board.board() + "'s";
   if (!sameClocks(r.time, game::DailyChallenge::startClocks()))
     return std::string("the run's clocks do not start at zero");
   game::GameState record;
-  if (!ReplayCodec::decodeState(r.state, record))
+  if (!replay::ReplayCodec::decodeState(r.state, record))
     return std::string("the run's starting record is damaged");
   if (auto why = game::DailyChallenge::differsFromStart(record))
     return "the run's starting record is not the board's: " + *why;
@@ -87,9 +89,9 @@ std::optional<std::string> startDiffers(const game::DailyChallenge& board, const
 }
 
 // The first frame whose time, as the engine takes it, is under the least.
-std::optional<std::string> frameTimeTooShort(const Replay& r) {
-  ReplayCodec::FrameDecoder frames(r);
-  ReplayFrame f;
+std::optional<std::string> frameTimeTooShort(const replay::Replay& r) {
+  replay::ReplayCodec::FrameDecoder frames(r);
+  replay::ReplayFrame f;
   while (frames.next(f)) {
     const float used = std::min(f.dt, platform::Time::kMaxRealDeltaTime);
     if (used < RunVerifier::kMinFrameTime) {
@@ -127,11 +129,12 @@ std::string escaped(std::string_view text) {
 
 RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std::int64_t claimed,
                                          std::string_view replayBytes) {
-  if (const auto rules = ReplayCodec::rulesOf(replayBytes); rules && *rules != board.rules())
+  if (const auto rules = replay::ReplayCodec::rulesOf(replayBytes);
+      rules && *rules != board.rules())
     return rejected("the run was played under rules version " + std::to_string(*rules) +
                     ", the board's is " + std::to_string(board.rules()) + ": update the game");
   std::string error;
-  std::optional<Replay> replay = ReplayCodec::decode(replayBytes, error);
+  std::optional<replay::Replay> replay = replay::ReplayCodec::decode(replayBytes, error);
   if (!replay) return rejected("the replay does not decode: " + error);
   if (auto why = startDiffers(board, *replay)) return rejected(*why);
   if (auto why = frameTimeTooShort(*replay)) return rejected(*why);
@@ -167,8 +170,7 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
       const double clock = engine.time().state().clock;
       while (clock >= static_cast<double>(nextSecond)) course.add(nextSecond++, game::gameState());
     }
-    const platform::GameObject* over = engine.find("gameOverCanvas/gameOverPanel");
-    ended = over && over->activeInHierarchy();
+    ended = game::RunEnd::runOver(engine);
     v.score = game::gameState().GameManager.score;
     v.course = course.hex();
     session->stopPlayback();
@@ -188,8 +190,8 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
 }
 
 void RunVerifier::warmUp(const game::DailyChallenge& board) {
-  const Replay start = RunSession::dailyStart(board, {}, std::nullopt);
-  verify(board, 0, ReplayCodec::encode(start));
+  const replay::Replay start = RunSession::dailyStart(board, {}, std::nullopt);
+  verify(board, 0, replay::ReplayCodec::encode(start));
 }
 
 std::string RunVerifier::json(const Verdict& v) {

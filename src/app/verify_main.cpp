@@ -21,11 +21,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/ReplayCodec.hpp"
 #include "app/RunVerifier.hpp"
 #include "app/VerifierSandbox.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "platform/storage/FileStore.hpp"
+#include "replay/ReplayCodec.hpp"
 
 namespace {
 
@@ -121,12 +121,12 @@ int main(int argc, char** argv) {
 
   app::RunVerifier::Verdict verdict;
   std::string error;
-  const auto bytes = readInput(app::ReplayCodec::kMaxFileBytes, error);
+  const auto bytes = readInput(replay::ReplayCodec::kMaxFileBytes, error);
   if (!bytes)
     verdict.reason = "the replay cannot be read: " + error;
-  else if (bytes->size() > app::ReplayCodec::kMaxFileBytes)
-    verdict.reason =
-        "the replay is larger than " + std::to_string(app::ReplayCodec::kMaxFileBytes) + " bytes";
+  else if (bytes->size() > replay::ReplayCodec::kMaxFileBytes)
+    verdict.reason = "the replay is larger than " +
+                     std::to_string(replay::ReplayCodec::kMaxFileBytes) + " bytes";
   else
     verdict = app::RunVerifier::verify(*board, *claimed, *bytes);
   std::printf("%s\n", app::RunVerifier::json(verdict).c_str());

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
 #include "run/DailyResult.hpp"
+#include "run/RunEnd.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
@@ -29,7 +30,8 @@ void DailyPanel::add(platform::Engine& e, const Def& def) {
                           .color = Palette::kGoldDark,
                           .order = 23});
   }
-  GameObject* over = e.find("gameOverCanvas/gameOverPanel");
+  const game::RunEnd* end = game::RunEnd::of(e);
+  GameObject* over = end ? end->panel : nullptr;
   if (!over) return;
   GameObject& line = PageChrome::label(e, {.name = "boardLine",
                                            .parent = over,

@@ -20,6 +20,7 @@
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
 #include "run/RunBest.hpp"
+#include "run/RunEnd.hpp"
 #include "run/UnboughtShooter.hpp"
 #include "scenes/BallTemplates.hpp"
 #include "scenes/ExplosionTemplates.hpp"
@@ -296,7 +297,7 @@ void buildRunSounds(Engine& e, platform::SpriteRenderer& dangerGlow) {
   auto& rs = sounds.addComponent<game::RunSounds>();
   rs.dangerGlow = &dangerGlow;
   rs.revivePanel = e.find("reviveCanvas/revivePanel");
-  rs.gameOverPanel = e.find("gameOverCanvas/gameOverPanel");
+  if (const game::RunEnd* end = game::RunEnd::of(e)) rs.gameOverPanel = end->panel;
   if (GameObject* record = e.find("RunBest")) rs.best = record->getComponent<game::RunBest>();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Label.hpp"
 #include "run/BestBanner.hpp"
 #include "run/ReviveScreen.hpp"
+#include "run/RunEnd.hpp"
 #include "run/gameOver.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/PageChrome.hpp"
@@ -36,6 +37,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
                                            .rect = game::ReferenceCanvas::kFull,
                                            .color = kDim,
                                            .order = 300});
+  overCanvas.addComponent<game::RunEnd>().panel = &over;
   PageChrome::image(e, {.name = "card",
                         .parent = &over,
                         .rect = {{270.0f, 470.0f}, {400.0f, 480.0f}},
@@ -150,7 +152,8 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
 
 // On the panel's card, between RETRY and the hint, above the field's red line.
 void RunPanels::addWatchReplay(Engine& e, std::function<void()> onClick) {
-  GameObject* over = e.find("gameOverCanvas/gameOverPanel");
+  const game::RunEnd* end = game::RunEnd::of(e);
+  GameObject* over = end ? end->panel : nullptr;
   if (!over) return;
   GameHud::button(e, {.name = "watchReplayButton",
                       .parent = over,

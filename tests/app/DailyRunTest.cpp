@@ -10,7 +10,6 @@
 #include "app/CommandLine.hpp"
 #include "app/GameSetup.hpp"
 #include "app/HeadlessRunner.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "menus/SceneIndex.hpp"
@@ -20,6 +19,7 @@
 #include "profile/Player.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "profile/SaveSystem.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "state/GameState.hpp"
 #include "support/TempStorage.hpp"
 
@@ -95,7 +95,7 @@ TEST(DailyRun, StartsFromTheDaysDefinitionAndLeavesThePlayersSaveAlone) {
   ASSERT_EQ(game::gameState().SceneTransition.currBall, "redBall");
   d.step(3);
 
-  std::vector<app::Replay> runs;
+  std::vector<replay::Replay> runs;
   std::string error;
   ASSERT_TRUE(d.session->startDaily(day, error)) << error;
   EXPECT_NE(platform::Storage::directory(), storage.dir);
@@ -108,12 +108,12 @@ TEST(DailyRun, StartsFromTheDaysDefinitionAndLeavesThePlayersSaveAlone) {
   runs.push_back(*d.session->lastRun());
   EXPECT_EQ(runs.back().frameCount, 29u);
 
-  for (const app::Replay& r : runs) {
+  for (const replay::Replay& r : runs) {
     EXPECT_EQ(r.seed, day.seed());
     EXPECT_EQ(r.time.clock, 0.0);
     EXPECT_EQ(r.time.frameCount, 0);
     game::GameState record;
-    ASSERT_TRUE(app::ReplayCodec::decodeState(r.state, record));
+    ASSERT_TRUE(replay::ReplayCodec::decodeState(r.state, record));
     EXPECT_EQ(game::DailyChallenge::differsFromStart(record), std::nullopt);
     EXPECT_EQ(record.SceneTransition.currBall, "redBall");
     ASSERT_TRUE(r.save);

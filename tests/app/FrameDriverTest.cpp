@@ -10,12 +10,12 @@
 #include "app/FrameDriver.hpp"
 #include "app/FrameHost.hpp"
 #include "app/GameSetup.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "display/ReferenceCanvas.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/input/Input.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "state/GameState.hpp"
 #include "support/TempStorage.hpp"
 
@@ -89,7 +89,7 @@ TEST(FrameDriver, AReplayViewerSkipsThroughARecordedPauseAtItsOwnSpeed) {
   }
   const std::string file = (storage.dir / "paused.sfr").string();
   std::string error;
-  ASSERT_TRUE(app::ReplayCodec::writeBytes(bytes, file, error)) << error;
+  ASSERT_TRUE(replay::ReplayCodec::writeBytes(bytes, file, error)) << error;
 
   app::CommandLine watch;
   watch.replay = file;

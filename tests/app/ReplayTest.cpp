@@ -12,7 +12,6 @@
 #include "app/CommandLine.hpp"
 #include "app/GameSetup.hpp"
 #include "app/HeadlessRunner.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
@@ -22,6 +21,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Widget.hpp"
 #include "profile/SaveSystem.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "scenes/RunPanels.hpp"
 #include "state/GameState.hpp"
 #include "state/StatePrinter.hpp"
@@ -59,10 +59,10 @@ std::string bytesOf(const std::filesystem::path& p) {
 }
 
 // Every frame of a replay, decoded (for a test's look at a few frames).
-std::vector<app::ReplayFrame> framesOf(const app::Replay& r) {
-  std::vector<app::ReplayFrame> out;
-  app::ReplayCodec::FrameDecoder frames(r);
-  app::ReplayFrame f;
+std::vector<replay::ReplayFrame> framesOf(const replay::Replay& r) {
+  std::vector<replay::ReplayFrame> out;
+  replay::ReplayCodec::FrameDecoder frames(r);
+  replay::ReplayFrame f;
   while (frames.next(f)) out.push_back(f);
   EXPECT_FALSE(frames.damaged());
   return out;
@@ -124,7 +124,7 @@ TEST(Replay, FastForwardGivesTheSameRecordAsOneX) {
 TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
   testing_support::TempStorage storage;
   game::gameState().reset();
-  std::optional<app::Replay> second;
+  std::optional<replay::Replay> second;
   std::string expected;
   {
     app::CommandLine options;
@@ -155,7 +155,7 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
   ASSERT_EQ(second->frameCount, 2499u);
   ASSERT_NE(second->seed, 21u);
   std::string error;
-  second = app::ReplayCodec::decode(app::ReplayCodec::encode(*second), error);
+  second = replay::ReplayCodec::decode(replay::ReplayCodec::encode(*second), error);
   ASSERT_TRUE(second) << error;
 
   game::gameState().reset();
@@ -178,48 +178,48 @@ TEST(Replay, LaterRunOfASessionPlaysBackInANewEngine) {
 // Each field of a frame is kept when it alone changes from the frame before:
 // a field the encoder forgot to compare would come back as the old value.
 TEST(ReplayCodec, EachFieldOfAFrameIsKeptWhenItAloneChanges) {
-  using Edit = void (*)(app::ReplayFrame&);
+  using Edit = void (*)(replay::ReplayFrame&);
   const std::vector<std::pair<const char*, Edit>> edits = {
-      {"frame time", [](app::ReplayFrame& f) { f.dt = 0.031f; }},
-      {"pointer x", [](app::ReplayFrame& f) { f.input.pointer.x = 12.5f; }},
-      {"pointer y", [](app::ReplayFrame& f) { f.input.pointer.y = 900.25f; }},
+      {"frame time", [](replay::ReplayFrame& f) { f.dt = 0.031f; }},
+      {"pointer x", [](replay::ReplayFrame& f) { f.input.pointer.x = 12.5f; }},
+      {"pointer y", [](replay::ReplayFrame& f) { f.input.pointer.y = 900.25f; }},
       {"a touch",
-       [](app::ReplayFrame& f) {
+       [](replay::ReplayFrame& f) {
          f.input.touches = {{7, platform::TouchPhase::Stationary, {33.0f, 811.5f}}};
        }},
-      {"press began", [](app::ReplayFrame& f) { f.input.primaryBegan = true; }},
-      {"press down", [](app::ReplayFrame& f) { f.input.primaryDown = true; }},
-      {"press released", [](app::ReplayFrame& f) { f.input.primaryReleased = true; }},
-      {"back", [](app::ReplayFrame& f) { f.input.back = true; }},
-      {"keys held", [](app::ReplayFrame& f) { f.input.keys.held = 0b100; }},
-      {"keys pressed", [](app::ReplayFrame& f) { f.input.keys.pressed = 0b10; }},
-      {"aim axis", [](app::ReplayFrame& f) { f.input.keys.aimAxis = 0.5f; }},
+      {"press began", [](replay::ReplayFrame& f) { f.input.primaryBegan = true; }},
+      {"press down", [](replay::ReplayFrame& f) { f.input.primaryDown = true; }},
+      {"press released", [](replay::ReplayFrame& f) { f.input.primaryReleased = true; }},
+      {"back", [](replay::ReplayFrame& f) { f.input.back = true; }},
+      {"keys held", [](replay::ReplayFrame& f) { f.input.keys.held = 0b100; }},
+      {"keys pressed", [](replay::ReplayFrame& f) { f.input.keys.pressed = 0b10; }},
+      {"aim axis", [](replay::ReplayFrame& f) { f.input.keys.aimAxis = 0.5f; }},
       {"reward",
-       [](app::ReplayFrame& f) {
+       [](replay::ReplayFrame& f) {
          f.reward = platform::AdReward{"coins", 2.5};
        }},
-      {"screen width", [](app::ReplayFrame& f) { f.screen.x = 720.0f; }},
-      {"screen height", [](app::ReplayFrame& f) { f.screen.y = 1280.0f; }},
+      {"screen width", [](replay::ReplayFrame& f) { f.screen.x = 720.0f; }},
+      {"screen height", [](replay::ReplayFrame& f) { f.screen.y = 1280.0f; }},
   };
   for (const auto& [what, edit] : edits) {
     SCOPED_TRACE(what);
-    app::Replay r;
-    r.state = app::ReplayCodec::encodeState(game::GameState{});
-    app::ReplayFrame plain;
+    replay::Replay r;
+    r.state = replay::ReplayCodec::encodeState(game::GameState{});
+    replay::ReplayFrame plain;
     plain.dt = 1.0f / 60.0f;
     plain.input.pointer = {270.0f, 480.0f};
-    app::ReplayFrame changed = plain;
+    replay::ReplayFrame changed = plain;
     edit(changed);
-    app::ReplayCodec::FrameEncoder frames;
+    replay::ReplayCodec::FrameEncoder frames;
     frames.add(plain);
     frames.add(changed);
     frames.finishInto(r);
     std::string error;
-    auto back = app::ReplayCodec::decode(app::ReplayCodec::encode(r), error);
+    auto back = replay::ReplayCodec::decode(replay::ReplayCodec::encode(r), error);
     ASSERT_TRUE(back) << error;
-    const std::vector<app::ReplayFrame> decoded = framesOf(*back);
+    const std::vector<replay::ReplayFrame> decoded = framesOf(*back);
     ASSERT_EQ(decoded.size(), 2u);
-    const app::ReplayFrame& g = decoded[1];
+    const replay::ReplayFrame& g = decoded[1];
     EXPECT_EQ(g.dt, changed.dt);
     EXPECT_EQ(g.screen.x, changed.screen.x);
     EXPECT_EQ(g.screen.y, changed.screen.y);
@@ -248,15 +248,15 @@ TEST(ReplayCodec, EachFieldOfAFrameIsKeptWhenItAloneChanges) {
 // A frame of every kind survives the file; a damaged file is refused with one
 // line that says what is wrong.
 TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
-  app::Replay r;
+  replay::Replay r;
   r.seed = 0x1234567890abcdefull;
   r.time = {1.0f, 12.5, 13.25, 0.0125, 777};
-  r.state = app::ReplayCodec::encodeState(game::GameState{});
+  r.state = replay::ReplayCodec::encodeState(game::GameState{});
   r.save = std::string("\0\1save", 6);
-  app::ReplayFrame f;
+  replay::ReplayFrame f;
   f.dt = 1.0f / 60.0f;
   f.input.pointer = {270.0f, 480.0f};
-  app::ReplayCodec::FrameEncoder frames;
+  replay::ReplayCodec::FrameEncoder frames;
   for (int i = 0; i < 5; ++i) frames.add(f);  // a run of empty frames
   f.input.touches = {{0, platform::TouchPhase::Began, {100.5f, 200.25f}},
                      {3, platform::TouchPhase::Moved, {-4.0f, 9000.0f}}};
@@ -272,14 +272,14 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
   frames.add(f);
   frames.finishInto(r);
 
-  const std::string bytes = app::ReplayCodec::encode(r);
+  const std::string bytes = replay::ReplayCodec::encode(r);
   std::string error;
-  auto back = app::ReplayCodec::decode(bytes, error);
+  auto back = replay::ReplayCodec::decode(bytes, error);
   ASSERT_TRUE(back) << error;
-  EXPECT_EQ(app::ReplayCodec::encode(*back), bytes);
-  const std::vector<app::ReplayFrame> decoded = framesOf(*back);
+  EXPECT_EQ(replay::ReplayCodec::encode(*back), bytes);
+  const std::vector<replay::ReplayFrame> decoded = framesOf(*back);
   ASSERT_EQ(decoded.size(), 7u);
-  const app::ReplayFrame& g = decoded[5];
+  const replay::ReplayFrame& g = decoded[5];
   EXPECT_EQ(g.dt, 0.0173f);
   EXPECT_EQ(g.screen.x, 1080.0f);
   ASSERT_EQ(g.input.touches.size(), 2u);
@@ -306,7 +306,7 @@ TEST(ReplayCodec, KeepsEveryFrameAndRefusesDamagedFiles) {
   };
   for (const auto& [file, why] : damaged) {
     error.clear();
-    EXPECT_FALSE(app::ReplayCodec::decode(file, error));
+    EXPECT_FALSE(replay::ReplayCodec::decode(file, error));
     EXPECT_NE(error.find(why), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
@@ -391,7 +391,7 @@ TEST(Replay, PlaysByItsOwnSettingsAndGivesThePlayersBack) {
     engine.frame(dt);
     session->afterFrame(dt);
   }
-  app::Replay run = *session->lastRun();
+  replay::Replay run = *session->lastRun();
   run.settings = "leftHanded=1\n";
   auto pauseX = [&engine] {
     return engine.find("Canvas/Game/pauseButton")->getComponent<platform::Widget>()->center.x;
@@ -423,7 +423,7 @@ TEST(Replay, RecorderTakesTheSaveTheGameLoadedNotTheFile) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
   std::string error;
-  const std::optional<app::Replay> run = app::ReplayCodec::read(file, error);
+  const std::optional<replay::Replay> run = replay::ReplayCodec::read(file, error);
   ASSERT_TRUE(run) << error;
   EXPECT_FALSE(run->save);
 
@@ -434,7 +434,7 @@ TEST(Replay, RecorderTakesTheSaveTheGameLoadedNotTheFile) {
   const Result live = runHeadless({"--headless", "--frames", "30", "--scene", "1", "--data-dir",
                                    data.string(), "--record", file});
   ASSERT_EQ(live.code, 0);
-  const std::optional<app::Replay> again = app::ReplayCodec::read(file, error);
+  const std::optional<replay::Replay> again = replay::ReplayCodec::read(file, error);
   ASSERT_TRUE(again && again->save) << error;
   EXPECT_EQ(*again->save, save);
 }

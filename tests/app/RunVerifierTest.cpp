@@ -15,22 +15,22 @@
 
 #include "app/CommandLine.hpp"
 #include "app/HeadlessRunner.hpp"
-#include "app/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "app/RunVerifier.hpp"
 #include "daily/DailyChallenge.hpp"
 #include "platform/storage/FileWriter.hpp"
 #include "profile/PlayerDataCodec.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "state/GameState.hpp"
 #include "support/ReplayEdits.hpp"
 #include "support/TempStorage.hpp"
 
 namespace {
 
-using app::Replay;
-using app::ReplayCodec;
-using app::ReplayFrame;
 using app::RunVerifier;
+using replay::Replay;
+using replay::ReplayCodec;
+using replay::ReplayFrame;
 
 const game::DailyChallenge kBoard = *game::DailyChallenge::fromDate(2026, 12, 25);
 

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "app/ReplayCodec.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "support/DailyRuns.hpp"
 #include "support/ReplayEdits.hpp"
 #include "support/ServerHarness.hpp"
@@ -41,13 +41,13 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
   std::string noise(4000, '\0');
   for (char& c : noise) c = static_cast<char>(random());
   // One frame and then the longest run of like frames the reader takes.
-  app::Replay start = decodedReplay(honest.bytes);
-  app::ReplayCodec::FrameEncoder longest;
-  app::ReplayFrame still;
+  replay::Replay start = decodedReplay(honest.bytes);
+  replay::ReplayCodec::FrameEncoder longest;
+  replay::ReplayFrame still;
   still.dt = 0.1f;
-  for (std::uint64_t i = 0; i < app::ReplayCodec::kMaxFrames; ++i) longest.add(still);
+  for (std::uint64_t i = 0; i < replay::ReplayCodec::kMaxFrames; ++i) longest.add(still);
   // A second revive's reward, mid-run: the rules ignore it.
-  const std::string rewarded = withFrames(other.bytes, [](std::uint64_t i, app::ReplayFrame& f) {
+  const std::string rewarded = withFrames(other.bytes, [](std::uint64_t i, replay::ReplayFrame& f) {
     if (i == 600 || i == 603) f.reward = platform::AdReward{"revive", 1.0};
     return true;
   });
@@ -70,7 +70,7 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
        "starting record is not the board's"},
       {"frame times of 0.1 ms",
        withFrames(honest.bytes,
-                  [](std::uint64_t, app::ReplayFrame& f) {
+                  [](std::uint64_t, replay::ReplayFrame& f) {
                     f.dt = 0.0001f;
                     return true;
                   }),
@@ -79,11 +79,11 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
        withRecord(honest.bytes, [](game::GameState& g) { g.SceneTransition.muted = true; }), score,
        "copy of run " + std::to_string(published)},
       {"a replay cut before the run's end",
-       withFrames(honest.bytes, [](std::uint64_t i, app::ReplayFrame&) { return i < 2000; }), score,
-       "does not reach its end"},
+       withFrames(honest.bytes, [](std::uint64_t i, replay::ReplayFrame&) { return i < 2000; }),
+       score, "does not reach its end"},
       {"a replay of an ordinary run", ordinary.bytes, ordinary.score, "seed is not"},
       {"random bytes", noise, score, "does not decode"},
-      {"a replay as long as the reader accepts", app::ReplayCodec::encode(start, longest), score,
+      {"a replay as long as the reader accepts", replay::ReplayCodec::encode(start, longest), score,
        "takes too long to verify"},
       {"a second revive's reward, claimed above what the rules give", rewarded, other.score + 1,
        "claimed, " + std::to_string(other.score) + " played"},

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ReplayCodec.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "server/VerifierCheck.hpp"
 #include "server/VerifierProcess.hpp"
 #include "support/ServerHarness.hpp"
@@ -128,13 +128,13 @@ TEST(Sandbox, TheVerifierThatPlaysIsShutIn) {
   ASSERT_TRUE(known) << error;
   // The known run's start with the most frames the reader takes: it plays
   // for seconds, long enough to be looked at.
-  const auto start = app::ReplayCodec::decode(known->replay, error);
+  const auto start = replay::ReplayCodec::decode(known->replay, error);
   ASSERT_TRUE(start) << error;
-  app::ReplayCodec::FrameEncoder frames;
-  app::ReplayFrame still;
+  replay::ReplayCodec::FrameEncoder frames;
+  replay::ReplayFrame still;
   still.dt = 0.1f;
-  for (std::uint64_t i = 0; i < app::ReplayCodec::kMaxFrames; ++i) frames.add(still);
-  const std::string longest = app::ReplayCodec::encode(*start, frames);
+  for (std::uint64_t i = 0; i < replay::ReplayCodec::kMaxFrames; ++i) frames.add(still);
+  const std::string longest = replay::ReplayCodec::encode(*start, frames);
 
   Seen seen;
   int ticks = 0;

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/Replay.hpp"
+#include "replay/Replay.hpp"
 
 namespace game {
 struct GameState;
 }
 
-namespace app {
+namespace replay {
 
 // The replay file: "SFRP", a version byte, the rules version (u32), the run's
 // start, the frame count and the frames, and a 64-bit FNV-1a check of
@@ -104,4 +104,4 @@ class ReplayCodec {
   static bool decodeState(std::string_view bytes, game::GameState& state);
 };
 
-}  // namespace app
+}  // namespace replay

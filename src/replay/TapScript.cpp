@@ -1,10 +1,10 @@
-#include "app/TapScript.hpp"
+#include "replay/TapScript.hpp"
 
 #include "platform/core/Engine.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/CanvasScaler.hpp"
 
-namespace app {
+namespace replay {
 
 void TapScript::apply(const std::vector<ScriptedTap>& taps, platform::Engine& engine, long frame) {
   for (const ScriptedTap& tap : taps) {
@@ -16,4 +16,4 @@ void TapScript::apply(const std::vector<ScriptedTap>& taps, platform::Engine& en
   }
 }
 
-}  // namespace app
+}  // namespace replay

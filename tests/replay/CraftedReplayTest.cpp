@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "app/ReplayCodec.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "support/TempStorage.hpp"
 
 namespace {
 
-using app::Replay;
-using app::ReplayCodec;
-using app::ReplayFrame;
+using replay::Replay;
+using replay::ReplayCodec;
+using replay::ReplayFrame;
 
 // A short, legal run: the daily start and a few frames, one with a touch.
 Replay base() {

@@ -1,4 +1,4 @@
-#include "app/ReplayCodec.hpp"
+#include "replay/ReplayCodec.hpp"
 
 #include <array>
 #include <bit>
@@ -11,7 +11,7 @@
 #include "state/GameState.hpp"
 #include "state/StateFields.hpp"
 
-namespace app {
+namespace replay {
 namespace {
 
 constexpr char kMagic[4] = {'S', 'F', 'R', 'P'};
@@ -635,4 +635,4 @@ std::optional<Replay> ReplayCodec::read(const std::filesystem::path& path, std::
   return replay;
 }
 
-}  // namespace app
+}  // namespace replay

@@ -10,7 +10,7 @@
 #include "platform/input/InputFrame.hpp"
 #include "state/RulesVersion.hpp"
 
-namespace app {
+namespace replay {
 
 // One frame of a recorded run: the real frame time the engine was given, the
 // window's size, what Input answered in that frame, and a rewarded video's reward if one was
@@ -47,4 +47,4 @@ struct Replay {
   double seconds() const;
 };
 
-}  // namespace app
+}  // namespace replay
