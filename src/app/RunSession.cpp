@@ -270,9 +270,9 @@ replay::Replay RunSession::dailyStart(const game::DailyChallenge& day,
                                       std::optional<std::string> settings) {
   replay::Replay r;
   r.seed = day.seed();
-  r.time = game::DailyChallenge::startClocks();
-  r.state = replay::ReplayCodec::encodeState(game::DailyChallenge::startRecord(cosmetics));
-  r.save = saveBytes(game::DailyChallenge::startProfile(cosmetics));
+  r.time = game::DailyStart::startClocks();
+  r.state = replay::ReplayCodec::encodeState(game::DailyStart::startRecord(cosmetics));
+  r.save = saveBytes(game::DailyStart::startProfile(cosmetics));
   r.settings = std::move(settings);
   return r;
 }
@@ -286,7 +286,7 @@ bool RunSession::startDaily(const game::DailyChallenge& day, std::string& error,
     error = "cannot make a temporary directory for the daily challenge";
     return false;
   }
-  d->cosmetics = cosmetics.value_or(game::DailyChallenge::cosmeticsOf(game::gameState()));
+  d->cosmetics = cosmetics.value_or(game::DailyStart::cosmeticsOf(game::gameState()));
   if (!d->cosmetics.valid()) d->cosmetics = {};
   close();
   pending_.reset();

@@ -11,6 +11,7 @@
 #include "platform/ads/AdsClient.hpp"
 #include "replay/Replay.hpp"
 #include "replay/ReplayCodec.hpp"
+#include "run/DailyStart.hpp"
 #include "state/GameState.hpp"
 
 namespace platform {

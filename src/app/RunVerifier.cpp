@@ -72,18 +72,18 @@ class CourseHash {
 std::optional<std::string> startDiffers(const game::DailyChallenge& board,
                                         const replay::Replay& r) {
   if (r.seed != board.seed()) return "the run's seed is not " + board.board() + "'s";
-  if (!sameClocks(r.time, game::DailyChallenge::startClocks()))
+  if (!sameClocks(r.time, game::DailyStart::startClocks()))
     return std::string("the run's clocks do not start at zero");
   game::GameState record;
   if (!replay::ReplayCodec::decodeState(r.state, record))
     return std::string("the run's starting record is damaged");
-  if (auto why = game::DailyChallenge::differsFromStart(record))
+  if (auto why = game::DailyStart::differsFromStart(record))
     return "the run's starting record is not the board's: " + *why;
   if (!r.save) return std::string("the run has no starting profile");
   const game::PlayerDataCodec::Decoded profile = game::PlayerDataCodec::decode(
       std::span(reinterpret_cast<const std::uint8_t*>(r.save->data()), r.save->size()));
   if (!profile.data) return "the run's starting profile is damaged: " + profile.error;
-  if (auto why = game::DailyChallenge::differsFromStart(*profile.data))
+  if (auto why = game::DailyStart::differsFromStart(*profile.data))
     return "the run's starting profile is not the board's: " + *why;
   return std::nullopt;
 }

@@ -1,31 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/core/Time.hpp"
-#include "profile/PlayerData.hpp"
-#include "state/GameState.hpp"
 #include "state/RulesVersion.hpp"
 
 namespace game {
 
-// The player's own look, which a daily run keeps from the player's profile:
-// it changes nothing in play, so any valid value is allowed.
-struct DailyCosmetics {
-  std::optional<std::string> ballTheme = "greyBall";    // a ball skin key, or absent
-  std::optional<std::string> squareTheme = "colorful";  // a shape theme key, or absent
-  bool muted = false;
-
-  // Every key is one the game knows (or absent).
-  bool valid() const;
-  bool operator==(const DailyCosmetics&) const = default;
-};
-
 // The daily challenge of one UTC calendar day, defined once for the game and
-// the server: the same board, seed, loadout and window wherever it is asked.
+// the server: the same board, seed, window and limits wherever it is asked.
+// Nothing here knows the profile: the server links it alone. What a daily
+// run starts from (the standard loadout, the player's own look) is the
+// game's, in DailyStart.
 //
 // - Board id "daily-YYYY-MM-DD" (four-digit year 1970..9999, two-digit month
 //   and day, a real date); nothing else parses.
@@ -34,9 +23,6 @@ struct DailyCosmetics {
 //               z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
 //               z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
 //               seed = z ^ (z >> 31)   (64-bit unsigned arithmetic).
-// - Start: the game-wide record at its initial values, every clock at zero,
-//   and the standard loadout as the profile (kLoadout: the same for everyone,
-//   whatever they own), with the player's own cosmetic choices.
 // - Window: the board takes runs from its day's 00:00:00 UTC until one hour
 //   after the day ends, as Unix seconds [opens(), closes()).
 // - Rules: kRulesVersion, the rules of this build.
@@ -48,17 +34,15 @@ class DailyChallenge {
   static constexpr int kFirstYear = 1970;
   static constexpr int kLastYear = 9999;
 
-  // The standard loadout's levels, in the shop's terms. Prices are those the
-  // shop asks at these levels; money and best score start at zero.
-  struct Loadout {
-    std::int32_t fireRate;       // fire-speed level (1..18)
-    std::int32_t power;          // fire-power level
-    std::int32_t numberBalls;    // main shooter's balls
-    std::int32_t leftFireBall;   // left side shooter's balls
-    std::int32_t rightFireBall;  // right side shooter's balls
-  };
-  static constexpr Loadout kLoadout{
-      .fireRate = 4, .power = 3, .numberBalls = 10, .leftFireBall = 1, .rightFireBall = 1};
+  // The largest replay a board takes, in bytes: the server refuses a bigger
+  // body, and the game's outbox neither stores nor fetches one.
+  static constexpr std::size_t kMaxReplayBytes = 4u << 20;
+  // The longest run a board takes, in seconds of play (the sum of the
+  // replay's frame times, as its header tells them): what bounds the
+  // verifier's work on the costliest replay a board accepts.
+  static constexpr double kLongestRunSeconds = 3'600.0;
+  // The replay bytes one player may keep stored on one board.
+  static constexpr std::size_t kMaxStoredBytesPerPlayer = 4 * kMaxReplayBytes;
 
   // Nothing when the date does not exist or is outside kFirstYear..kLastYear.
   static std::optional<DailyChallenge> fromDate(int year, int month, int day);
@@ -84,25 +68,6 @@ class DailyChallenge {
   bool takesRunsAt(std::int64_t unixSeconds) const {
     return unixSeconds >= opens() && unixSeconds < closes();
   }
-
-  // The profile a daily run starts from: the loadout, with cosmetics.
-  static PlayerData startProfile(const DailyCosmetics& cosmetics = {});
-  // The game-wide record a daily run starts from: the initial values, with
-  // the cosmetic fields (ball skin, theme, mute) from cosmetics.
-  static GameState startRecord(const DailyCosmetics& cosmetics = {});
-  // The clocks a daily run starts from: all zero, time scale 1.
-  static platform::Time::State startClocks() { return {}; }
-
-  // Whether profile is the daily start profile up to its cosmetic members
-  // (ball skin, theme, mute, which may be any valid value). Answers the
-  // first member that differs, or nothing when it is the start.
-  static std::optional<std::string> differsFromStart(const PlayerData& profile);
-  // The same for the game-wide record's value fields.
-  static std::optional<std::string> differsFromStart(const GameState& record);
-
-  // The cosmetic choices held by a profile, and by a record.
-  static DailyCosmetics cosmeticsOf(const PlayerData& profile);
-  static DailyCosmetics cosmeticsOf(const GameState& record);
 
   bool operator==(const DailyChallenge&) const = default;
 

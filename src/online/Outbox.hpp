@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "daily/DailyChallenge.hpp"
+
 namespace game {
 
 // Finished daily runs waiting to be sent: one file per run in the folder
@@ -22,8 +24,8 @@ namespace game {
 class Outbox {
  public:
   static constexpr const char* kFolderName = "outbox";
-  // The server takes replays up to 4 MB; a bigger file here is not ours.
-  static constexpr std::size_t kMaxRunBytes = 4u << 20;
+  // The server takes replays up to this size; a bigger file here is not ours.
+  static constexpr std::size_t kMaxRunBytes = DailyChallenge::kMaxReplayBytes;
 
   struct Entry {
     std::string key;  // the file name: stable, unique per run

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "daily/DailyChallenge.hpp"
 #include "server/ApiLimits.hpp"
 #include "server/ApiRoute.hpp"
 #include "server/BoardIndexes.hpp"
@@ -28,10 +29,11 @@ namespace server {
 // are).
 class Api {
  public:
-  static constexpr std::uint64_t kReplayLimit = 4 * 1024 * 1024;  // bytes of a submitted replay
-  static constexpr std::uint64_t kBodyLimit = 16 * 1024;          // bytes of any other body
-  static constexpr int kBoardLimit = 100;                         // entries a read may ask for
-  static constexpr int kMaxWait = 20;  // seconds a runs/{id}?wait= may wait
+  static constexpr std::uint64_t kReplayLimit =
+      game::DailyChallenge::kMaxReplayBytes;              // bytes of a submitted replay
+  static constexpr std::uint64_t kBodyLimit = 16 * 1024;  // bytes of any other body
+  static constexpr int kBoardLimit = 100;                 // entries a read may ask for
+  static constexpr int kMaxWait = 20;                     // seconds a runs/{id}?wait= may wait
 
   // What the API works with; each must outlive it.
   struct Services {

@@ -20,6 +20,7 @@
 #include "profile/PlayerDataCodec.hpp"
 #include "profile/SaveSystem.hpp"
 #include "replay/ReplayCodec.hpp"
+#include "run/DailyStart.hpp"
 #include "state/GameState.hpp"
 #include "support/TempStorage.hpp"
 
@@ -114,13 +115,13 @@ TEST(DailyRun, StartsFromTheDaysDefinitionAndLeavesThePlayersSaveAlone) {
     EXPECT_EQ(r.time.frameCount, 0);
     game::GameState record;
     ASSERT_TRUE(replay::ReplayCodec::decodeState(r.state, record));
-    EXPECT_EQ(game::DailyChallenge::differsFromStart(record), std::nullopt);
+    EXPECT_EQ(game::DailyStart::differsFromStart(record), std::nullopt);
     EXPECT_EQ(record.SceneTransition.currBall, "redBall");
     ASSERT_TRUE(r.save);
     const auto profile = game::PlayerDataCodec::decode(
         std::span(reinterpret_cast<const std::uint8_t*>(r.save->data()), r.save->size()));
     ASSERT_TRUE(profile.data) << profile.error;
-    EXPECT_EQ(game::DailyChallenge::differsFromStart(*profile.data), std::nullopt);
+    EXPECT_EQ(game::DailyStart::differsFromStart(*profile.data), std::nullopt);
     EXPECT_EQ(profile.data->ballTheme, "redBall");
   }
   d.engine.scenes().load(game::menus::kStartMenu);

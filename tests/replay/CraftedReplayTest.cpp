@@ -18,6 +18,7 @@
 
 #include "daily/DailyChallenge.hpp"
 #include "replay/ReplayCodec.hpp"
+#include "run/DailyStart.hpp"
 #include "support/TempStorage.hpp"
 
 namespace {
@@ -31,7 +32,7 @@ Replay base() {
   Replay r;
   const game::DailyChallenge day = *game::DailyChallenge::fromDate(2026, 12, 25);
   r.seed = day.seed();
-  r.state = ReplayCodec::encodeState(game::DailyChallenge::startRecord());
+  r.state = ReplayCodec::encodeState(game::DailyStart::startRecord());
   ReplayCodec::FrameEncoder frames;
   ReplayFrame f;
   f.dt = 1.0f / 60.0f;
@@ -62,7 +63,7 @@ std::string withStart(const std::function<void(Replay&)>& change) {
 
 std::string withRecord(const std::function<void(game::GameState&)>& change) {
   return withStart([&](Replay& r) {
-    game::GameState g = game::DailyChallenge::startRecord();
+    game::GameState g = game::DailyStart::startRecord();
     change(g);
     r.state = ReplayCodec::encodeState(g);
   });
