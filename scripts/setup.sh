@@ -8,6 +8,8 @@ packages=(
   # (scripts/debian-source.sh); the build compiles it with the game.
   debian-archive-keyring util-linux
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
+  # The font's advance widths become a table at build time (scripts/font-metrics.py).
+  python3 python3-fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   clang libclang-rt-14-dev

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <string>
 
 #include "platform/core/Component.hpp"
 
@@ -15,12 +15,9 @@ namespace game {
 // a slot however many digits the amount has: the amount is shown in full,
 // drawn smaller once it would not fit beside the coin. On the amount's
 // object (world text on a page camera, whose units are canvas pixels, the
-// coin's units). Lays out again whenever the amount's length changes.
+// coin's units). Lays out again whenever the amount changes.
 class CoinAmount : public platform::ComponentBase<CoinAmount> {
  public:
-  // Width of one bold digit over its capital height (as ShapeLabel).
-  static constexpr float kGlyphAspect = 0.95f;
-
   platform::Widget* coin = nullptr;  // scene content, not owned
   float slotCenter = 0.0f;           // canvas pixels
   float slotWidth = 0.0f;            // canvas pixels, coin and amount together
@@ -32,8 +29,8 @@ class CoinAmount : public platform::ComponentBase<CoinAmount> {
  private:
   void layout();
 
-  platform::TextMesh* text_ = nullptr;                  // on this object
-  std::size_t laidOut_ = static_cast<std::size_t>(-1);  // the length laid out for
+  platform::TextMesh* text_ = nullptr;  // on this object
+  std::string laidOut_;                 // the amount laid out for
 };
 
 }  // namespace game

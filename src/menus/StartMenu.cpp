@@ -58,35 +58,14 @@ void StartMenu::showSaveNotice() {
   if (!saveNotice) return;
   saveNotice->setActive(!notice.empty());
   if (notice.empty()) return;
-  const std::vector<std::string> lines = noticeLines(notice, kNoticeWidth);
-  for (std::size_t i = 0; i < kNoticeLines; ++i)
-    if ((child = saveNotice->find("line" + std::to_string(i))))
-      if (auto* label = child->getComponent<platform::Label>())
-        label->text = i < lines.size() ? lines[i] : std::string();
+  if ((child = saveNotice->find("message")))
+    if (auto* label = child->getComponent<platform::Label>()) label->text = notice;
   platform::Log::info("save notice: " + notice);
   notice.clear();  // told once
 }
 
 void StartMenu::dismissNotice() {
   if (saveNotice) saveNotice->setActive(false);
-}
-
-std::vector<std::string> StartMenu::noticeLines(const std::string& text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size() && lines.size() < kNoticeLines) {
-    std::size_t end = std::min(text.size(), at + width);
-    if (end < text.size() && lines.size() + 1 < kNoticeLines) {
-      const std::size_t space = text.rfind(' ', end);
-      if (space != std::string::npos && space > at) end = space;
-    } else if (lines.size() + 1 == kNoticeLines) {
-      end = text.size();  // the last line takes the rest
-    }
-    lines.push_back(text.substr(at, end - at));
-    at = end;
-    while (at < text.size() && text[at] == ' ') ++at;
-  }
-  return lines;
 }
 
 void StartMenu::mute() {

@@ -22,8 +22,6 @@ class Player;
 class StartMenu : public platform::ComponentBase<StartMenu> {
  public:
   static constexpr float kFadeSeconds = 0.5f;
-  static constexpr std::size_t kNoticeLines = 3;
-  static constexpr std::size_t kNoticeWidth = 46;  // characters a line of the card holds
 
   // Scene content, none of it owned; all of it lives as long as the scene.
   // The two buttons sit in one place. Only their Image components are
@@ -36,7 +34,8 @@ class StartMenu : public platform::ComponentBase<StartMenu> {
       nullptr;               // children "highscore" (screen text), "moneyScore" (world text)
   Player* player = nullptr;  // the scene's profile, loaded at creation
   platform::GameObject* canvas = nullptr;  // child "panelFadeTransition" covers the page
-  // A card with the labels "line0".."line2" (none owned): shown at start,
+  // A card with the label "message" (none owned), which wraps the notice to
+  // the card's width: shown at start,
   // once, when the save file could not be read (GameState.SaveSystem.notice).
   platform::GameObject* saveNotice = nullptr;
 
@@ -48,10 +47,6 @@ class StartMenu : public platform::ComponentBase<StartMenu> {
   void unmute();
   // Widget handler of the notice card: the player has read it.
   void dismissNotice();
-
-  // Splits text into at most three lines of up to width characters at
-  // spaces (a word longer than a line is split where it must).
-  static std::vector<std::string> noticeLines(const std::string& text, std::size_t width);
 
  private:
   platform::Routine turnOffCanvas(float seconds);

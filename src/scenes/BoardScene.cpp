@@ -34,9 +34,10 @@ GameObject& smallButton(Engine& e, const std::string& name, GameObject& parent, 
                                          .radius = r.size.y * 0.5f,
                                          .onClick = std::move(onClick),
                                          .order = 3});
+  // The caption stays off the pill's round ends.
   PageChrome::label(e, {.name = "caption",
                         .parent = &b,
-                        .rect = r,
+                        .rect = {r.center, {r.size.x - r.size.y * 0.5f, r.size.y}},
                         .text = caption,
                         .capHeight = cap,
                         .color = Palette::kText,
@@ -54,13 +55,13 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
   auto& page = root.addComponent<game::BoardPage>();
   page.links = links;
 
-  GameObject& today = smallButton(e, "todayTab", root, {{112.0f, kTabY}, {176.0f, 44.0f}}, "TODAY",
+  GameObject& today = smallButton(e, "todayTab", root, {{108.0f, kTabY}, {168.0f, 44.0f}}, "TODAY",
                                   14.0f, [&page] { page.show(0); });
-  GameObject& yesterday = smallButton(e, "yesterdayTab", root, {{300.0f, kTabY}, {176.0f, 44.0f}},
+  GameObject& yesterday = smallButton(e, "yesterdayTab", root, {{286.0f, kTabY}, {168.0f, 44.0f}},
                                       "YESTERDAY", 14.0f, [&page] { page.show(1); });
   page.todayTab = today.getComponent<platform::Image>();
   page.yesterdayTab = yesterday.getComponent<platform::Image>();
-  smallButton(e, "refreshButton", root, {{456.0f, kTabY}, {104.0f, 44.0f}}, "REFRESH",
+  smallButton(e, "refreshButton", root, {{452.0f, kTabY}, {136.0f, 44.0f}}, "REFRESH",
               PageChrome::kSmallestCaption, [&page] { page.refresh(); });
   page.title = text(PageChrome::label(e, {.name = "title",
                                           .parent = &root,
@@ -91,19 +92,23 @@ void BoardScene::build(Engine& e, const game::DailyLinks* links) {
                                         .align = align,
                                         .order = 2}));
     };
-    r.rank = cell("rank", 58.0f, 60.0f, Align::Right);
-    r.name = cell("name", 190.0f, 190.0f, Align::Left);
-    r.score = cell("score", 360.0f, 110.0f, Align::Right);
-    r.watch = &smallButton(e, "watch", row, {{466.0f, y}, {76.0f, 22.0f}}, "WATCH",
+    // Across the card (15..525): the rank, the name (shortened when long),
+    // the largest score in full, WATCH.
+    r.rank = cell("rank", 49.0f, 58.0f, Align::Right);
+    r.name = cell("name", 175.0f, 174.0f, Align::Left);
+    r.score = cell("score", 337.0f, 138.0f, Align::Right);
+    r.watch = &smallButton(e, "watch", row, {{462.0f, y}, {100.0f, 22.0f}}, "WATCH",
                            PageChrome::kSmallestCaption, [&page, i] { page.watch(i); });
   }
+  // Under the last row, so a message never covers the rows it speaks of.
   page.status = text(PageChrome::label(e, {.name = "status",
                                            .parent = &root,
-                                           .rect = {{270.0f, 470.0f}, {480.0f, 24.0f}},
+                                           .rect = {{270.0f, 196.0f}, {480.0f, 40.0f}},
                                            .text = "",
                                            .capHeight = PageChrome::kSmallestCaption,
                                            .color = Palette::kMuted,
-                                           .order = 5}));
+                                           .order = 5,
+                                           .maxLines = 2}));
 
   // The player's name, and the way to change it.
   GameObject& name =

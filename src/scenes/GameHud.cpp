@@ -25,6 +25,8 @@ using Align = platform::Label::Align;
 namespace {
 
 constexpr float kTopY = 912.0f;  // centre line of the top strip
+// The score's column, between the money and the buttons (186..354).
+constexpr float kScoreWidth = 168.0f;
 
 // Left-handed layout: the strip mirrored, buttons on the left, money on the
 // right.
@@ -44,15 +46,14 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
                                              .order = 20});
   PageChrome::label(e, {.name = "score",
                         .parent = &canvas,
-                        .rect = {{270.0f, kTopY + 6.0f}, {220.0f, 60.0f}},
+                        .rect = {{270.0f, kTopY + 6.0f}, {kScoreWidth, 60.0f}},
                         .text = "0",
                         .capHeight = 34.0f,
                         .color = Palette::kText,
-                        .order = 22,
-                        .fit = true});
+                        .order = 22});
   PageChrome::label(e, {.name = "scoreCaption",
                         .parent = &canvas,
-                        .rect = {{270.0f, kTopY - 30.0f}, {220.0f, 20.0f}},
+                        .rect = {{270.0f, kTopY - 30.0f}, {kScoreWidth, 20.0f}},
                         .text = "SCORE",
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kText.withAlpha(0.55f),
@@ -63,26 +64,26 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
   const Align outward = side.left ? Align::Right : Align::Left;
   GameObject& coin = PageChrome::image(e, {.name = "coin",
                                            .parent = &canvas,
-                                           .rect = {{side.x(34.0f), coinY}, {30.0f, 30.0f}},
+                                           .rect = {{side.x(30.0f), coinY}, {30.0f, 30.0f}},
                                            .color = Palette::kGold.scaled(0.7f),
                                            .radius = 15.0f,
                                            .order = 22});
   PageChrome::image(e, {.name = "coinFace",
                         .parent = &coin,
-                        .rect = {{side.x(34.0f), coinY}, {22.0f, 22.0f}},
+                        .rect = {{side.x(30.0f), coinY}, {22.0f, 22.0f}},
                         .color = Palette::kGold,
                         .radius = 11.0f,
                         .order = 23});
-  // Counts in full, shrunk to stay clear of the score (160..380).
+  // Counts in full, shrunk to stay clear of the score: the largest count
+  // just fits at the smallest caption size.
   PageChrome::label(e, {.name = "moneyScore",
                         .parent = &canvas,
-                        .rect = {{side.x(105.0f), coinY}, {106.0f, 40.0f}},
+                        .rect = {{side.x(115.0f), coinY}, {134.0f, 40.0f}},
                         .text = "0",
                         .capHeight = 24.0f,
                         .color = Palette::kGold,
                         .align = outward,
-                        .order = 22,
-                        .fit = true});
+                        .order = 22});
   PageChrome::label(e, {.name = "bestCaption",
                         .parent = &canvas,
                         .rect = {{side.x(44.0f), bestY}, {60.0f, 20.0f}},
@@ -93,13 +94,12 @@ GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
                         .order = 22});
   PageChrome::label(e, {.name = "best",
                         .parent = &canvas,
-                        .rect = {{side.x(128.0f), bestY}, {110.0f, 26.0f}},
+                        .rect = {{side.x(141.0f), bestY}, {134.0f, 26.0f}},
                         .text = "",
                         .capHeight = 15.0f,
                         .color = Palette::kText,
                         .align = outward,
-                        .order = 22,
-                        .fit = true});
+                        .order = 22});
   // Balls owned, under the main shooter.
   PageChrome::label(e, {.name = "ballCount",
                         .parent = &canvas,

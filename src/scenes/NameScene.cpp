@@ -56,13 +56,15 @@ void NameScene::build(Engine& e, const game::DailyLinks* links) {
                       .color = Palette::kAccent,
                       .onClick = [&page] { page.save(); },
                       .order = 3});
+  // The server's answer may be long: it wraps to two lines under SAVE.
   page.message = PageChrome::label(e, {.name = "message",
                                        .parent = &root,
-                                       .rect = {{270.0f, 486.0f}, {480.0f, 24.0f}},
+                                       .rect = {{270.0f, 486.0f}, {480.0f, 40.0f}},
                                        .text = "",
                                        .capHeight = PageChrome::kSmallestCaption,
                                        .color = Palette::kText,
-                                       .order = 2})
+                                       .order = 2,
+                                       .maxLines = 2})
                      .getComponent<platform::Label>();
   page.fadecanvas = &PageChrome::fadeCanvas(e, true);
 }

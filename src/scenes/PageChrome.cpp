@@ -63,27 +63,30 @@ PageChrome::Basics PageChrome::basics(Engine& e) {
 GameObject& PageChrome::saveMarker(Engine& e) {
   GameObject& holder = e.createObject("saveMarker");
   auto& m = holder.addComponent<game::SaveMarker>();
-  // A dim strip along the foot, the reason in the muted ink with a red dot.
+  // A dim strip along the foot, the reason in the muted ink with a red dot;
+  // two lines, since a reason may be long.
+  constexpr float kStripHeight = 50.0f, y = kStripHeight * 0.5f;
   m.marker = &image(e, {.name = "marker",
                         .parent = &holder,
-                        .rect = {{game::ReferenceCanvas::kCenter.x, 14.0f},
-                                 {game::ReferenceCanvas::kSize.x, 24.0f}},
+                        .rect = {{game::ReferenceCanvas::kCenter.x, y},
+                                 {game::ReferenceCanvas::kSize.x, kStripHeight}},
                         .color = Palette::kBackground.withAlpha(0.8f),
                         .order = kCoverOrder - 10});
   image(e, {.name = "dot",
             .parent = m.marker,
-            .rect = {{14.0f, 14.0f}, {8.0f, 8.0f}},
+            .rect = {{14.0f, y + 10.5f}, {8.0f, 8.0f}},
             .color = Palette::kDanger,
             .radius = 4.0f,
             .order = kCoverOrder - 9});
   m.label = label(e, {.name = "text",
                       .parent = m.marker,
-                      .rect = {{280.0f, 14.0f}, {512.0f, 20.0f}},
+                      .rect = {{280.0f, y}, {512.0f, kStripHeight - 4.0f}},
                       .text = "",
                       .capHeight = PageChrome::kSmallestCaption,
                       .color = Palette::kMuted,
                       .align = platform::Label::Align::Left,
-                      .order = kCoverOrder - 9})
+                      .order = kCoverOrder - 9,
+                      .maxLines = 2})
                 .getComponent<platform::Label>();
   return holder;
 }
@@ -115,7 +118,8 @@ GameObject& PageChrome::label(Engine& e, const LabelDef& def) {
   l.size = def.capHeight;
   l.color = def.color;
   l.align = def.align;
-  l.fit = def.fit;
+  l.minSize = kSmallestCaption;
+  l.maxLines = def.maxLines;
   return o;
 }
 
@@ -158,6 +162,8 @@ GameObject& PageChrome::worldText(Engine& e, const WorldTextDef& def) {
   auto& t = o.addComponent<platform::TextMesh>();
   t.text = def.text;
   t.height = def.capHeight;
+  // The page camera's unit is a canvas pixel: the captions' floor holds.
+  t.minHeight = kSmallestCaption;
   t.color = def.color;
   t.sortingOrder = def.sortingOrder;
   return o;
@@ -188,9 +194,14 @@ GameObject* PageChrome::header(Engine& e, game::SceneTransition& nav, const std:
             .capHeight = 26.0f,
             .color = Palette::kText,
             .order = 21});
+  // Centred on the page, or between the back button and the coin chip,
+  // which takes the largest count in full.
+  constexpr float chipX = 434.0f, chipWidth = 180.0f;
+  const platform::Rect titleRect = moneyHolder ? platform::Rect{{219.0f, y}, {236.0f, 60.0f}}
+                                               : platform::Rect{{270.0f, y}, {300.0f, 60.0f}};
   label(e, {.name = "title",
             .parent = &bar,
-            .rect = {{270.0f, y}, {300.0f, 60.0f}},
+            .rect = titleRect,
             .text = title,
             .capHeight = 24.0f,
             .color = Palette::kText,
@@ -198,7 +209,6 @@ GameObject* PageChrome::header(Engine& e, game::SceneTransition& nav, const std:
 
   if (!moneyHolder) return nullptr;
   // The coin chip: a world pill so that the world-space amount shows on it.
-  constexpr float chipX = 454.0f, chipWidth = 140.0f;
   GameObject& chip = card(e, {.name = moneyHolder,
                               .parent = &bar,
                               .rect = {{chipX, y}, {chipWidth, 52.0f}},
@@ -206,18 +216,18 @@ GameObject* PageChrome::header(Engine& e, game::SceneTransition& nav, const std:
                               .radius = 26.0f});
   GameObject& coin = picture(e, {.name = "coin",
                                  .parent = &chip,
-                                 .rect = {{414.0f, y}, {26.0f, 26.0f}},
+                                 .rect = {{chipX - 40.0f, y}, {26.0f, 26.0f}},
                                  .sprite = platform::Sprite::circle("coin", 1.0f, 0.16f),
                                  .color = Palette::kGold,
                                  .order = 21});
   GameObject& money = worldText(e, {.name = "moneyScore",
                                     .parent = &chip,
-                                    .center = {472.0f, y},
+                                    .center = {chipX + 18.0f, y},
                                     .text = "0",
                                     .capHeight = 18.0f,
                                     .color = Palette::kGold,
                                     .sortingOrder = 2});
-  coinBeside(money, coin, chipX, chipWidth - 24.0f);
+  coinBeside(money, coin, chipX, chipWidth - 14.0f);
   return &chip;
 }
 

@@ -80,7 +80,10 @@ class PageChrome {
     platform::Color color;
     platform::Label::Align align = platform::Label::Align::Center;
     int order = 0;
-    bool fit = false;  // shrink a text wider than rect to fit it (counts)
+    // Lines the text may wrap to, as far as rect's height holds them. Every
+    // label is set by the layout rule (platform::TextLayout), never smaller
+    // than kSmallestCaption.
+    int maxLines = 1;
   };
   static platform::GameObject& label(platform::Engine& e, const LabelDef& def);
 

@@ -22,6 +22,8 @@ namespace {
 
 constexpr float kCardWidth = 470.0f;
 constexpr float kLeft = 270.0f - kCardWidth / 2.0f + 24.0f;  // where the row captions start
+// Room for a caption and its note, up to the switches (kLeft..kLeft + 290).
+constexpr float kTextWidth = 290.0f;
 
 platform::Label* text(GameObject& o) { return o.getComponent<platform::Label>(); }
 
@@ -35,7 +37,7 @@ GameObject& row(Engine& e, GameObject& page, const char* name, float y, const ch
                                            .order = 1});
   PageChrome::label(e, {.name = "caption",
                         .parent = &card,
-                        .rect = {{kLeft + 90.0f, y + (note ? 12.0f : 0.0f)}, {180.0f, 30.0f}},
+                        .rect = {{kLeft + 145.0f, y + (note ? 12.0f : 0.0f)}, {kTextWidth, 30.0f}},
                         .text = caption,
                         .capHeight = 17.0f,
                         .color = Palette::kText,
@@ -44,7 +46,7 @@ GameObject& row(Engine& e, GameObject& page, const char* name, float y, const ch
   if (note)
     PageChrome::label(e, {.name = "note",
                           .parent = &card,
-                          .rect = {{kLeft + 110.0f, y - 16.0f}, {220.0f, 20.0f}},
+                          .rect = {{kLeft + 145.0f, y - 16.0f}, {kTextWidth, 20.0f}},
                           .text = note,
                           .capHeight = PageChrome::kSmallestCaption,
                           .color = Palette::kMuted,
@@ -156,15 +158,20 @@ void SettingsScene::build(Engine& e, const game::DailyLinks* links) {
                                    "Buttons on the left", [&page] { page.toggleLeftHanded(); });
   // Where daily runs go: shown, set with --server or "server=" in the file.
   const std::string where = links && links->board ? links->board->where() : std::string("off");
-  GameObject& server = row(e, root, "server", 328.0f, "DAILY BOARD", nullptr);
+  // The address under the caption, across the card: two lines for a long one.
+  constexpr float serverY = 328.0f;
+  GameObject& server = row(e, root, "server", serverY, "DAILY BOARD", nullptr);
+  if (auto* caption = server.find("caption")->getComponent<platform::Widget>())
+    caption->center.y = serverY + 24.0f;
   PageChrome::label(e, {.name = "value",
                         .parent = &server,
-                        .rect = {{376.0f, 328.0f}, {200.0f, 24.0f}},
+                        .rect = {{270.0f, serverY - 10.0f}, {kCardWidth - 48.0f, 38.0f}},
                         .text = where == "off" ? "OFF" : where,
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = where == "off" ? Palette::kMuted : Palette::kText,
-                        .align = Align::Right,
-                        .order = 3});
+                        .align = Align::Left,
+                        .order = 3,
+                        .maxLines = 2});
   PageChrome::label(e, {.name = "hint",
                         .parent = &root,
                         .rect = {{270.0f, 236.0f}, {460.0f, 20.0f}},

@@ -35,8 +35,12 @@ namespace {
 constexpr float kTileY = 132.0f;
 constexpr float kTileSize = 88.0f;
 constexpr float kCaptionY = 64.0f;
-// Upgrades, style, the daily challenge, credits, sound.
-constexpr float kTileX[5] = {58.0f, 164.0f, 270.0f, 376.0f, 482.0f};
+// Upgrades, style, the daily challenge, credits, sound: far enough from the
+// screen's edges for "UPGRADES" to keep a margin under its tile.
+constexpr float kTileX[5] = {72.0f, 171.0f, 270.0f, 369.0f, 468.0f};
+// A caption may be wider than its tile, as long as it stays off its
+// neighbours' captions.
+constexpr float kCaptionWidth = 124.0f;
 constexpr float kPlayY = 376.0f;
 
 // A shape of the game falling behind the title, with its hit points.
@@ -106,7 +110,7 @@ GameObject& tile(Engine& e, GameObject& row, const char* name, float x, const ch
                                          .order = 10});
   PageChrome::label(e, {.name = "caption",
                         .parent = &b,
-                        .rect = {{x, kCaptionY}, {kTileSize + 20.0f, 24.0f}},
+                        .rect = {{x, kCaptionY}, {kCaptionWidth, 24.0f}},
                         .text = caption,
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
@@ -230,6 +234,7 @@ void soundSwitch(Engine& e, GameObject& row, float x, game::StartMenu& menu) {
     auto& l = b.addComponent<platform::Label>();
     l.text = text;
     l.size = 19.0f;
+    l.minSize = PageChrome::kSmallestCaption;
     l.color = ink;
     return *b.getComponent<platform::Button>();
   };
@@ -239,7 +244,7 @@ void soundSwitch(Engine& e, GameObject& row, float x, game::StartMenu& menu) {
                             [&menu] { menu.unmute(); });
   PageChrome::label(e, {.name = "caption",
                         .parent = &row,
-                        .rect = {{x, kCaptionY}, {kTileSize + 20.0f, 24.0f}},
+                        .rect = {{x, kCaptionY}, {kCaptionWidth, 24.0f}},
                         .text = "SOUND",
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
@@ -339,37 +344,38 @@ void shooterBadges(Engine& e, game::SceneTransition& transition) {
 GameObject& saveNotice(Engine& e, game::StartMenu& menu) {
   constexpr float y = 860.0f;
   GameObject& card = PageChrome::button(e, {.name = "saveNotice",
-                                            .rect = {{270.0f, y}, {508.0f, 124.0f}},
+                                            .rect = {{270.0f, y}, {508.0f, 150.0f}},
                                             .fill = Palette::kCardRaised,
                                             .radius = 20.0f,
                                             .onClick = [&menu] { menu.dismissNotice(); },
                                             .order = 30});
   PageChrome::image(e, {.name = "edge",
                         .parent = &card,
-                        .rect = {{22.0f, y}, {6.0f, 92.0f}},
+                        .rect = {{22.0f, y}, {6.0f, 118.0f}},
                         .color = Palette::kDanger,
                         .radius = 3.0f,
                         .order = 31});
   PageChrome::label(e, {.name = "title",
                         .parent = &card,
-                        .rect = {{284.0f, y + 40.0f}, {460.0f, 22.0f}},
+                        .rect = {{284.0f, y + 55.0f}, {460.0f, 22.0f}},
                         .text = "SAVE PROBLEM",
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kDanger,
                         .align = Align::Left,
                         .order = 31});
-  for (int i = 0; i < 3; ++i)
-    PageChrome::label(e, {.name = "line" + std::to_string(i),
-                          .parent = &card,
-                          .rect = {{284.0f, y + 12.0f - 22.0f * i}, {460.0f, 20.0f}},
-                          .text = "",
-                          .capHeight = PageChrome::kSmallestCaption,
-                          .color = Palette::kText,
-                          .align = Align::Left,
-                          .order = 31});
+  // The message wraps to four lines between the title and the hint.
+  PageChrome::label(e, {.name = "message",
+                        .parent = &card,
+                        .rect = {{284.0f, y - 0.5f}, {460.0f, 78.0f}},
+                        .text = "",
+                        .capHeight = PageChrome::kSmallestCaption,
+                        .color = Palette::kText,
+                        .align = Align::Left,
+                        .order = 31,
+                        .maxLines = 4});
   PageChrome::label(e, {.name = "hint",
                         .parent = &card,
-                        .rect = {{466.0f, y - 46.0f}, {80.0f, 16.0f}},
+                        .rect = {{420.0f, y - 57.0f}, {192.0f, 16.0f}},
                         .text = "TAP TO CLOSE",
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
@@ -423,8 +429,7 @@ void StartMenuScene::build(Engine& e, const game::DailyLinks* links) {
                         .text = "0",
                         .capHeight = 28.0f,
                         .color = Palette::kText,
-                        .order = 2,
-                        .fit = true});
+                        .order = 2});
   PageChrome::card(e, {.name = "coinCard",
                        .rect = {{380.0f, y}, {204.0f, 92.0f}},
                        .color = Palette::kCard,

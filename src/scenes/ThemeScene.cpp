@@ -109,7 +109,7 @@ void lockBehindGoal(Engine& e, GameObject& card, GameObject& skin, Vec2 c, float
   slider.background = Color{1.0f, 1.0f, 1.0f, 0.12f};
   GameObject& text = PageChrome::label(e, {.name = "goal",
                                            .parent = &card,
-                                           .rect = {{c.x, c.y - 40.0f}, {88.0f, 16.0f}},
+                                           .rect = {{c.x, c.y - 40.0f}, {92.0f, 16.0f}},
                                            .text = "",
                                            .capHeight = PageChrome::kSmallestCaption,
                                            .color = Palette::kMuted,
@@ -140,9 +140,11 @@ void ballList(Engine& e, GameObject& balls, T& themes) {
   for (int i = 0; i < BallTemplates::kSkins; ++i) {
     const int row = i / 5, column = i % 5;
     const float y = (row < 2 ? 704.0f : 430.0f) - (row % 2) * 120.0f;
-    const Vec2 c{70.0f + column * 100.0f, y};
+    // Tiles as wide as the widest gauge text ("24K/25K") needs; their
+    // "selected" frames just meet.
+    const Vec2 c{66.0f + column * 102.0f, y};
     GameObject& card =
-        item(e, balls, game::SkinKeys::kBallKeys[i], c, {88.0f, 106.0f}, themes, kBallHandlers[i]);
+        item(e, balls, game::SkinKeys::kBallKeys[i], c, {94.0f, 106.0f}, themes, kBallHandlers[i]);
     // The skin as the game draws it.
     const auto* look = BallTemplates::ball(store, i)->getComponent<platform::SpriteRenderer>();
     GameObject& skin = PageChrome::picture(e, {.name = "skin",
@@ -154,7 +156,7 @@ void ballList(Engine& e, GameObject& balls, T& themes) {
     if (i < 10) {
       PageChrome::label(e, {.name = "name",
                             .parent = &card,
-                            .rect = {{c.x, c.y - 34.0f}, {88.0f, 20.0f}},
+                            .rect = {{c.x, c.y - 34.0f}, {90.0f, 20.0f}},
                             .text = kColourNames[i],
                             .capHeight = PageChrome::kSmallestCaption,
                             .color = Palette::kMuted,

@@ -168,7 +168,7 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                             .order = 2});
   PageChrome::label(e, {.name = "caption",
                         .parent = &level,
-                        .rect = {{kTextLeft + 40.0f, c.y - 31.0f}, {56.0f, 30.0f}},
+                        .rect = {{kTextLeft + 46.0f, c.y - 31.0f}, {68.0f, 30.0f}},
                         .text = "LEVEL",
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
@@ -267,7 +267,7 @@ void UpgradeScene::build(Engine& e) {
               green = Color::rgb255(64, 210, 130), purple = Color::rgb255(178, 104, 255);
   PageChrome::label(e, {.name = "caption",
                         .parent = &stats,
-                        .rect = {{32.0f + 200.0f, 800.0f}, {400.0f, 24.0f}},
+                        .rect = {{32.0f + 200.0f, 812.0f}, {400.0f, 22.0f}},
                         .text = "MAIN SHOOTER",
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
@@ -287,7 +287,7 @@ void UpgradeScene::build(Engine& e) {
        menu);
   PageChrome::label(e, {.name = "caption",
                         .parent = &skills,
-                        .rect = {{32.0f + 200.0f, 392.0f}, {400.0f, 24.0f}},
+                        .rect = {{32.0f + 200.0f, 399.0f}, {400.0f, 16.0f}},
                         .text = "SIDE SHOOTERS",
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,

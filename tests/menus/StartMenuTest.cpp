@@ -8,6 +8,7 @@
 #include "menus/SaveMarker.hpp"
 #include "menus/StartMenu.hpp"
 #include "platform/core/Vec2.hpp"
+#include "platform/render/FontMetrics.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
@@ -129,14 +130,16 @@ TEST(StartMenu, TheCoinMakesRoomForEveryCount) {
     const auto* text = amount->getComponent<platform::TextMesh>();
     ASSERT_EQ(text->text, std::to_string(money));
     // The amount's width as drawn: its glyphs, or less when it is fitted.
-    const float natural = static_cast<float>(text->text.size()) * 0.95f * text->height;
+    const float natural = platform::FontMetrics::shipped().width(text->text) * text->height;
     const float drawn = text->maxWidth > 0.0f ? std::min(natural, text->maxWidth) : natural;
     const float textLeft = amount->position().x - drawn * 0.5f;
     const float coinRight = coin->center.x + coin->size.x * 0.5f;
     EXPECT_GE(textLeft - coinRight, 4.0f) << "the coin covers the first digit";
     EXPECT_GE(coin->center.x - coin->size.x * 0.5f, 380.0f - 102.0f);  // the card's edges
     EXPECT_LE(amount->position().x + drawn * 0.5f, 380.0f + 102.0f);
-    EXPECT_TRUE(m.h.engine.find("game/highscore")->getComponent<platform::Label>()->fit);
+    const platform::GameObject* best = m.h.engine.find("game/highscore");
+    const platform::Vec2 box = best->getComponent<platform::Widget>()->size;
+    EXPECT_LE(best->getComponent<platform::Label>()->layout(box).width(), box.x);
   }
 }
 
@@ -195,9 +198,7 @@ TEST(StartMenu, ShowsOnceWhatBecameOfAnUnreadableSave) {
   platform::GameObject* card = m.menu().saveNotice;
   ASSERT_NE(card, nullptr);
   EXPECT_TRUE(card->activeInHierarchy());
-  std::string shown;
-  for (int i = 0; i < 3; ++i)
-    shown += card->find("line" + std::to_string(i))->getComponent<platform::Label>()->text + " ";
+  const std::string shown = card->find("message")->getComponent<platform::Label>()->text;
   EXPECT_NE(shown.find("Your save could not be read. It was kept as save33.fun.damaged-"),
             std::string::npos)
       << shown;
@@ -216,15 +217,29 @@ TEST(StartMenu, ShowsOnceWhatBecameOfAnUnreadableSave) {
   EXPECT_FALSE(m.menu().saveNotice->activeInHierarchy());
 }
 
-TEST(StartMenu, NoticeLinesBreakAtSpacesAndKeepEveryWord) {
-  const std::string text =
+// The card's message is wrapped by the glyphs' widths into its lines,
+// every word kept, however the notice runs.
+TEST(StartMenu, TheNoticeWrapsOnTheCardKeepingEveryWord) {
+  Menu m;
+  m.open(2);
+  platform::GameObject* message = m.h.engine.find("saveNotice/message");
+  ASSERT_NE(message, nullptr);
+  const platform::Vec2 box = message->getComponent<platform::Widget>()->size;
+  auto* label = message->getComponent<platform::Label>();
+  label->text =
       "Your save could not be read. It was kept as "
       "save33.fun.damaged-20261223T221149Z; you start fresh.";
-  const std::vector<std::string> lines = game::StartMenu::noticeLines(text, 46);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "Your save could not be read. It was kept as");
-  EXPECT_EQ(lines[1], "save33.fun.damaged-20261223T221149Z; you start");
-  EXPECT_EQ(lines[2], "fresh.");
+  const platform::TextLayout& layout = label->layout(box);
+  EXPECT_GT(layout.lines.size(), 1u);
+  EXPECT_LE(layout.lines.size(), static_cast<std::size_t>(label->maxLines));
+  EXPECT_FALSE(layout.shortened);
+  EXPECT_EQ(layout.size, label->size);
+  std::string joined;
+  for (const auto& line : layout.lines) {
+    EXPECT_LE(line.width, box.x);
+    joined += (joined.empty() ? "" : " ") + line.text;
+  }
+  EXPECT_EQ(joined, label->text);
 }
 
 // The quiet marker on every page and in the game, while saves fail.

@@ -4,11 +4,13 @@
 
 #include "platform/core/Color.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/render/TextLayout.hpp"
 
 namespace platform {
 
-// A text label in world space, centred on its object. Its glyphs are the
-// backend's business (rasterised once per change of text and cached).
+// A text label in world space, centred on its object, set by the layout rule
+// (TextLayout). Its glyphs are the backend's business (rasterised once per
+// size and cached).
 class TextMesh : public ComponentBase<TextMesh> {
  public:
   std::string text;
@@ -18,8 +20,22 @@ class TextMesh : public ComponentBase<TextMesh> {
   // Widest the text may be, in world units (its object's scale applies); a
   // longer text is drawn smaller to fit. 0 = no limit.
   float maxWidth = 0.0f;
+  // The smallest capital height it may shrink to (world units); below it the
+  // text is shortened with "…". 0: it shrinks as far as it must.
+  float minHeight = 0.0f;
   bool bold = true;
   int sortingOrder = 10;
+
+  // The text as set in the object's own units, for a box of the given
+  // width (maxWidth, corrected for a scale that is not square), kept until
+  // the text or the box change.
+  const TextLayout& layout(float boxWidth) const {
+    return layout_.get(FontMetrics::shipped(), text,
+                       {.width = boxWidth, .size = height, .minSize = minHeight});
+  }
+
+ private:
+  mutable TextLayoutCache layout_;
 };
 
 }  // namespace platform

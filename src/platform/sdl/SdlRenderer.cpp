@@ -9,9 +9,11 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/FontMetrics.hpp"
 #include "platform/render/LineRenderer.hpp"
 #include "platform/render/ParticleBurst.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/render/TextLayout.hpp"
 #include "platform/render/TextMesh.hpp"
 #include "platform/sdl/ConvexOutline.hpp"
 #include "platform/sdl/SdlTextCache.hpp"
@@ -29,7 +31,6 @@ constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 // Border rings are this much darker than the fill: a dark rim hides the
 // stair-steps of an edge drawn without anti-aliasing.
 constexpr float kBorderShade = 0.55f;
-enum Align { kLeft = 0, kCenter = 1, kRight = 2 };
 
 Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -440,41 +441,48 @@ void SdlRenderer::drawWorldText(const View& view, const TextMesh& t) {
   if (t.text.empty() || t.color.a <= 0.0f) return;
   const GameObject& o = t.gameObject();
   const Vec3 pos = o.drawPosition(stepAlpha_);
-  const float cap = t.height * std::fabs(o.lossyScale().y) * view.pixelsPerUnit;
-  const float fit = t.maxWidth * std::fabs(o.lossyScale().x) * view.pixelsPerUnit;
-  drawText(t.text, cap, view.toPixels(pos.x, pos.y), -o.rotation(), kCenter, t.color, fit);
+  const Vec3 scale = o.lossyScale();
+  const float sy = std::fabs(scale.y);
+  if (sy <= 0.0f) return;
+  // Laid out in the object's own units; a scale that is not square only
+  // changes the room across.
+  const float box = t.maxWidth * std::fabs(scale.x) / sy;
+  const TextLayout& layout = t.layout(box);
+  TextPlacement::block(layout, view.toPixels(pos.x, pos.y), sy * view.pixelsPerUnit, box,
+                       Label::Align::Center, -o.rotation(), textLines_);
+  drawLines(t.color);
 }
 
-void SdlRenderer::drawText(const std::string& text, float capPixels, Vec2 anchor,
-                           float angleDegrees, int align, const Color& color,
-                           float fitWidthPixels) {
+void SdlRenderer::drawLines(const Color& color) {
   if (color.a <= 0.0f) return;
+  for (const TextPlacement::Line& line : textLines_) drawTextLine(line, color);
+}
+
+void SdlRenderer::drawTextLine(const TextPlacement::Line& line, const Color& color) {
+  const FontMetrics& metrics = FontMetrics::shipped();
   SdlTextCache::Run run;
-  SdlTextCache::Layout result = text_->layout(text, capPixels, run, glyphQuads_);
+  SdlTextCache::Layout result = text_->layout(line.text, line.cap, metrics, run, glyphQuads_);
   if (result == SdlTextCache::Layout::AtlasFull) {
     // The queued glyphs still read the atlas: hand them to SDL before it is
     // refilled.
     flush();
     submit();
     text_->clear();
-    result = text_->layout(text, capPixels, run, glyphQuads_);
+    result = text_->layout(line.text, line.cap, metrics, run, glyphQuads_);
   }
   if (result != SdlTextCache::Layout::Ok) return;
   flushShapes();  // keep the order with the geometry drawn before
-  float k = capPixels / run.capHeight;
-  // Shrinking the cached glyphs, not rasterising again, keeps the cache hit.
-  if (fitWidthPixels > 0.0f && run.width * k > fitWidthPixels) k = fitWidthPixels / run.width;
-  const float w = run.width * k;
-  const float left = align == kLeft    ? anchor.x
-                     : align == kRight ? anchor.x - w
-                                       : anchor.x - w * 0.5f;
-  const Vec2 topLeft{left, anchor.y - run.capCentre * k};
-  // Turned about the anchor, clockwise on screen for a positive angle.
-  const float a = angleDegrees * kDegrees;
+  // Scaling the cached glyphs of the nearest rasterised size to the wanted
+  // one keeps the cache hit.
+  const float k = line.cap / run.capHeight;
+  const Vec2 topLeft{line.start.x, line.start.y - run.capCentre * k};
+  // Turned about the pivot, clockwise on screen for a positive angle.
+  const float a = line.angleDegrees * kDegrees;
   const float cosA = std::cos(a), sinA = std::sin(a);
+  const Vec2 pivot = line.pivot;
   auto place = [&](float x, float y) {
-    const Vec2 p = Vec2{topLeft.x + x * k, topLeft.y + y * k} - anchor;
-    return anchor + rotate(p, cosA, sinA);
+    const Vec2 p = Vec2{topLeft.x + x * k, topLeft.y + y * k} - pivot;
+    return pivot + rotate(p, cosA, sinA);
   };
   const SDL_Color c = SdlVertexBatch::toSdl(color);
   for (const SdlTextCache::GlyphQuad& q : glyphQuads_)
@@ -570,15 +578,8 @@ void SdlRenderer::drawSlider(const Widget& w, const Slider& slider, const Canvas
 
 void SdlRenderer::drawLabel(const Widget& w, const Label& label, const CanvasScaler& canvas) {
   if (label.text.empty()) return;
-  const PixelRect r = canvasRect(w, canvas);
-  const int align = label.align == Label::Align::Left    ? kLeft
-                    : label.align == Label::Align::Right ? kRight
-                                                         : kCenter;
-  const float x = align == kLeft    ? r.centre.x - r.half.x
-                  : align == kRight ? r.centre.x + r.half.x
-                                    : r.centre.x;
-  drawText(label.text, label.size * canvas.scale(), {x, r.centre.y}, 0.0f, align, label.color,
-           label.fit ? r.half.x * 2.0f : 0.0f);
+  TextPlacement::label(w, label, canvas, textLines_);
+  drawLines(label.color);
 }
 
 }  // namespace platform::sdl

@@ -6,6 +6,7 @@
 
 #include "platform/core/Vec2.hpp"
 #include "platform/sdl/SdlTextCache.hpp"
+#include "platform/ui/TextPlacement.hpp"
 
 struct SDL_Renderer;
 
@@ -99,10 +100,10 @@ class SdlRenderer {
   void drawImage(const Widget& widget, const Image& image, const CanvasScaler& canvas);
   void drawSlider(const Widget& widget, const Slider& slider, const CanvasScaler& canvas);
   void drawLabel(const Widget& widget, const Label& label, const CanvasScaler& canvas);
-  // Text with the middle of its capitals at centre (renderer pixels).
-  // fitWidthPixels > 0 shrinks a wider text to that width.
-  void drawText(const std::string& text, float capPixels, Vec2 centre, float angleDegrees,
-                int align, const Color& color, float fitWidthPixels = 0.0f);
+  // The placed lines of one text (TextPlacement), in colour.
+  void drawLines(const Color& color);
+  // One line, its pen starting where TextPlacement put it.
+  void drawTextLine(const TextPlacement::Line& line, const Color& color);
   // The batch for untextured geometry. Glyphs queued before go out first,
   // so the drawing order stays the scene's.
   SdlVertexBatch& shapes();
@@ -127,6 +128,7 @@ class SdlRenderer {
   std::vector<Vec2> local_, outline_, inner_;
   std::vector<std::vector<Vec2>> unitCircles_;  // by corner count
   std::vector<SdlTextCache::GlyphQuad> glyphQuads_;
+  std::vector<TextPlacement::Line> textLines_;
   std::vector<Command> commands_;
   std::size_t shapesFlushed_ = 0, glyphsFlushed_ = 0;  // indices already in commands_
   Stats stats_;

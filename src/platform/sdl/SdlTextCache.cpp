@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/FontMetrics.hpp"
+#include "platform/render/Utf8.hpp"
+
 namespace platform::sdl {
 namespace {
 
@@ -24,37 +27,6 @@ float capHeightOf(TTF_Font* font) {
   int minx, maxx, miny, maxy, advance;
   if (TTF_GlyphMetrics(font, 'H', &minx, &maxx, &miny, &maxy, &advance) != 0) return 0.0f;
   return static_cast<float>(maxy);
-}
-
-// Next code point of UTF-8 text at i (advanced past it); U+FFFD for a
-// malformed sequence, which then takes one byte.
-std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b = byte(i);
-  int extra = 0;
-  std::uint32_t cp = 0;
-  if (b < 0x80) {
-    ++i;
-    return b;
-  } else if ((b >> 5) == 0x6) {
-    extra = 1, cp = b & 0x1fu;
-  } else if ((b >> 4) == 0xe) {
-    extra = 2, cp = b & 0x0fu;
-  } else if ((b >> 3) == 0x1e) {
-    extra = 3, cp = b & 0x07u;
-  } else {
-    ++i;
-    return 0xfffd;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    if (i + k >= s.size() || (byte(i + k) & 0xc0) != 0x80) {
-      ++i;
-      return 0xfffd;
-    }
-    cp = (cp << 6) | (byte(i + k) & 0x3fu);
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return cp;
 }
 
 }  // namespace
@@ -210,34 +182,31 @@ const SdlTextCache::Glyph* SdlTextCache::glyph(Font& f, int pointSize, std::uint
   return &(glyphs_[key] = g);
 }
 
-SdlTextCache::Layout SdlTextCache::layout(std::string_view text, float capPixels, Run& run,
+SdlTextCache::Layout SdlTextCache::layout(std::string_view text, float capPixels,
+                                          const FontMetrics& metrics, Run& run,
                                           std::vector<GlyphQuad>& quads) {
   quads.clear();
   if (text.empty() || !(capPixels > 0.5f)) return Layout::Empty;
   const int points = pointSizeFor(capPixels);
   Font* f = font(points);
-  if (!f) return Layout::Empty;
-  float pen = 0.0f, boxLeft = 0.0f, boxRight = 0.0f;
-  bool first = true;
+  if (!f || f->capHeight <= 0.0f) return Layout::Empty;
+  // The pen moves by the font's own advances (FontMetrics), not by SDL_ttf's
+  // hinted ones rounded to whole pixels of this size: the text is then as
+  // wide as the layout measured it, at any size.
+  float pen = 0.0f;
   for (std::size_t i = 0; i < text.size();) {
-    const std::uint32_t ch = nextCodePoint(text, i);
+    const std::uint32_t ch = Utf8::next(text, i);
     const Glyph* g = glyph(*f, points, ch);
     if (!g) return Layout::AtlasFull;
-    boxLeft = first ? pen + g->left : std::min(boxLeft, pen + g->left);
-    boxRight = first ? pen + g->right : std::max(boxRight, pen + g->right);
-    first = false;
     if (g->drawn)
       quads.push_back({pen + g->dx, g->dy, static_cast<float>(g->w), static_cast<float>(g->h),
                        static_cast<float>(g->u) / kAtlasSize, static_cast<float>(g->v) / kAtlasSize,
                        static_cast<float>(g->u + g->w) / kAtlasSize,
                        static_cast<float>(g->v + g->h) / kAtlasSize});
-    // Advances alone: SDL_ttf's own text layout here applies no kerning
-    // pairs either, and the look must stay that of a text rasterised whole.
-    pen += g->advance;
+    pen += metrics.advance(ch) * f->capHeight;
   }
-  if (boxRight <= boxLeft) return Layout::Empty;
-  for (GlyphQuad& q : quads) q.x -= boxLeft;
-  run.width = boxRight - boxLeft;
+  if (pen <= 0.0f) return Layout::Empty;
+  run.width = pen;
   run.height = f->height;
   run.capHeight = f->capHeight;
   run.capCentre = f->ascent - f->capHeight * 0.5f;

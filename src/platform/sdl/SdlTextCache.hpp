@@ -10,6 +10,10 @@
 
 #include "platform/sdl/SdlPtr.hpp"
 
+namespace platform {
+class FontMetrics;
+}
+
 namespace platform::sdl {
 
 // Glyphs rasterised by SDL2_ttf once each, white, into one atlas texture;
@@ -28,7 +32,7 @@ class SdlTextCache {
   // A laid-out text. Pixels of the rasterisation size: the caller scales by
   // capPixels / capHeight.
   struct Run {
-    float width = 0.0f, height = 0.0f;  // the box of the whole text
+    float width = 0.0f, height = 0.0f;  // the pen's whole advance; the line's height
     float capHeight = 0.0f;             // height of a capital
     float capCentre = 0.0f;             // from the box's top to the middle of a capital
   };
@@ -43,12 +47,14 @@ class SdlTextCache {
   SdlTextCache(const SdlTextCache&) = delete;
   SdlTextCache& operator=(const SdlTextCache&) = delete;
 
-  // Lays out text whose capitals are to be drawn capPixels tall into quads
-  // (cleared first), rasterising glyphs not yet in the atlas. Empty: nothing
+  // Lays out one line whose capitals are to be drawn capPixels tall into
+  // quads (cleared first, x from the pen's start), rasterising glyphs not
+  // yet in the atlas; the pen advances by metrics. Empty: nothing
   // to draw (empty text, a tiny size, a font that fails). AtlasFull: a glyph
   // did not fit; draw what was queued with the atlas, clear() it and lay out
   // again. The quads stay valid until clear().
-  Layout layout(std::string_view text, float capPixels, Run& run, std::vector<GlyphQuad>& quads);
+  Layout layout(std::string_view text, float capPixels, const FontMetrics& metrics, Run& run,
+                std::vector<GlyphQuad>& quads);
   // Forgets every glyph (they are rasterised again when next used).
   void clear();
   // The atlas: white glyphs with alpha, for tinting through vertex colours.

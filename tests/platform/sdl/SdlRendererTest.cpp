@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -260,6 +261,33 @@ TEST_F(OffscreenScene, WidgetsAreMappedThroughTheLetterboxedCanvas) {
   EXPECT_EQ(img.at(30, 50), kBackgroundPixel) << "outside the canvas";
   EXPECT_EQ(img.at(65, 150), (Rgba{0, 255, 0, 255})) << "filled part of the gauge";
   EXPECT_EQ(img.at(120, 150), (Rgba{0, 0, 255, 255})) << "rest of the gauge";
+}
+
+// The glyphs are placed by the font's own advances, so a line is drawn as
+// wide as the layout measured it at any size: the ink of a long line spans
+// the measured width within a pixel or two (the end glyphs' side bearings),
+// where the hinted advances of small sizes would add up to many pixels.
+TEST_F(OffscreenScene, ALabelIsDrawnAsWideAsTheLayoutMeasuredIt) {
+  GameObject& o = engine.createObject("label");
+  auto& w = o.addComponent<platform::Widget>();
+  w.center = {270.0f, 480.0f};
+  w.size = {540.0f, 60.0f};
+  auto& label = o.addComponent<platform::Label>();
+  label.text = "Imminent milling, minimum illumination";
+  label.color = Color{1, 1, 1, 1};
+  for (float size : {20.0f, 23.0f, 26.0f, 29.0f}) {
+    SCOPED_TRACE(size);
+    label.size = size;
+    const PixelImage img = render();
+    int left = img.width, right = -1;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (img.at(x, y).r > 128) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, left);
+    const float scale = engine.canvas().scale();  // 200 / 960
+    const float measured = label.layout(w.size).width() * scale;
+    EXPECT_NEAR(static_cast<float>(right - left + 1), measured, 2.5f);
+  }
 }
 
 TEST(SdlOffscreen, AFontThatCannotBeLoadedIsAnErrorNamingThePath) {
