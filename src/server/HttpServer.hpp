@@ -4,6 +4,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,10 @@ class HttpServer {
   struct Traffic {
     std::atomic<int> inFlight{0};
     std::atomic<bool> draining{false};
+    // When the last request's headers were read (steady clock ticks): a
+    // draining server waits until a quiet moment, so requests already sent
+    // on open connections are read and answered too.
+    std::atomic<std::chrono::steady_clock::rep> lastRead{0};
   };
   // The body limit in bytes for a request with these headers.
   using BodyLimit = std::function<std::uint64_t(const Request&)>;
@@ -91,6 +96,8 @@ class HttpServer {
   void accept();
   void acceptFailed(const boost::system::error_code& ec);
   void checkDrained();
+  // A new connection's session.
+  void serve(boost::asio::ip::tcp::socket socket);
 
   Settings settings_;
   Handler handler_;
@@ -99,6 +106,8 @@ class HttpServer {
   BodyBudget bodies_;
   ServerLog& log_;
   boost::asio::io_context context_;
+  // The acceptor's handlers and drain() run here, one at a time.
+  boost::asio::strand<boost::asio::io_context::executor_type> acceptStrand_;
   boost::asio::steady_timer acceptRetry_;
   boost::asio::steady_timer drainTimer_;
   std::chrono::steady_clock::time_point drainUntil_{};

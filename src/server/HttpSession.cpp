@@ -105,6 +105,7 @@ void HttpSession::onHeader(beast::error_code ec, std::size_t) {
   if (ec) return refuse(http::status::bad_request, "malformed request");
 
   started_ = std::chrono::steady_clock::now();
+  traffic_.lastRead = started_.time_since_epoch().count();
   const Request& header = parser_->get();
   peer_.address = clientAddress(header);
 
