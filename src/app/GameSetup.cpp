@@ -15,6 +15,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/storage/FileStore.hpp"
+#include "platform/storage/PacedFileWriter.hpp"
 #include "platform/storage/Storage.hpp"
 #include "platform/storage/ThreadedFileWriter.hpp"
 #include "scenes/SceneRegistry.hpp"
@@ -56,10 +57,13 @@ bool GameSetup::prepare(const CommandLine& options, platform::Engine& engine,
     }
     platform::Storage::setDirectory(options.dataDir);
   }
-#ifndef __EMSCRIPTEN__
-  // Saves off the frame; without threads (the browser) the default writer
-  // writes at once, and so it does where files live in memory (the
-  // verifier, which may start no thread).
+#ifdef __EMSCRIPTEN__
+  // No threads: saves are written on the frame, the per-frame ones at the
+  // threaded writer's pace.
+  platform::FileWriter::install(std::make_unique<platform::PacedFileWriter>());
+#else
+  // Saves off the frame; where files live in memory (the verifier, which may
+  // start no thread), the default writer writes at once.
   if (!platform::FileStore::inMemory())
     platform::FileWriter::install(std::make_unique<platform::ThreadedFileWriter>());
   // A replay's folder outlives a copy that was killed while playing one.

@@ -47,6 +47,8 @@ std::string RunStatus::toJson() const {
   if (score) j["score"] = *score;
   if (rank) j["rank"] = *rank;
   if (reason) j["reason"] = *reason;
+  j["failure"] = failure ? json(*failure) : json(nullptr);
+  j["held"] = held;
   return j.dump();
 }
 
@@ -66,6 +68,8 @@ std::optional<RunStatus> RunStatus::fromJson(std::string_view body) {
   s.rank = integer(j, "rank");
   s.count = integer(j, "count").value_or(0);
   s.reason = text(j, "reason");
+  s.failure = text(j, "failure");
+  s.held = j.contains("held") && j["held"].is_boolean() && j["held"].get<bool>();
   return s;
 }
 

@@ -20,7 +20,8 @@ class Player;
 // A save encodes the profile into the file writer's buffer and hands it to
 // platform::FileWriter::current(): on the desktop a thread that coalesces
 // the per-frame saves to at most two files a second (the newest on disk
-// within 0.5 s) and writes durable ones in order; in the browser, at once.
+// within 0.5 s) and writes durable ones in order; in the browser the same
+// pace on the frame itself (platform::PacedFileWriter), durable ones at once.
 // A load, and Flush(), first wait until every save handed over is on disk;
 // so does leaving a scene (its Player flushes).
 //

@@ -294,6 +294,8 @@ std::optional<Api::RunNow> Api::runNow(std::int64_t id) {
   status.claimed = info->claimed;
   status.score = info->score;
   status.reason = info->reason;
+  status.failure = info->failure;
+  status.held = info->held;
   if (status.state == game::RunStatus::State::Verified && info->score) {
     const auto standing = indexes_.standing(info->board, info->player, *info->score, info->id);
     status.rank = standing.rank;

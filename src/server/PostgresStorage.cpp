@@ -149,6 +149,10 @@ std::optional<RunInfo> PostgresStorage::run(std::int64_t id) {
     info.status = r.text(0, 3);
     info.score = r.optionalInteger(0, 4);
     info.reason = r.optionalText(0, 5);
+    info.faults = static_cast<int>(r.integer(0, 6));
+    info.failure = r.optionalText(0, 7);
+    info.held =
+        (info.status == "queued" || info.status == "claimed") && info.faults >= kHeldAfterFaults;
     info.boardCount = boardCount(db, info.board);
     if (info.status == "verified" && info.score)
       info.rank = rankOf(db, info.board, info.player, *info.score, id);
@@ -223,12 +227,16 @@ void PostgresStorage::announce(std::string_view channel, std::int64_t id) {
 }
 
 std::optional<Job> PostgresStorage::claim(const std::string& worker, int rules, std::int64_t now,
-                                          int leaseSeconds) {
+                                          int leaseSeconds, int maxFaults) {
   return withConnection([&](PgConnection& db) -> std::optional<Job> {
-    const PgResult r = db.exec(Sql::ClaimNext, {worker, now + leaseSeconds, now, rules});
+    const PgResult r = db.exec(Sql::ClaimNext, {worker, now + leaseSeconds, now, rules, maxFaults});
     if (r.rows() == 0) return std::nullopt;
-    return Job{r.integer(0, 0), r.text(0, 1), r.integer(0, 2), r.bytes(0, 3),
-               static_cast<int>(r.integer(0, 4))};
+    return Job{r.integer(0, 0),
+               r.text(0, 1),
+               r.integer(0, 2),
+               r.bytes(0, 3),
+               static_cast<int>(r.integer(0, 4)),
+               static_cast<int>(r.integer(0, 5))};
   });
 }
 
@@ -238,8 +246,18 @@ bool PostgresStorage::renew(std::int64_t run, const std::string& worker, std::in
   });
 }
 
-void PostgresStorage::release(std::int64_t run, const std::string& worker) {
-  withConnection([&](PgConnection& db) { db.exec(Sql::Release, {run, worker}); });
+std::optional<SetbackCounts> PostgresStorage::handBack(std::int64_t run, const std::string& worker,
+                                                       const Setback& setback) {
+  const bool counted = setback.kind != Setback::Kind::Stopped;
+  return withConnection([&](PgConnection& db) -> std::optional<SetbackCounts> {
+    const PgResult r = db.exec(
+        Sql::HandBack, {run, worker, setback.kind == Setback::Kind::Fault ? 1 : 0,
+                        setback.kind == Setback::Kind::Crash ? 1 : 0, counted ? 1 : 0,
+                        setback.failure.empty() ? PgParam(std::nullopt) : PgParam(setback.failure),
+                        setback.retryAt});
+    if (r.rows() == 0) return std::nullopt;
+    return SetbackCounts{static_cast<int>(r.integer(0, 0)), static_cast<int>(r.integer(0, 1))};
+  });
 }
 
 Finish PostgresStorage::finish(const Verdict& v, const std::string& worker, std::int64_t now,

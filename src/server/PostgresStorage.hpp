@@ -34,10 +34,11 @@ class PostgresStorage final : public Storage {
   std::vector<BoardBest> bests(const std::string& board) override;
   std::vector<std::string> names(const std::vector<std::int64_t>& players) override;
   void announce(std::string_view channel, std::int64_t id) override;
-  std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,
-                           int leaseSeconds) override;
+  std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now, int leaseSeconds,
+                           int maxFaults) override;
   bool renew(std::int64_t run, const std::string& worker, std::int64_t until) override;
-  void release(std::int64_t run, const std::string& worker) override;
+  std::optional<SetbackCounts> handBack(std::int64_t run, const std::string& worker,
+                                        const Setback& setback) override;
   Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
                 std::int64_t* copyOf) override;
   // Leases belong to live nodes here: nothing is released at start.

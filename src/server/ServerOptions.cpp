@@ -32,7 +32,7 @@ std::string ServerOptions::usage() {
   return "usage: shapefall-server [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR]\n"
          "                        [--threads N] [--readers N] [--writers N] [--max-waiters N]\n"
          "                        [--workers N] [--verify-user NAME]\n"
-         "                        [--trust-proxy ADDR]... [--no-rate-limits]\n"
+         "                        [--trust-proxy ADDR]... [--verifier PATH] [--no-rate-limits]\n"
          "  --port N          listen on port N (default 8013; 0 picks a free one)\n"
          "  --bind ADDR       listen on ADDR (default 127.0.0.1)\n"
          "  --data DIR        the SQLite database's folder (default " +
@@ -49,6 +49,8 @@ std::string ServerOptions::usage() {
          "                    (default nobody; a server that is not root keeps its user)\n"
          "  --trust-proxy ADDR  believe X-Forwarded-For from the proxy at ADDR (repeatable;\n"
          "                    by default it is ignored)\n"
+         "  --verifier PATH   the verifier program (default: shapefall-verify beside the\n"
+         "                    server, with the known run it is checked on)\n"
          "  --no-rate-limits  no per-address or per-player limits (load measurements)\n";
 }
 
@@ -88,7 +90,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       if (flag == "--writers") o.writers = static_cast<int>(*n);
       if (flag == "--max-waiters") o.maxWaiters = static_cast<int>(*n);
     } else if (flag == "--bind" || flag == "--data" || flag == "--db" || flag == "--www" ||
-               flag == "--verify-user" || flag == "--trust-proxy") {
+               flag == "--verify-user" || flag == "--trust-proxy" || flag == "--verifier") {
       const std::string* v = value();
       if (!v) return std::nullopt;
       if (v->empty()) {
@@ -110,6 +112,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       }
       if (flag == "--data") o.data = *v;
       if (flag == "--www") o.www = std::filesystem::path(*v);
+      if (flag == "--verifier") o.verifier = *v;
       if (flag == "--db") {
         if (!v->starts_with("postgresql://") && !v->starts_with("postgres://")) {
           error = "--db takes a postgresql:// URL (SQLite is the default, in --data)";

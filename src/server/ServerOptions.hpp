@@ -11,7 +11,7 @@ namespace server {
 // shapefall-server's command line:
 //   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--readers N]
 //   [--writers N] [--max-waiters N] [--workers N]
-//   [--verify-user NAME] [--trust-proxy ADDR]... [--no-rate-limits] [--help]
+//   [--verify-user NAME] [--trust-proxy ADDR]... [--verifier PATH] [--no-rate-limits] [--help]
 struct ServerOptions {
   static constexpr std::uint16_t kDefaultPort = 8013;
 
@@ -20,6 +20,8 @@ struct ServerOptions {
   std::filesystem::path data;           // the SQLite folder; a default when not given
   std::optional<std::string> database;  // a postgresql:// URL
   std::optional<std::filesystem::path> www;
+  // The verifier program; empty: shapefall-verify beside the server.
+  std::filesystem::path verifier;
   int threads = 2;        // HTTP threads: sockets only
   int readers = 4;        // threads for the requests' database reads
   int writers = 16;       // and writes (they mostly wait for a commit)

@@ -179,7 +179,11 @@ std::optional<RunInfo> SqliteStorage::run(std::int64_t id) {
     info.status = q->text(3);
     info.score = q->optionalInteger(4);
     info.reason = q->optionalText(5);
+    info.faults = static_cast<int>(q->integer(6));
+    info.failure = q->optionalText(7);
   }
+  info.held =
+      (info.status == "queued" || info.status == "claimed") && info.faults >= kHeldAfterFaults;
   info.boardCount = boardCount(*db, info.board);
   if (info.status == "verified" && info.score)
     info.rank = rankOf(*db, info.board, info.player, *info.score, id);
@@ -238,16 +242,20 @@ std::vector<std::string> SqliteStorage::names(const std::vector<std::int64_t>& p
 }
 
 std::optional<Job> SqliteStorage::claim(const std::string& worker, int rules, std::int64_t now,
-                                        int leaseSeconds) {
+                                        int leaseSeconds, int maxFaults) {
   std::lock_guard lock(writeMutex_);
   SqliteTransaction transaction(writer_);
   std::optional<Job> job;
   {
     auto q = writer_.query(Sql::ClaimNext);
-    q->bind(1, worker).bind(2, now + leaseSeconds).bind(3, now).bind(4, rules);
+    q->bind(1, worker).bind(2, now + leaseSeconds).bind(3, now).bind(4, rules).bind(5, maxFaults);
     if (!q->step()) return std::nullopt;
-    job =
-        Job{q->integer(0), q->text(1), q->integer(2), q->blob(3), static_cast<int>(q->integer(4))};
+    job = Job{q->integer(0),
+              q->text(1),
+              q->integer(2),
+              q->blob(3),
+              static_cast<int>(q->integer(4)),
+              static_cast<int>(q->integer(5))};
     q->run();
   }
   transaction.commit();
@@ -260,9 +268,31 @@ bool SqliteStorage::renew(std::int64_t run, const std::string& worker, std::int6
   return sqlite3_changes(writer_.get()) == 1;
 }
 
-void SqliteStorage::release(std::int64_t run, const std::string& worker) {
+std::optional<SetbackCounts> SqliteStorage::handBack(std::int64_t run, const std::string& worker,
+                                                     const Setback& setback) {
   std::lock_guard lock(writeMutex_);
-  writer_.query(Sql::Release)->bind(1, run).bind(2, worker).run();
+  const bool counted = setback.kind != Setback::Kind::Stopped;
+  auto q = writer_.query(Sql::HandBack);
+  q->bind(1, run).bind(2, worker);
+  q->bind(3, setback.kind == Setback::Kind::Fault ? 1 : 0)
+      .bind(4, setback.kind == Setback::Kind::Crash ? 1 : 0)
+      .bind(5, counted ? 1 : 0);
+  if (setback.failure.empty())
+    q->bindNull(6);
+  else
+    q->bind(6, setback.failure);
+  q->bind(7, setback.retryAt);
+  if (!q->step()) return std::nullopt;
+  SetbackCounts counts{static_cast<int>(q->integer(0)), static_cast<int>(q->integer(1))};
+  q->run();
+  return counts;
+}
+
+std::int64_t SqliteStorage::capPages(std::int64_t pages) {
+  std::lock_guard lock(writeMutex_);
+  SqliteStatement q(writer_.get(), "PRAGMA max_page_count = " + std::to_string(pages));
+  q.step();
+  return q.integer(0);
 }
 
 void SqliteStorage::releaseAll() {

@@ -34,13 +34,19 @@ class SqliteStorage final : public Storage {
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
   std::vector<BoardBest> bests(const std::string& board) override;
   std::vector<std::string> names(const std::vector<std::int64_t>& players) override;
-  std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,
-                           int leaseSeconds) override;
+  std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now, int leaseSeconds,
+                           int maxFaults) override;
   bool renew(std::int64_t run, const std::string& worker, std::int64_t until) override;
-  void release(std::int64_t run, const std::string& worker) override;
+  std::optional<SetbackCounts> handBack(std::int64_t run, const std::string& worker,
+                                        const Setback& setback) override;
   Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
                 std::int64_t* copyOf) override;
   void releaseAll() override;
+
+  // Caps the database at pages pages (PRAGMA max_page_count on the writer):
+  // past it a write fails as on a full disk. Answers the cap in force (never
+  // below the pages in use).
+  std::int64_t capPages(std::int64_t pages);
 
  private:
   // A read connection borrowed from the pool for one call.

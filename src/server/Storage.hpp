@@ -19,6 +19,13 @@ struct RunInfo {
   std::string status;
   std::optional<std::int64_t> score;  // the score the replay played to (verified runs)
   std::optional<std::string> reason;  // why it was rejected
+  // The server's own failures with this run so far (not the player's doing;
+  // the run goes back in the queue after each), the last one's kind (a
+  // Setback's failure) and whether it is held for a node whose verifier has
+  // passed its check. A held run shows as queued.
+  int faults = 0;
+  std::optional<std::string> failure;
+  bool held = false;
   // Where the run stands on its board (1 + the players whose best beats it)
   // and the board's players: the API fills them from its rank index.
   std::optional<std::int64_t> rank;
@@ -69,7 +76,31 @@ struct Job {
   std::string board;
   std::int64_t claimed = 0;
   std::string replay;
-  int attempts = 0;  // claims so far, this one included
+  int faults = 0;   // the server's failures with it before this claim (a lost lease included)
+  int crashes = 0;  // verifiers it crashed that then passed their check
+};
+
+// Why a worker hands a claimed run back without a verdict. Only what the
+// replay itself did ends a run as rejected; everything here puts it back in
+// the queue until retryAt.
+struct Setback {
+  enum class Kind {
+    Stopped,  // the node is stopping or lost the lease: counts for nothing
+    Fault,    // the server's own failure (verifier missing, hung, misunderstood, or
+              // crashed and then failed its check): counts toward holding the run
+    Crash,    // the verifier crashed (or hung) on this run, then passed its check:
+              // the replay may be the cause, so it counts toward rejecting the run
+  };
+  Kind kind = Kind::Stopped;
+  std::string failure;       // what happened, for the log and the API: "verifier-missing",
+                             // "verifier-crashed", "verifier-hung", "verifier-misunderstood"
+  std::int64_t retryAt = 0;  // Unix seconds; no node claims it before
+};
+
+// A run's counts after a setback.
+struct SetbackCounts {
+  int faults = 0;
+  int crashes = 0;
 };
 
 // What a worker found. A verified verdict carries the course fingerprint that
@@ -146,20 +177,30 @@ class Storage {
   // Sends one such change; nothing where one node owns the database.
   virtual void announce(std::string_view /*channel*/, std::int64_t /*id*/) {}
 
-  // The queue. claim() takes the oldest queued run, or one whose lease ran
-  // out, of a board whose rules are `rules`, and leases it to `worker` until
-  // now + leaseSeconds.
+  // A run that met this many of the server's own faults is held: only a node
+  // whose verifier has passed its check takes it again (claim's maxFaults).
+  static constexpr int kHeldAfterFaults = 5;
+
+  // The queue. claim() takes the oldest run of a board whose rules are
+  // `rules` that is queued and past its retry time, or whose lease ran out,
+  // with fewer than maxFaults faults, and leases it to `worker` until
+  // now + leaseSeconds. Taking a run whose lease ran out counts a fault
+  // ("lease-lost") against it: its node died or stalled.
   virtual std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,
-                                   int leaseSeconds) = 0;
+                                   int leaseSeconds, int maxFaults = kHeldAfterFaults) = 0;
   // Extends the lease; false when the run is no longer this worker's.
   virtual bool renew(std::int64_t run, const std::string& worker, std::int64_t until) = 0;
-  // Puts the run back in the queue (the worker could not run the verifier).
-  virtual void release(std::int64_t run, const std::string& worker) = 0;
+  // Puts the run back in the queue after a setback and counts it by its
+  // kind; nothing when the run is no longer this worker's.
+  virtual std::optional<SetbackCounts> handBack(std::int64_t run, const std::string& worker,
+                                                const Setback& setback) = 0;
+  // Puts the run back in the queue, counting nothing (a node stopping).
+  void release(std::int64_t run, const std::string& worker) { handBack(run, worker, {}); }
   // Records the verdict if the run is still leased to `worker`.
   virtual Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
                         std::int64_t* copyOf) = 0;
-  // Every lease back to the queue (one process owns an SQLite folder, so
-  // at start no lease can be alive).
+  // Every lease back to the queue, counting nothing (one process owns an
+  // SQLite folder, so at start no lease can be alive).
   virtual void releaseAll() = 0;
 };
 

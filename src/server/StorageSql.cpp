@@ -26,9 +26,10 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     // KnownRun
     "SELECT id, status FROM runs WHERE board = $1 AND player = $2 AND replay_hash = $3",
     // RunById
-    "SELECT board, player, claimed, status, score, reason FROM runs WHERE id = $1",
+    "SELECT board, player, claimed, status, score, reason, faults, failure FROM runs "
+    "WHERE id = $1",
     // VerifiedReplay
-    "SELECT replay FROM runs WHERE id = $1 AND status = 'verified'",
+    "SELECT replay, pruned FROM runs WHERE id = $1 AND status = 'verified'",
     // BoardPlayers: a best is one player's, so this counts players, not runs.
     "SELECT COUNT(*) FROM bests WHERE board = $1",
     // PlayersAhead: the players (other than the run's own) whose best is
@@ -40,18 +41,24 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     // BoardPage: one row per player, best first, ties to the earlier run.
     "SELECT b.player, p.name, b.score, b.run FROM bests b JOIN players p ON p.id = b.player "
     "WHERE b.board = $1 ORDER BY b.score DESC, b.run ASC LIMIT $2 OFFSET $3",
-    // ClaimNext: the oldest queued run, or one whose lease ran out.
+    // ClaimNext: the oldest queued run past its retry time, or one whose
+    // lease ran out (its node died or stalled: a fault of the server's).
     "UPDATE runs SET status = 'claimed', lease_owner = $1, lease_until = $2, "
-    "attempts = attempts + 1 WHERE id = ("
+    "faults = faults + CASE WHEN status = 'claimed' THEN 1 ELSE 0 END, "
+    "attempts = attempts + CASE WHEN status = 'claimed' THEN 1 ELSE 0 END, "
+    "failure = CASE WHEN status = 'claimed' THEN 'lease-lost' ELSE failure END WHERE id = ("
     "SELECT r.id FROM runs r JOIN boards b ON b.id = r.board "
-    "WHERE r.status IN ('queued', 'claimed') AND (r.status = 'queued' OR r.lease_until < $3) "
-    "AND b.rules = $4 ORDER BY r.id LIMIT 1{pg: FOR UPDATE OF r SKIP LOCKED}) "
-    "RETURNING id, board, claimed, replay, attempts",
+    "WHERE r.status IN ('queued', 'claimed') AND "
+    "((r.status = 'queued' AND r.retry_at <= $3) OR (r.status = 'claimed' AND r.lease_until < $3)) "
+    "AND b.rules = $4 AND r.faults < $5 ORDER BY r.id LIMIT 1{pg: FOR UPDATE OF r SKIP LOCKED}) "
+    "RETURNING id, board, claimed, replay, faults, crashes",
     // Renew
     "UPDATE runs SET lease_until = $1 WHERE id = $2 AND status = 'claimed' AND lease_owner = $3",
-    // Release
-    "UPDATE runs SET status = 'queued', lease_owner = NULL, lease_until = NULL "
-    "WHERE id = $1 AND status = 'claimed' AND lease_owner = $2",
+    // HandBack
+    "UPDATE runs SET status = 'queued', lease_owner = NULL, lease_until = NULL, "
+    "faults = faults + $3, crashes = crashes + $4, attempts = attempts + $5, "
+    "failure = COALESCE($6, failure), retry_at = $7 "
+    "WHERE id = $1 AND status = 'claimed' AND lease_owner = $2 RETURNING faults, crashes",
     // ReleaseAll
     "UPDATE runs SET status = 'queued', lease_owner = NULL, lease_until = NULL "
     "WHERE status = 'claimed'",
@@ -65,10 +72,10 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "id <> $3 LIMIT 1",
     // DecideVerified
     "UPDATE runs SET status = 'verified', score = $1, reason = NULL, course = $2, "
-    "decided = $3, lease_owner = NULL, lease_until = NULL WHERE id = $4",
+    "decided = $3, lease_owner = NULL, lease_until = NULL, attempts = attempts + 1 WHERE id = $4",
     // DecideRejected
     "UPDATE runs SET status = 'rejected', score = NULL, reason = $1, course = NULL, "
-    "decided = $2, lease_owner = NULL, lease_until = NULL WHERE id = $3",
+    "decided = $2, lease_owner = NULL, lease_until = NULL, attempts = attempts + 1 WHERE id = $3",
     // KeepBest: a worse (or equal and later) run never replaces a best.
     "INSERT INTO bests(board, player, run, score) VALUES($1, $2, $3, $4) "
     "ON CONFLICT (board, player) DO UPDATE SET run = excluded.run, score = excluded.score "
@@ -89,9 +96,28 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "SELECT 1 FROM schema_migrations WHERE version = $1",
     // MarkMigration
     "INSERT INTO schema_migrations(version, applied) VALUES($1, $2)",
+    // TablesLike
+    "SELECT COUNT(*) FROM {sqlite:sqlite_master WHERE type = 'table' AND name}"
+    "{pg:information_schema.tables WHERE table_schema = current_schema() AND table_name} LIKE $1",
+    // SchemaVersion
+    "SELECT COALESCE(MAX(version), 0) FROM schema_migrations",
+    // BoardIds
+    "SELECT id FROM boards",
+    // PruneReplays: verdicts, courses and copy signatures stay; only the
+    // bytes go, of runs no top player holds as their best.
+    "UPDATE runs SET replay = $3, pruned = $2 WHERE board = $1 AND pruned IS NULL AND "
+    "status IN ('verified', 'rejected') AND id NOT IN (SELECT run FROM bests WHERE board = $1 "
+    "ORDER BY score DESC, run ASC LIMIT $4)",
+    // InsertOrKnownRun: one round trip whether the bytes are new or known (a
+    // conflict's row is in the statement's snapshot, the insert's is not).
+    "WITH fresh AS (INSERT INTO runs(board, player, replay_hash, replay, claimed, status, "
+    "submitted) VALUES($1, $2, $3, $4, $5, 'queued', $6) "
+    "ON CONFLICT (board, player, replay_hash) DO NOTHING RETURNING id, status) "
+    "SELECT id, status, TRUE FROM fresh UNION ALL "
+    "SELECT id, status, FALSE FROM runs WHERE board = $1 AND player = $2 AND replay_hash = $3",
 };
 
-constexpr std::array<std::string_view, 1> kMigrations = {
+constexpr std::array<std::string_view, 2> kMigrations = {
     R"sql(
 CREATE TABLE players(
   id {id},
@@ -129,6 +155,22 @@ CREATE TABLE bests(
   PRIMARY KEY(board, player));
 CREATE INDEX bests_rank ON bests(board, score DESC, run);
 )sql",
+    // 2: what went wrong with a run is counted by whose doing it was.
+    // attempts now counts the claims that ended (in a verdict, a setback or
+    // a lost lease), never one cleared by a restart; faults and crashes
+    // count the server's failures and the verifier crashes after a passed
+    // check; retry_at is the backoff. Runs rejected before for the server's
+    // own trouble go back in the queue to be judged on their merits.
+    R"sql(
+ALTER TABLE runs ADD COLUMN faults INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN crashes INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN retry_at {int64} NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN failure TEXT;
+ALTER TABLE runs ADD COLUMN pruned {int64};
+UPDATE runs SET status = 'queued', reason = NULL, decided = NULL, attempts = 0
+  WHERE status = 'rejected' AND reason IN ('the server could not verify this run',
+                                           'the replay could not be played');
+)sql",
 };
 
 }  // namespace
@@ -154,6 +196,8 @@ std::string StorageSql::render(std::string_view source, Dialect dialect) {
         out += pg ? "BYTEA" : "BLOB";
       else if (mark.starts_with("pg:"))
         out += pg ? mark.substr(3) : std::string_view();
+      else if (mark.starts_with("sqlite:"))
+        out += pg ? std::string_view() : mark.substr(7);
       else
         throw std::logic_error("storage sql: unknown mark {" + std::string(mark) + "}");
       i = close + 1;

@@ -14,6 +14,7 @@ namespace server {
 //   {int64}  INTEGER / BIGINT
 //   {bytes}  BLOB / BYTEA
 //   {pg:...} text only PostgreSQL runs (row locks: SQLite has one writer)
+//   {sqlite:...} text only SQLite runs
 // SQLite gets ?1, ?2, ... for $1, $2, ..., so a parameter may be used twice.
 class StorageSql {
  public:
@@ -30,28 +31,35 @@ class StorageSql {
     InsertRun,       // (board, player, hash, replay, claimed, now) -> id; nothing when known
     KnownRun,        // (board, player, hash) -> id, status
     RunById,         // (id) -> board, player, claimed, status, score, reason
-    VerifiedReplay,  // (id) -> replay
+    VerifiedReplay,  // (id) -> replay, pruned
     BoardPlayers,    // (board) -> how many players have a best on it
     PlayersAhead,    // (board, player, score, run) -> players other than player whose best beats it
     BestOf,          // (board, player) -> score, run
     BoardPage,       // (board, limit, offset) -> player, name, score, run
-    ClaimNext,       // (worker, until, now, rules) -> id, board, claimed, replay, attempts
-    Renew,           // (until, id, worker)
-    Release,         // (id, worker)
-    ReleaseAll,      // ()
-    LeasedRun,       // (id, worker) -> board, player; locks the run
-    LockBoard,       // (board): one verdict at a time per board
-    SameCourse,      // (board, course, id) -> a verified run of that course
-    DecideVerified,  // (score, course, now, id)
-    DecideRejected,  // (reason, now, id)
-    KeepBest,        // (board, player, run, score): the player's best if it beats theirs
-    BoardBests,      // (board) -> player, score, run: every best of the board
-    PlayerName,      // (player) -> name
-    PlayerNames,     // PostgreSQL: ('{id,id,...}') -> id, name
-    Notify,          // PostgreSQL: (channel, payload)
+    ClaimNext,   // (worker, until, now, rules, maxFaults) -> id, board, claimed, replay, faults,
+                 // crashes
+    Renew,       // (until, id, worker)
+    HandBack,    // (id, worker, faults+, crashes+, attempts+, failure, retryAt) -> faults, crashes
+    ReleaseAll,  // ()
+    LeasedRun,   // (id, worker) -> board, player; locks the run
+    LockBoard,   // (board): one verdict at a time per board
+    SameCourse,  // (board, course, id) -> a verified run of that course
+    DecideVerified,    // (score, course, now, id)
+    DecideRejected,    // (reason, now, id)
+    KeepBest,          // (board, player, run, score): the player's best if it beats theirs
+    BoardBests,        // (board) -> player, score, run: every best of the board
+    PlayerName,        // (player) -> name
+    PlayerNames,       // PostgreSQL: ('{id,id,...}') -> id, name
+    Notify,            // PostgreSQL: (channel, payload)
     CreateMigrations,  // ()
     MigrationDone,     // (version) -> a row when applied
     MarkMigration,     // (version, now)
+    TablesLike,        // (pattern) -> how many of the database's tables have such a name
+    SchemaVersion,     // () -> the highest migration applied
+    BoardIds,          // () -> every board's id
+    PruneReplays,      // (board, now, empty bytes, kept): the decided runs' replays, but the
+                       // top kept players' bests
+    InsertOrKnownRun,  // PostgreSQL: InsertRun's values -> id, status, fresh
     kCount
   };
 

@@ -39,8 +39,8 @@ VerifierCheck::Result VerifierCheck::run(const VerifierProcess& verifier) const 
     case VerifierOutcome::Kind::Rejected:
       r.problem = "it rejected the known run (" + outcome.reason + ")";
       break;
-    case VerifierOutcome::Kind::Unavailable:
-      r.problem = "it did not run (" + outcome.reason + ")";
+    default:
+      r.problem = "it did not run (" + outcome.failure() + ": " + outcome.reason + ")";
       break;
   }
   return r;

@@ -23,8 +23,12 @@ VerifierOutcome rejected(std::string reason) {
   return {VerifierOutcome::Kind::Rejected, 0, {}, std::move(reason), {}};
 }
 
+VerifierOutcome failed(VerifierOutcome::Kind kind, std::string why) {
+  return {kind, 0, {}, std::move(why), {}};
+}
+
 VerifierOutcome unavailable(std::string why) {
-  return {VerifierOutcome::Kind::Unavailable, 0, {}, std::move(why), {}};
+  return failed(VerifierOutcome::Kind::Unavailable, std::move(why));
 }
 
 // The last line the program printed, as JSON (a null value when it is not).
@@ -63,7 +67,7 @@ VerifierOutcome VerifierProcess::verify(const std::string& board, std::int64_t c
                        replay);
     exit = child.wait(limits_.wallTime, kOutputCap, tick);
   } catch (const std::exception& e) {
-    return unavailable(e.what());
+    return failed(VerifierOutcome::Kind::Missing, e.what());
   }
   VerifierOutcome outcome = judge(exit, claimed);
   outcome.sandbox = sandboxNote(exit.output);
@@ -71,13 +75,19 @@ VerifierOutcome VerifierProcess::verify(const std::string& board, std::int64_t c
 }
 
 VerifierOutcome VerifierProcess::judge(const ChildProcess::Exit& exit, std::int64_t claimed) {
-  if (exit.stopped) return unavailable("stopped");
-  if (exit.timedOut) return rejected("the replay takes too long to verify");
+  if (exit.stopped) return failed(VerifierOutcome::Kind::Stopped, "stopped");
+  // The CPU limit comes first for a replay that asks for too much work; the
+  // wall time running out before it means the child waited, not worked.
+  if (exit.timedOut) return failed(VerifierOutcome::Kind::Hung, "no verdict within the wall time");
   if (exit.signal) {
-    // SIGXCPU at the soft CPU limit, SIGKILL at the hard one.
+    // SIGXCPU at the soft CPU limit, SIGKILL at the hard one a second later.
     if (*exit.signal == SIGXCPU || *exit.signal == SIGKILL)
       return rejected("the replay takes too long to verify");
-    return rejected("the replay could not be played");
+    // The sandbox's answers to what the replay made the verifier do.
+    if (*exit.signal == SIGSYS) return rejected("the replay could not be played");
+    if (*exit.signal == SIGXFSZ) return rejected("the replay could not be played");
+    return failed(VerifierOutcome::Kind::Crashed,
+                  "the verifier died of signal " + std::to_string(*exit.signal));
   }
   const nlohmann::json line = lastLine(exit.output);
   const int code = exit.code.value_or(-1);
@@ -96,7 +106,7 @@ VerifierOutcome VerifierProcess::judge(const ChildProcess::Exit& exit, std::int6
   if (code == kExitRejected) {
     if (line.is_object() && line.contains("reason") && line["reason"].is_string())
       return rejected(line["reason"].get<std::string>());
-    return rejected("rejected");
+    return unavailable("the verifier rejected the run without a reason: " + exit.output);
   }
   if (code == kExitUsage) return unavailable("the verifier refused its command line");
   if (code == kExitNoSandbox) {
@@ -109,9 +119,10 @@ VerifierOutcome VerifierProcess::judge(const ChildProcess::Exit& exit, std::int6
                                  exit.output.find('\n', at) - at - kFailed.size());
     return unavailable("the verifier cannot shut itself in: " + why);
   }
-  // Any other end (an allocation refused under the address-space limit, an
-  // assertion) is the replay's doing: the same bytes would do it again.
-  return rejected("the replay could not be played");
+  // Any other end: a missing library (127), an assertion, an allocation
+  // refused under the address-space limit. Whose doing it was, the check on
+  // a known run tells.
+  return failed(VerifierOutcome::Kind::Crashed, "the verifier exited with " + std::to_string(code));
 }
 
 }  // namespace server

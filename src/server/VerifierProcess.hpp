@@ -21,7 +21,7 @@ class VerifierProcess {
   VerifierProcess(std::filesystem::path program, VerifierLimits limits, std::string user = {});
 
   // tick is called every two seconds while the child runs; answering false
-  // stops it (the outcome is then Unavailable, "stopped").
+  // stops it (the outcome is then Stopped).
   VerifierOutcome verify(const std::string& board, std::int64_t claimed, const std::string& replay,
                          const std::function<bool()>& tick) const;
 

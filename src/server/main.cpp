@@ -114,22 +114,34 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
   // keeps the server's (and refuses a user named on the command line).
   const std::string verifyUser =
       ::geteuid() == 0 && options.verifyUser.empty() ? "nobody" : options.verifyUser;
-  const server::VerifierProcess verifier(verifierProgram(), verifierLimits(), verifyUser);
+  const server::VerifierProcess verifier(
+      options.verifier.empty() ? verifierProgram() : options.verifier, verifierLimits(),
+      verifyUser);
   // No run is taken before the verifier has verified a known one here.
   std::string error;
   const auto known = server::VerifierCheck::load(verifier.program().parent_path(), error);
-  const auto check = known ? server::VerifierCheck(*known).run(verifier)
-                           : server::VerifierCheck::Result{false, error, {}};
+  const std::optional<server::VerifierCheck> knownCheck =
+      known ? std::optional<server::VerifierCheck>(*known) : std::nullopt;
+  const auto check =
+      knownCheck ? knownCheck->run(verifier) : server::VerifierCheck::Result{false, error, {}};
   if (!check.ok) {
     std::cerr << "shapefall-server: the verifier " << verifier.program().string()
               << " does not work: " << check.problem << "\n";
     return 1;
   }
   if (!check.sandbox.empty()) log.line("verifier sandbox: " + check.sandbox + "; going on without");
-  server::VerificationWorkers workers(*storage, verifier, log,
+  // The same check again after each failure of the verifier, to tell the
+  // server's fault from the replay's.
+  const auto recheck = [&](std::string& problem) {
+    const auto again = knownCheck->run(verifier);
+    problem = again.problem;
+    return again.ok;
+  };
+  server::VerificationWorkers workers(*storage, verifier, recheck, log,
                                       {.workers = options.workers,
                                        .rules = game::kRulesVersion,
                                        .node = nodeName(),
+                                       .checked = true,
                                        .decided = decided});
 
   server::ApiLimits limits;

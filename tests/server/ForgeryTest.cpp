@@ -98,6 +98,7 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
   for (std::size_t i = 0; i < forgeries.size(); ++i) {
     SCOPED_TRACE(forgeries[i].what);
     const auto verdict = api.await(ids[i]);
+    if (verdict["status"] == "queued") std::cerr << server.log();
     EXPECT_EQ(verdict["status"], "rejected") << verdict.dump();
     ASSERT_TRUE(verdict["reason"].is_string()) << verdict.dump();
     EXPECT_NE(verdict["reason"].get<std::string>().find(forgeries[i].reason), std::string::npos)

@@ -93,11 +93,14 @@ TEST(StorageSchema, TheListRendersEachDialect) {
   EXPECT_EQ(StorageSql::render("id {id}, n {int64}, r {bytes}", StorageSql::Dialect::Postgres),
             "id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, n BIGINT, r BYTEA");
   EXPECT_THROW(StorageSql::render("{nope}", StorageSql::Dialect::Sqlite), std::logic_error);
-  // Every statement renders and names no mark it does not know.
+  // Every statement is there (the list is as long as the enum) and renders
+  // with no mark left.
   for (int i = 0; i < StorageSql::kCount; ++i)
-    for (const auto dialect : {StorageSql::Dialect::Sqlite, StorageSql::Dialect::Postgres})
-      EXPECT_EQ(StorageSql::text(static_cast<StorageSql::Id>(i), dialect).find('{'),
-                std::string::npos);
+    for (const auto dialect : {StorageSql::Dialect::Sqlite, StorageSql::Dialect::Postgres}) {
+      const std::string text = StorageSql::text(static_cast<StorageSql::Id>(i), dialect);
+      EXPECT_FALSE(text.empty()) << "statement " << i;
+      EXPECT_EQ(text.find('{'), std::string::npos) << text;
+    }
 }
 
 }  // namespace

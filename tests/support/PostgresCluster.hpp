@@ -40,9 +40,7 @@ class PostgresCluster {
     const std::string data = (dir_ / "data").string();
     run(bin_ + "/initdb -A trust -U postgres -E UTF8 --no-sync -D " + data + " >" +
         (dir_ / "initdb.log").string() + " 2>&1");
-    run(bin_ + "/pg_ctl -D " + data + " -l " + (dir_ / "server.log").string() + " -o \"-k " +
-        dir_.string() + " -c listen_addresses=127.0.0.1 -p " + std::to_string(port_) +
-        " -c fsync=off\" -w -t 60 start >/dev/null");
+    start();
     started_ = true;
     watch();
     run(bin_ + "/createdb -h 127.0.0.1 -p " + std::to_string(port_) + " -U postgres shapefall");
@@ -58,6 +56,17 @@ class PostgresCluster {
   }
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
+
+  // Stops the database (-m fast: sessions are cut, as in a restart) and
+  // starts it again on the same port.
+  void stop() const {
+    run(bin_ + "/pg_ctl -D " + (dir_ / "data").string() + " -m fast -w stop >/dev/null");
+  }
+  void start() const {
+    run(bin_ + "/pg_ctl -D " + (dir_ / "data").string() + " -l " + (dir_ / "server.log").string() +
+        " -o \"-k " + dir_.string() + " -c listen_addresses=127.0.0.1 -p " + std::to_string(port_) +
+        " -c fsync=off\" -w -t 60 start >/dev/null");
+  }
 
   std::string url() const {
     return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/shapefall";

@@ -3,6 +3,7 @@
 #include "platform/core/Color.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/render/Sprite.hpp"
+#include "platform/render/SpriteOutlineCache.hpp"
 
 namespace platform {
 
@@ -13,6 +14,8 @@ class SpriteRenderer : public ComponentBase<SpriteRenderer> {
   Sprite sprite;
   Color color;
   int sortingOrder = 0;
+  // The renderer's, between its frames; not part of what the sprite is.
+  mutable SpriteOutlineCache outlineCache;
 
   // Assigns: the sprite's buffers stay.
   Component* renewFrom(const Component& original) override {

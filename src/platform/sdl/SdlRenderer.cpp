@@ -328,34 +328,44 @@ void SdlRenderer::drawSprite(const View& view, const SpriteRenderer& s) {
   const GameObject& o = s.gameObject();
   const Vec3 pos = o.drawPosition(stepAlpha_);
   const Vec3 scale = o.lossyScale();
-  const float a = o.rotation() * kDegrees;
-  const float cosA = std::cos(a), sinA = std::sin(a);
-  const float radiusPixels =
-      s.sprite.radius * std::max(std::fabs(scale.x), std::fabs(scale.y)) * view.pixelsPerUnit;
-
-  // Local outline: a circle from the cached unit circle, a polygon as it is.
-  const std::vector<Vec2>* local = &s.sprite.points;
-  float unit = 1.0f;
-  if (s.sprite.kind == Sprite::Kind::Circle) {
-    local = &unitCircle(ConvexOutline::circleSegments(radiusPixels));
-    unit = s.sprite.radius;
-  } else if (s.sprite.kind != Sprite::Kind::Polygon) {
-    s.sprite.outline(local_);
-    local = &local_;
+  const float rotation = o.rotation();
+  SpriteOutlineCache& cache = s.outlineCache;
+  if (!cache.matches(s.sprite, scale.xy(), rotation, view.pixelsPerUnit)) {
+    cache.remember(s.sprite, scale.xy(), rotation, view.pixelsPerUnit);
+    const float a = rotation * kDegrees;
+    const float cosA = std::cos(a), sinA = std::sin(a);
+    const float radiusPixels =
+        s.sprite.radius * std::max(std::fabs(scale.x), std::fabs(scale.y)) * view.pixelsPerUnit;
+    // Local outline: a circle from the cached unit circle, a polygon as it is.
+    const std::vector<Vec2>* local = &s.sprite.points;
+    float unit = 1.0f;
+    if (s.sprite.kind == Sprite::Kind::Circle) {
+      local = &unitCircle(ConvexOutline::circleSegments(radiusPixels));
+      unit = s.sprite.radius;
+    } else if (s.sprite.kind != Sprite::Kind::Polygon) {
+      s.sprite.outline(local_);
+      local = &local_;
+    }
+    // Pixels about the centre, y down as on screen.
+    cache.outline.clear();
+    for (Vec2 p : *local) {
+      const Vec2 w = rotate({p.x * unit * scale.x, p.y * unit * scale.y}, cosA, sinA);
+      cache.outline.push_back({w.x * view.pixelsPerUnit, -w.y * view.pixelsPerUnit});
+    }
+    const float borderPixels =
+        s.sprite.border * std::sqrt(std::fabs(scale.x * scale.y)) * view.pixelsPerUnit;
+    if (borderPixels >= 0.75f)
+      ConvexOutline::inset(cache.outline, borderPixels, cache.inner);
+    else
+      cache.inner.clear();
   }
-  outline_.clear();
-  for (Vec2 p : *local) {
-    const Vec2 w = rotate({p.x * unit * scale.x, p.y * unit * scale.y}, cosA, sinA);
-    outline_.push_back(view.toPixels(pos.x + w.x, pos.y + w.y));
-  }
-  const float borderPixels =
-      s.sprite.border * std::sqrt(std::fabs(scale.x * scale.y)) * view.pixelsPerUnit;
-  if (borderPixels >= 0.75f) {
-    ConvexOutline::inset(outline_, borderPixels, inner_);
-    shapes().ring(outline_, inner_, SdlVertexBatch::toSdl(shade(s.color, kBorderShade)));
-    shapes().polygon(inner_, SdlVertexBatch::toSdl(s.color));
+  const Vec2 centre = view.toPixels(pos.x, pos.y);
+  if (!cache.inner.empty()) {
+    shapes().ring(cache.outline, cache.inner, centre,
+                  SdlVertexBatch::toSdl(shade(s.color, kBorderShade)));
+    shapes().polygon(cache.inner, centre, SdlVertexBatch::toSdl(s.color));
   } else {
-    shapes().polygon(outline_, SdlVertexBatch::toSdl(s.color));
+    shapes().polygon(cache.outline, centre, SdlVertexBatch::toSdl(s.color));
   }
 }
 

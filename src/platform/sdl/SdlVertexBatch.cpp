@@ -18,28 +18,44 @@ int SdlVertexBatch::vertex(Vec2 p, SDL_Color c, Vec2 uv) {
   return static_cast<int>(vertices_.size() - 1);
 }
 
-void SdlVertexBatch::polygon(const std::vector<Vec2>& points, SDL_Color color) {
-  if (points.size() < 3 || color.a == 0) return;
-  const int first = vertex(points[0], color);
-  for (std::size_t i = 1; i < points.size(); ++i) vertex(points[i], color);
-  for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
-    indices_.push_back(first);
-    indices_.push_back(first + i);
-    indices_.push_back(first + i + 1);
+int SdlVertexBatch::vertices(const std::vector<Vec2>& points, Vec2 offset, SDL_Color c) {
+  const std::size_t first = vertices_.size();
+  vertices_.resize(first + points.size());
+  SDL_Vertex* v = vertices_.data() + first;
+  for (const Vec2 p : points) *v++ = {{p.x + offset.x, p.y + offset.y}, c, {0.0f, 0.0f}};
+  return static_cast<int>(first);
+}
+
+int* SdlVertexBatch::moreIndices(std::size_t n) {
+  const std::size_t first = indices_.size();
+  indices_.resize(first + n);
+  return indices_.data() + first;
+}
+
+void SdlVertexBatch::polygon(const std::vector<Vec2>& points, Vec2 offset, SDL_Color color) {
+  const int n = static_cast<int>(points.size());
+  if (n < 3 || color.a == 0) return;
+  const int first = vertices(points, offset, color);
+  int* out = moreIndices(static_cast<std::size_t>(3 * (n - 2)));
+  for (int i = 1; i + 1 < n; ++i) {
+    *out++ = first;
+    *out++ = first + i;
+    *out++ = first + i + 1;
   }
 }
 
 void SdlVertexBatch::ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner,
-                          SDL_Color color) {
-  const std::size_t n = outer.size();
-  if (n < 3 || inner.size() != n || color.a == 0) return;
-  const int o = static_cast<int>(vertices_.size());
-  for (Vec2 p : outer) vertex(p, color);
-  const int in = static_cast<int>(vertices_.size());
-  for (Vec2 p : inner) vertex(p, color);
-  for (int i = 0; i < static_cast<int>(n); ++i) {
-    const int j = (i + 1) % static_cast<int>(n);
-    indices_.insert(indices_.end(), {o + i, o + j, in + j, o + i, in + j, in + i});
+                          Vec2 offset, SDL_Color color) {
+  const int n = static_cast<int>(outer.size());
+  if (n < 3 || inner.size() != outer.size() || color.a == 0) return;
+  const int o = vertices(outer, offset, color);
+  const int in = vertices(inner, offset, color);
+  int* out = moreIndices(static_cast<std::size_t>(6 * n));
+  for (int i = 0; i < n; ++i) {
+    const int j = i + 1 < n ? i + 1 : 0;
+    out[0] = o + i, out[1] = o + j, out[2] = in + j;
+    out[3] = o + i, out[4] = in + j, out[5] = in + i;
+    out += 6;
   }
 }
 

@@ -20,10 +20,16 @@ class SdlVertexBatch {
  public:
   static SDL_Color toSdl(Color c);
 
-  // Filled convex polygon.
-  void polygon(const std::vector<Vec2>& points, SDL_Color color);
-  // The band between a convex outline and its inset (same corner count).
-  void ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, SDL_Color color);
+  // Filled convex polygon, its points moved by offset.
+  void polygon(const std::vector<Vec2>& points, Vec2 offset, SDL_Color color);
+  void polygon(const std::vector<Vec2>& points, SDL_Color color) { polygon(points, {}, color); }
+  // The band between a convex outline and its inset (same corner count),
+  // both moved by offset.
+  void ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Vec2 offset,
+            SDL_Color color);
+  void ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, SDL_Color color) {
+    ring(outer, inner, {}, color);
+  }
   // Quad a-b-c-d in order around its edge, one colour per corner.
   void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, SDL_Color ca, SDL_Color cb, SDL_Color cc, SDL_Color cd);
   // Quad a-b-c-d with texture coordinates (0..1) per corner, one tint.
@@ -39,6 +45,11 @@ class SdlVertexBatch {
 
  private:
   int vertex(Vec2 p, SDL_Color c, Vec2 uv = {});
+  // Appends the points moved by offset, untextured, in one go; answers the
+  // first one's index.
+  int vertices(const std::vector<Vec2>& points, Vec2 offset, SDL_Color c);
+  // Room for n more indices at the end; answers where they go.
+  int* moreIndices(std::size_t n);
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };

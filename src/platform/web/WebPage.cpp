@@ -3,6 +3,14 @@
 #include <emscripten.h>
 
 #include "platform/core/Log.hpp"
+#include "platform/storage/FileWriter.hpp"
+
+// Called by the page's script (module.pre.js) before it copies the save
+// folder to IndexedDB on its own (a hidden or closed page), never from inside
+// the game's frame: the saves the writer holds back go into the folder first.
+extern "C" EMSCRIPTEN_KEEPALIVE void shapefall_drain_saves() {
+  platform::FileWriter::current().drain();
+}
 
 namespace platform::web {
 

@@ -267,12 +267,18 @@ Module.printErr = Module.printErr || function (line) { console.error(line); };
   // A hidden page gets no frames; the first one back pauses a run
   // (WebPage::takeWasHidden).
   Module.shapefallWasHidden = false;
+  // The game writes its per-frame save at most twice a second: what it holds
+  // back goes into the folder before the folder is copied.
+  function drainAndWriteBack() {
+    if (Module.calledRun && Module._shapefall_drain_saves) Module._shapefall_drain_saves();
+    writeBack();
+  }
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState !== 'hidden') return;
     Module.shapefallWasHidden = true;
-    writeBack();
+    drainAndWriteBack();
   });
-  window.addEventListener('pagehide', writeBack);
+  window.addEventListener('pagehide', drainAndWriteBack);
 
   function resumeAudio() {
     var context = Module.SDL2 && Module.SDL2.audioContext;

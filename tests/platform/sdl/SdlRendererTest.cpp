@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.hpp"
 #include "platform/render/Camera.hpp"
@@ -115,6 +117,49 @@ TEST_F(OffscreenScene, BorderDrawsADarkerRimAroundTheFill) {
   EXPECT_LT(rim.g, fill.g);
   EXPECT_LT(rim.b, fill.b);
   EXPECT_GT(rim.b, kBackgroundPixel.b) << "the rim is drawn, not left out";
+}
+
+// The outline and its rim are kept between frames: each change of what they
+// are made of (place, points, scale, border, turn) shows in the next frame.
+TEST_F(OffscreenScene, AKeptOutlineFollowsEveryChangeOfItsSprite) {
+  const Color color{0.0f, 0.8f, 1.0f, 1.0f};
+  const Rgba fill{0, 204, 255, 255};
+  Sprite s = square("kept", 1.0f);
+  s.border = 0.25f;
+  platform::SpriteRenderer& r = addSprite(s, color, {0.0f, 0.0f, 0.0f});
+  GameObject& o = r.gameObject();
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    float x, y;   // a world point whose pixel tells the change
+    bool filled;  // in the fill (else the background)
+  };
+  const std::vector<Step> steps = {
+      {"first frame", [] {}, 0.0f, 0.0f, true},
+      {"moved",
+       [&] {
+         o.setPosition({2.0f, 0.0f, 0.0f});
+       },
+       0.3f, 0.0f, false},
+      {"points", [&] { r.sprite.points = square("", 2.0f).points; }, 3.5f, 0.0f, true},
+      {"scale",
+       [&] {
+         o.setLocalScale({0.5f, 1.0f, 1.0f});
+       },
+       3.5f, 0.0f, false},
+      {"scale back",
+       [&] {
+         o.setLocalScale({1.0f, 1.0f, 1.0f});
+       },
+       3.5f, 0.0f, true},
+      {"border", [&] { r.sprite.border = 0.0f; }, 3.9f, 0.0f, true},
+      {"turned", [&] { o.setRotation(45.0f); }, 4.5f, 0.0f, true},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    const PixelImage img = render();
+    EXPECT_EQ(at(img, step.x, step.y), step.filled ? fill : kBackgroundPixel) << step.change;
+  }
 }
 
 TEST_F(OffscreenScene, OverlapsResolveBySortingOrderThenFarZFirstThenSceneOrder) {
