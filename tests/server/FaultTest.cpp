@@ -486,7 +486,11 @@ TEST(Faults, AFullSqliteDatabaseAnswers503AndReadsGoOn) {
   server::ApiLimits limits;
   limits.enabled = false;
   server::BoardIndexes indexes(storage);
-  server::Router router(storage, indexes, limits, game::kRulesVersion, {}, std::nullopt);
+  server::StoragePools pools(1, 1);
+  server::RunWaiters waiters(1);
+  server::ServerLog log;
+  server::Router router({storage, indexes, pools, waiters, log}, limits, game::kRulesVersion, {},
+                        std::nullopt);
   const auto call = [&](boost::beast::http::verb method, const std::string& target,
                         const std::string& body = {},
                         const std::map<std::string, std::string>& headers = {}) {
@@ -495,7 +499,10 @@ TEST(Faults, AFullSqliteDatabaseAnswers503AndReadsGoOn) {
     request.body() = body;
     request.prepare_payload();
     if (auto refused = router.admit(request, {"127.0.0.1"})) return *refused;
-    return router.handle(request, {"127.0.0.1"});
+    std::promise<server::Response> answer;
+    router.handle(std::make_shared<server::Request>(std::move(request)), {"127.0.0.1"},
+                  [&](server::Response r) { answer.set_value(std::move(r)); });
+    return answer.get_future().get();
   };
   using boost::beast::http::verb;
   const auto created = call(verb::post, "/api/v1/players");
