@@ -139,6 +139,8 @@ std::string BoardApi::errorText(const platform::HttpResponse& r) {
       return "not signed in";
     case 404:
       return "not found";
+    case 410:
+      return "This run is no longer kept";
     case 413:
       return "run too large";
     case 429:

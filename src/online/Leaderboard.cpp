@@ -69,11 +69,14 @@ std::string Leaderboard::submit(const std::string& board, std::int64_t score,
   const std::optional<std::string> key = outbox_.add(board, score, replay);
   ++filesChanged_;
   if (!key) {
+    // Still a key of its own: "" is a run not handed over yet, which the
+    // game-over line shows as on its way.
+    const std::string unstored = Outbox::keyFor(board, score, replay);
     Submission s;
     s.state = State::Rejected;
     s.reason = "could not store the run";
-    status_[""] = s;
-    return "";
+    status_[unstored] = s;
+    return unstored;
   }
   Submission s;
   s.state = server_ ? State::Sending : State::Off;

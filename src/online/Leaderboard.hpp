@@ -54,8 +54,8 @@ class Leaderboard {
   void update();
 
   // Stores a finished daily run and sends it. Answers the run's key for
-  // status(), or "" when it could not even be stored (status then Rejected
-  // with the reason).
+  // status(), never "": a run that could not even be stored has a key too,
+  // whose status is Rejected with the reason.
   std::string submit(const std::string& board, std::int64_t score, const std::string& replay);
   Submission status(const std::string& key) const;
 

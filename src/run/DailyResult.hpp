@@ -21,7 +21,7 @@ class DailyResult : public platform::ComponentBase<DailyResult> {
  public:
   // Not owned; both outlive the scene (the front end's).
   const Leaderboard* board = nullptr;
-  const std::string* key = nullptr;  // the run's outbox key; empty until it is stored
+  const std::string* key = nullptr;  // the run's outbox key; empty until the run is handed over
   platform::Label* line = nullptr;   // scene content
   // The line's colour when ranked, when refused, and otherwise.
   platform::Color verifiedColor, refusedColor, plainColor;

@@ -377,7 +377,10 @@ void Api::recheck(std::shared_ptr<const Request> request, std::int64_t run,
 
 std::optional<Response> Api::replay(Call& call) {
   const auto id = number(call.params[0], INT64_MAX);
-  auto bytes = id ? storage_.verifiedReplay(*id) : std::nullopt;
+  bool pruned = false;
+  auto bytes = id ? storage_.verifiedReplay(*id, &pruned) : std::nullopt;
+  // The game shows this message as it is.
+  if (pruned) return Reply::error(http::status::gone, "This run is no longer kept");
   if (!bytes) return Reply::error(http::status::not_found, "no verified run by that id");
   Response response(http::status::ok, 11);
   response.set(http::field::content_type, "application/octet-stream");

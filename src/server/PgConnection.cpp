@@ -57,7 +57,7 @@ PgResult PgConnection::exec(std::string_view sql, const std::vector<PgParam>& pa
   return PgResult(raw);
 }
 
-PgResult PgConnection::exec(StorageSql::Id id, const std::vector<PgParam>& params) {
+std::string PgConnection::prepare(StorageSql::Id id) {
   const std::string name = "s" + std::to_string(static_cast<int>(id));
   auto& prepared = prepared_.at(static_cast<std::size_t>(id));
   if (!prepared) {
@@ -67,20 +67,82 @@ PgResult PgConnection::exec(StorageSql::Id id, const std::vector<PgParam>& param
     PQclear(raw);
     prepared = true;
   }
+  return name;
+}
+
+namespace {
+
+// A statement's parameters as libpq takes them; pointers into params.
+struct Values {
+  explicit Values(const std::vector<PgParam>& params) {
+    for (const auto& p : params) {
+      values.push_back(p.value ? p.value->data() : nullptr);
+      lengths.push_back(p.value ? static_cast<int>(p.value->size()) : 0);
+      formats.push_back(p.binary ? 1 : 0);
+    }
+  }
+  int count() const { return static_cast<int>(values.size()); }
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats;
-  for (const auto& p : params) {
-    values.push_back(p.value ? p.value->data() : nullptr);
-    lengths.push_back(p.value ? static_cast<int>(p.value->size()) : 0);
-    formats.push_back(p.binary ? 1 : 0);
-  }
-  PGresult* raw =
-      PQexecPrepared(connection_, name.c_str(), static_cast<int>(params.size()),
-                     values.empty() ? nullptr : values.data(), lengths.data(), formats.data(), 0);
+};
+
+}  // namespace
+
+PgResult PgConnection::exec(StorageSql::Id id, const std::vector<PgParam>& params) {
+  const std::string name = prepare(id);
+  const Values v(params);
+  PGresult* raw = PQexecPrepared(connection_, name.c_str(), v.count(), v.values.data(),
+                                 v.lengths.data(), v.formats.data(), 0);
   const auto status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(raw);
   return PgResult(raw);
+}
+
+std::vector<PgResult> PgConnection::execTogether(StorageSql::Id id,
+                                                 const std::vector<std::vector<PgParam>>& each) {
+  const std::string name = prepare(id);
+  if (PQenterPipelineMode(connection_) != 1) fail(nullptr);
+  bool sent = PQsendQueryParams(connection_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+  for (const auto& params : each) {
+    const Values v(params);
+    sent = sent && PQsendQueryPrepared(connection_, name.c_str(), v.count(), v.values.data(),
+                                       v.lengths.data(), v.formats.data(), 0);
+  }
+  sent = sent && PQsendQueryParams(connection_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+  sent = sent && PQpipelineSync(connection_);
+  // Every answer is read, up to the sync, whatever failed on the way, so
+  // the connection leaves pipeline mode ready for its next user.
+  std::vector<PgResult> results;
+  PGresult* failed = nullptr;
+  for (bool synced = !sent; !synced;) {
+    PGresult* raw = PQgetResult(connection_);
+    if (!raw) {
+      if (broken()) break;
+      continue;  // the end of one statement's results
+    }
+    const auto status = PQresultStatus(raw);
+    if (status == PGRES_PIPELINE_SYNC) {
+      PQclear(raw);
+      synced = true;
+    } else if (status == PGRES_FATAL_ERROR && !failed) {
+      failed = raw;
+    } else if (status == PGRES_TUPLES_OK) {
+      results.emplace_back(raw);
+    } else {
+      PQclear(raw);  // BEGIN, COMMIT, or aborted after the failure
+    }
+  }
+  if (!sent) {
+    // Half a pipeline may be on its way: only a fresh connection is sure.
+    const std::string why = PQerrorMessage(connection_);
+    PQclear(failed);
+    throw Error("postgresql: " + why, "", true);
+  }
+  if (!broken()) PQexitPipelineMode(connection_);
+  if (failed && !broken()) PQclear(PQexec(connection_, "ROLLBACK"));  // the failed BEGIN's block
+  if (failed || broken() || results.size() != each.size()) fail(failed);
+  return results;
 }
 
 }  // namespace server

@@ -63,6 +63,12 @@ class PgConnection {
   PgResult exec(std::string_view sql, const std::vector<PgParam>& params = {});
   // Runs a storage statement, prepared on its first use on this connection.
   PgResult exec(StorageSql::Id id, const std::vector<PgParam>& params);
+  // Runs the storage statement once for each parameter list, all in one
+  // transaction sent together (libpq's pipeline mode): one round trip and
+  // one commit for the lot. Throws Error when any fails (then none took
+  // effect); answers the results in order.
+  std::vector<PgResult> execTogether(StorageSql::Id id,
+                                     const std::vector<std::vector<PgParam>>& each);
   // Whether the connection has failed (libpq saw it go).
   bool broken() const { return PQstatus(connection_) != CONNECTION_OK; }
   // Drops this connection and makes a fresh one to the same database; throws
@@ -71,6 +77,8 @@ class PgConnection {
 
  private:
   [[noreturn]] void fail(PGresult* raw);
+  // The statement's name on this connection, prepared first if it is not.
+  std::string prepare(StorageSql::Id id);
   static PGconn* connect(const std::string& url);
 
   std::string url_;

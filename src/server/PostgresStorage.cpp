@@ -35,15 +35,21 @@ std::int64_t boardCount(PgConnection& db, const std::string& board) {
 
 }  // namespace
 
-PostgresStorage::PostgresStorage(const std::string& url, int connections) {
+PostgresStorage::PostgresStorage(const std::string& url, int connections, bool migrate) {
   for (int i = 0; i < std::max(1, connections); ++i)
     idle_.push_back(std::make_unique<PgConnection>(url));
-  migrate(*idle_.front());
+  this->migrate(*idle_.front(), migrate);
 }
 
-void PostgresStorage::migrate(PgConnection& db) {
+void PostgresStorage::migrate(PgConnection& db, bool allowed) {
   PgTransaction transaction(db);
   db.exec("SELECT pg_advisory_xact_lock($1)", {kMigrationLock});
+  const bool empty = db.exec(Sql::TablesLike, {"%"}).integer(0, 0) == 0;
+  const int found = db.exec(Sql::TablesLike, {"schema_migrations"}).integer(0, 0) > 0
+                        ? static_cast<int>(db.exec(Sql::SchemaVersion, {}).integer(0, 0))
+                        : 0;
+  Sql::admitSchema(found, empty, allowed);
+  if (found == Sql::knownSchema()) return;
   db.exec(Sql::text(Sql::CreateMigrations, Sql::Dialect::Postgres));
   const auto migrations = Sql::migrations(Sql::Dialect::Postgres);
   for (std::size_t i = 0; i < migrations.size(); ++i) {
@@ -113,27 +119,111 @@ void PostgresStorage::setName(std::int64_t player, const std::string& name) {
 }
 
 int PostgresStorage::openBoard(const std::string& board, int rulesIfNew, std::int64_t now) {
-  return withConnection([&](PgConnection& db) {
+  if (const auto known = boardRules(board)) return *known;
+  const int rules = withConnection([&](PgConnection& db) {
     db.exec(Sql::InsertBoard, {board, rulesIfNew, now});
     return static_cast<int>(db.exec(Sql::BoardRules, {board}).integer(0, 0));
   });
+  std::lock_guard lock(rulesMutex_);
+  rules_[board] = rules;
+  return rules;
 }
 
 std::optional<int> PostgresStorage::boardRules(const std::string& board) {
-  return withConnection([&](PgConnection& db) -> std::optional<int> {
+  {
+    std::lock_guard lock(rulesMutex_);
+    if (const auto it = rules_.find(board); it != rules_.end()) return it->second;
+  }
+  const auto rules = withConnection([&](PgConnection& db) -> std::optional<int> {
     const PgResult r = db.exec(Sql::BoardRules, {board});
     if (r.rows() == 0) return std::nullopt;
     return static_cast<int>(r.integer(0, 0));
   });
+  if (rules) {
+    std::lock_guard lock(rulesMutex_);
+    rules_[board] = *rules;
+  }
+  return rules;
+}
+
+bool PostgresStorage::readSchema() {
+  const bool newer = withConnection([&](PgConnection& db) {
+    return db.exec(Sql::SchemaVersion, {}).integer(0, 0) > Sql::knownSchema();
+  });
+  newerSchema_ = newer;
+  return newer;
+}
+
+std::vector<std::string> PostgresStorage::boards() {
+  return withConnection([&](PgConnection& db) {
+    const PgResult r = db.exec(Sql::BoardIds, {});
+    std::vector<std::string> out;
+    for (int i = 0; i < r.rows(); ++i) out.push_back(r.text(i, 0));
+    return out;
+  });
+}
+
+std::int64_t PostgresStorage::pruneReplays(const std::string& board, int kept, std::int64_t now) {
+  return withConnection([&](PgConnection& db) -> std::int64_t {
+    return db.exec(Sql::PruneReplays, {board, now, PgParam::bytes(""), kept}).changed();
+  });
 }
 
 Submitted PostgresStorage::submit(const Submission& s) {
-  return withConnection([&](PgConnection& db) -> Submitted {
-    const PgResult inserted = db.exec(Sql::InsertRun, {s.board, s.player, s.replayHash,
-                                                       PgParam::bytes(s.replay), s.claimed, s.now});
-    if (inserted.rows() == 1) return {inserted.integer(0, 0), true, "queued"};
-    const PgResult known = db.exec(Sql::KnownRun, {s.board, s.player, s.replayHash});
-    return {known.integer(0, 0), false, known.text(0, 1)};
+  if (newerSchema()) throw StorageUnavailable("the database's schema is newer than this server's");
+  // Group commit: submissions that arrive while one group is being written
+  // wait and go into the next together, one round trip and one commit for
+  // all of them.
+  Pending mine{&s, {}, false, {}};
+  std::unique_lock lock(groupMutex_);
+  pending_.push_back(&mine);
+  groupDone_.wait(lock, [&] { return mine.done || !leading_; });
+  if (mine.done) {
+    if (mine.error) std::rethrow_exception(mine.error);
+    return mine.result;
+  }
+  leading_ = true;
+  std::vector<Pending*> group;
+  group.swap(pending_);
+  lock.unlock();
+  std::exception_ptr error;
+  try {
+    insertRuns(group);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  lock.lock();
+  for (Pending* p : group) {
+    p->done = true;
+    p->error = error;
+  }
+  leading_ = false;
+  lock.unlock();
+  groupDone_.notify_all();
+  if (mine.error) std::rethrow_exception(mine.error);
+  return mine.result;
+}
+
+void PostgresStorage::insertRuns(const std::vector<Pending*>& group) {
+  std::vector<std::vector<PgParam>> each;
+  for (const Pending* p : group) {
+    const Submission& s = *p->submission;
+    each.push_back({s.board, s.player, s.replayHash, PgParam::bytes(s.replay), s.claimed, s.now});
+  }
+  withConnection([&](PgConnection& db) {
+    const std::vector<PgResult> results = db.execTogether(Sql::InsertOrKnownRun, each);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      const PgResult& r = results[i];
+      const Submission& s = *group[i]->submission;
+      if (r.rows() == 1) {
+        group[i]->result = {r.integer(0, 0), r.text(0, 2) == "t", r.text(0, 1)};
+      } else {
+        // The same bytes committed by another node after this statement's
+        // snapshot: read them now.
+        const PgResult known = db.exec(Sql::KnownRun, {s.board, s.player, s.replayHash});
+        group[i]->result = {known.integer(0, 0), false, known.text(0, 1)};
+      }
+    }
   });
 }
 
@@ -160,10 +250,15 @@ std::optional<RunInfo> PostgresStorage::run(std::int64_t id) {
   });
 }
 
-std::optional<std::string> PostgresStorage::verifiedReplay(std::int64_t id) {
+std::optional<std::string> PostgresStorage::verifiedReplay(std::int64_t id, bool* pruned) {
   return withConnection([&](PgConnection& db) -> std::optional<std::string> {
     const PgResult r = db.exec(Sql::VerifiedReplay, {id});
+    if (pruned) *pruned = false;
     if (r.rows() == 0) return std::nullopt;
+    if (!r.null(0, 1)) {
+      if (pruned) *pruned = true;
+      return std::nullopt;
+    }
     return r.bytes(0, 0);
   });
 }

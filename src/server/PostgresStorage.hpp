@@ -1,6 +1,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,7 +22,8 @@ class PostgresStorage final : public Storage {
  public:
   // connections: the pool's size (at least 1). Throws std::runtime_error when
   // the database cannot be reached or migrated.
-  PostgresStorage(const std::string& url, int connections);
+  // migrate: bring an older schema up to date (an empty database always is).
+  PostgresStorage(const std::string& url, int connections, bool migrate = false);
 
   std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) override;
   std::optional<std::int64_t> playerByToken(const std::string& tokenHash) override;
@@ -29,7 +32,7 @@ class PostgresStorage final : public Storage {
   std::optional<int> boardRules(const std::string& board) override;
   Submitted submit(const Submission& submission) override;
   std::optional<RunInfo> run(std::int64_t id) override;
-  std::optional<std::string> verifiedReplay(std::int64_t id) override;
+  std::optional<std::string> verifiedReplay(std::int64_t id, bool* pruned) override;
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
   std::vector<BoardBest> bests(const std::string& board) override;
   std::vector<std::string> names(const std::vector<std::int64_t>& players) override;
@@ -42,6 +45,9 @@ class PostgresStorage final : public Storage {
   Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
                 std::int64_t* copyOf) override;
   // Leases belong to live nodes here: nothing is released at start.
+  std::vector<std::string> boards() override;
+  std::int64_t pruneReplays(const std::string& board, int kept, std::int64_t now) override;
+  bool readSchema() override;
   void releaseAll() override {}
 
  private:
@@ -60,7 +66,7 @@ class PostgresStorage final : public Storage {
     std::unique_ptr<PgConnection> connection_;
   };
 
-  void migrate(PgConnection& db);
+  void migrate(PgConnection& db, bool allowed);
   // Runs work (one call's statements) on a pooled connection. When the
   // connection fails under it (the database restarted), the connection is
   // made afresh and work runs once more: every call is safe to repeat, since
@@ -69,6 +75,25 @@ class PostgresStorage final : public Storage {
   // StorageUnavailable.
   template <class Work>
   auto withConnection(Work&& work) -> decltype(work(std::declval<PgConnection&>()));
+
+  // A submission waiting for the group commit that takes it (as SQLite's).
+  struct Pending {
+    const Submission* submission;
+    Submitted result;
+    bool done;
+    std::exception_ptr error;
+  };
+  // Stores a group of submissions in one transaction and one round trip.
+  void insertRuns(const std::vector<Pending*>& group);
+
+  std::mutex groupMutex_;
+  std::condition_variable groupDone_;
+  std::vector<Pending*> pending_;  // guarded by groupMutex_
+  bool leading_ = false;           // a thread is writing a group; guarded by groupMutex_
+  // Boards' rules never change once a board is named: kept after the first
+  // read, so a submission costs no round trip for them.
+  std::mutex rulesMutex_;
+  std::map<std::string, int> rules_;  // guarded by rulesMutex_
 
   std::mutex mutex_;
   std::condition_variable free_;

@@ -32,7 +32,8 @@ std::string ServerOptions::usage() {
   return "usage: shapefall-server [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR]\n"
          "                        [--threads N] [--readers N] [--writers N] [--max-waiters N]\n"
          "                        [--workers N] [--verify-user NAME]\n"
-         "                        [--trust-proxy ADDR]... [--verifier PATH] [--no-rate-limits]\n"
+         "                        [--trust-proxy ADDR]... [--verifier PATH]\n"
+         "                        [--migrate] [--keep-days N] [--no-rate-limits]\n"
          "  --port N          listen on port N (default 8013; 0 picks a free one)\n"
          "  --bind ADDR       listen on ADDR (default 127.0.0.1)\n"
          "  --data DIR        the SQLite database's folder (default " +
@@ -51,6 +52,10 @@ std::string ServerOptions::usage() {
          "                    by default it is ignored)\n"
          "  --verifier PATH   the verifier program (default: shapefall-verify beside the\n"
          "                    server, with the known run it is checked on)\n"
+         "  --migrate         bring an older database schema up to date (then start the\n"
+         "                    other nodes with this version)\n"
+         "  --keep-days N     delete the replays outside a board's top 100 once it has been\n"
+         "                    closed N days (default 30; 0 keeps them all)\n"
          "  --no-rate-limits  no per-address or per-player limits (load measurements)\n";
 }
 
@@ -72,6 +77,17 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       o.help = true;
     } else if (flag == "--no-rate-limits") {
       o.rateLimits = false;
+    } else if (flag == "--migrate") {
+      o.migrate = true;
+    } else if (flag == "--keep-days") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      const auto n = integer(*v, 0, 36500);
+      if (!n) {
+        error = "--keep-days takes a number of days from 0 to 36500, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.keepDays = static_cast<int>(*n);
     } else if (flag == "--port" || flag == "--threads" || flag == "--workers" ||
                flag == "--readers" || flag == "--writers" || flag == "--max-waiters") {
       const std::string* v = value();

@@ -10,8 +10,8 @@ namespace server {
 
 // shapefall-server's command line:
 //   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--readers N]
-//   [--writers N] [--max-waiters N] [--workers N]
-//   [--verify-user NAME] [--trust-proxy ADDR]... [--verifier PATH] [--no-rate-limits] [--help]
+//   [--writers N] [--max-waiters N] [--workers N] [--verify-user NAME] [--trust-proxy ADDR]...
+//   [--verifier PATH] [--migrate] [--keep-days N] [--no-rate-limits] [--help]
 struct ServerOptions {
   static constexpr std::uint16_t kDefaultPort = 8013;
 
@@ -28,6 +28,11 @@ struct ServerOptions {
   int maxWaiters = 4096;  // runs/{id}?wait= requests waiting at once
   int workers = 1;        // verification workers
   bool rateLimits = true;
+  // Bring an older database schema up to date (an empty one always is).
+  bool migrate = false;
+  // Days after a board closes before the replays outside its top 100 are
+  // deleted; 0 keeps every replay.
+  int keepDays = 30;
   // The user the verifier drops to when the server runs as root (empty:
   // "nobody"); a server that is not root keeps its own user.
   std::string verifyUser;

@@ -33,14 +33,30 @@ std::int64_t boardCount(SqliteConnection& db, const std::string& board) {
 
 }  // namespace
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file, int readers) : writer_(file) {
-  migrate();
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, int readers, bool migrate)
+    : writer_(file) {
+  this->migrate(migrate);
   for (int i = 0; i < std::max(1, readers); ++i)
     readers_.push_back(std::make_unique<SqliteConnection>(file));
 }
 
-void SqliteStorage::migrate() {
+void SqliteStorage::migrate(bool allowed) {
   std::lock_guard lock(writeMutex_);
+  const auto tables = [&](std::string_view pattern) {
+    auto q = writer_.query(Sql::TablesLike);
+    q->bind(1, pattern);
+    q->step();
+    return q->integer(0);
+  };
+  const bool empty = tables("%") == 0;
+  int found = 0;
+  if (tables("schema_migrations") > 0) {
+    auto q = writer_.query(Sql::SchemaVersion);
+    q->step();
+    found = static_cast<int>(q->integer(0));
+  }
+  Sql::admitSchema(found, empty, allowed);
+  if (found == Sql::knownSchema()) return;
   writer_.query(Sql::CreateMigrations)->run();
   const auto migrations = Sql::migrations(Sql::Dialect::Sqlite);
   for (std::size_t i = 0; i < migrations.size(); ++i) {
@@ -55,6 +71,39 @@ void SqliteStorage::migrate() {
     writer_.query(Sql::MarkMigration)->bind(1, version).bind(2, unixNow()).run();
     transaction.commit();
   }
+}
+
+bool SqliteStorage::readSchema() {
+  Reader db(*this);
+  auto q = (*db).query(Sql::SchemaVersion);
+  q->step();
+  const bool newer = q->integer(0) > Sql::knownSchema();
+  newerSchema_ = newer;
+  return newer;
+}
+
+std::vector<std::string> SqliteStorage::boards() {
+  Reader db(*this);
+  auto q = (*db).query(Sql::BoardIds);
+  std::vector<std::string> out;
+  while (q->step()) out.push_back(q->text(0));
+  return out;
+}
+
+std::int64_t SqliteStorage::pruneReplays(const std::string& board, int kept, std::int64_t now) {
+  std::lock_guard lock(writeMutex_);
+  writer_.query(Sql::PruneReplays)
+      ->bind(1, board)
+      .bind(2, now)
+      .bindBlob(3, std::string_view())
+      .bind(4, kept)
+      .run();
+  return sqlite3_changes(writer_.get());
+}
+
+void SqliteStorage::checkpoint() {
+  std::lock_guard lock(writeMutex_);
+  writer_.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 SqliteStorage::Reader::Reader(SqliteStorage& owner) : owner_(owner) {
@@ -112,6 +161,7 @@ std::optional<int> SqliteStorage::boardRules(const std::string& board) {
 }
 
 Submitted SqliteStorage::submit(const Submission& s) {
+  if (newerSchema()) throw StorageUnavailable("the database's schema is newer than this server's");
   // Group commit: submissions that arrive while one transaction is being
   // written wait and go into the next one together, so under load one fsync
   // acknowledges many runs instead of each waiting for its own.
@@ -190,11 +240,16 @@ std::optional<RunInfo> SqliteStorage::run(std::int64_t id) {
   return info;
 }
 
-std::optional<std::string> SqliteStorage::verifiedReplay(std::int64_t id) {
+std::optional<std::string> SqliteStorage::verifiedReplay(std::int64_t id, bool* pruned) {
   Reader db(*this);
   auto q = (*db).query(Sql::VerifiedReplay);
   q->bind(1, id);
+  if (pruned) *pruned = false;
   if (!q->step()) return std::nullopt;
+  if (q->optionalInteger(1)) {
+    if (pruned) *pruned = true;
+    return std::nullopt;
+  }
   return q->blob(0);
 }
 

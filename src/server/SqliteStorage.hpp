@@ -21,7 +21,8 @@ class SqliteStorage final : public Storage {
  public:
   // readers: connections for reads (at least 1). Throws std::runtime_error
   // when the file cannot be opened or migrated.
-  SqliteStorage(const std::filesystem::path& file, int readers);
+  // migrate: bring an older schema up to date (an empty database always is).
+  SqliteStorage(const std::filesystem::path& file, int readers, bool migrate = false);
 
   std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) override;
   std::optional<std::int64_t> playerByToken(const std::string& tokenHash) override;
@@ -30,7 +31,7 @@ class SqliteStorage final : public Storage {
   std::optional<int> boardRules(const std::string& board) override;
   Submitted submit(const Submission& submission) override;
   std::optional<RunInfo> run(std::int64_t id) override;
-  std::optional<std::string> verifiedReplay(std::int64_t id) override;
+  std::optional<std::string> verifiedReplay(std::int64_t id, bool* pruned) override;
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
   std::vector<BoardBest> bests(const std::string& board) override;
   std::vector<std::string> names(const std::vector<std::int64_t>& players) override;
@@ -41,7 +42,13 @@ class SqliteStorage final : public Storage {
                                         const Setback& setback) override;
   Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
                 std::int64_t* copyOf) override;
+  std::vector<std::string> boards() override;
+  std::int64_t pruneReplays(const std::string& board, int kept, std::int64_t now) override;
+  bool readSchema() override;
   void releaseAll() override;
+  // PRAGMA wal_checkpoint(TRUNCATE): the log's pages into the database and
+  // the log's file back to nothing.
+  void checkpoint() override;
 
   // Caps the database at pages pages (PRAGMA max_page_count on the writer):
   // past it a write fails as on a full disk. Answers the cap in force (never
@@ -63,7 +70,7 @@ class SqliteStorage final : public Storage {
     std::unique_ptr<SqliteConnection> connection_;
   };
 
-  void migrate();
+  void migrate(bool allowed);
   // One submission's insert, inside the group's transaction (writer held).
   Submitted insertRun(const Submission& submission);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -155,7 +156,9 @@ class Storage {
   virtual Submitted submit(const Submission& submission) = 0;
   virtual std::optional<RunInfo> run(std::int64_t id) = 0;
   // The bytes of a verified run; none for any other.
-  virtual std::optional<std::string> verifiedReplay(std::int64_t id) = 0;
+  // *pruned, when given, says whether the run was verified but its bytes
+  // have been deleted since (pruneReplays).
+  virtual std::optional<std::string> verifiedReplay(std::int64_t id, bool* pruned = nullptr) = 0;
   // The best verified run of each player, best first, ties to the earlier
   // run: limit entries from the top, or centred on `around` when that player
   // is on the board.
@@ -202,6 +205,25 @@ class Storage {
   // Every lease back to the queue, counting nothing (one process owns an
   // SQLite folder, so at start no lease can be alive).
   virtual void releaseAll() = 0;
+
+  // Upkeep. Every board's id.
+  virtual std::vector<std::string> boards() = 0;
+  // Deletes the replays of the board's decided runs but the bests of its top
+  // `kept` players; their verdicts, courses and copy signatures stay, and
+  // watching one answers that it is no longer kept. Answers how many.
+  virtual std::int64_t pruneReplays(const std::string& board, int kept, std::int64_t now) = 0;
+  // Checkpoints the write-ahead log and truncates it, where the back end
+  // keeps one of its own (SQLite).
+  virtual void checkpoint() {}
+  // Reads the database's schema version again: true when it is newer than
+  // this build's (a newer node migrated it), and then, until a later read
+  // says otherwise, newerSchema() is true, submit() throws
+  // StorageUnavailable and the workers take no run.
+  virtual bool readSchema() = 0;
+  bool newerSchema() const { return newerSchema_.load(); }
+
+ protected:
+  std::atomic<bool> newerSchema_{false};
 };
 
 }  // namespace server

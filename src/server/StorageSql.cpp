@@ -209,6 +209,20 @@ std::string StorageSql::render(std::string_view source, Dialect dialect) {
   return out;
 }
 
+int StorageSql::knownSchema() { return static_cast<int>(kMigrations.size()); }
+
+void StorageSql::admitSchema(int found, bool empty, bool migrate) {
+  const int known = knownSchema();
+  if (found > known)
+    throw std::runtime_error("the database's schema is version " + std::to_string(found) +
+                             ", newer than this server's (version " + std::to_string(known) +
+                             "): run a server as new as the one that migrated it");
+  if (found < known && !empty && !migrate)
+    throw std::runtime_error("the database's schema is version " + std::to_string(found) +
+                             ", older than this server's (version " + std::to_string(known) +
+                             "): start one server with --migrate to bring it up to date");
+}
+
 std::string StorageSql::text(Id id, Dialect dialect) {
   return render(kStatements.at(static_cast<std::size_t>(id)), dialect);
 }

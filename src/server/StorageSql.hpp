@@ -68,6 +68,13 @@ class StorageSql {
   // Numbered migrations in the dialect: entry i brings the schema to version
   // i + 1. Append only; a released entry never changes.
   static std::vector<std::string> migrations(Dialect dialect);
+  // The schema version this build knows: its migrations' count.
+  static int knownSchema();
+  // Whether a database whose schema is at version found (0: none) may be
+  // used, migrating it first: throws std::runtime_error, one line naming
+  // both versions, when it is newer than this build's, or older and
+  // migrate is false (an empty database is always migrated).
+  static void admitSchema(int found, bool empty, bool migrate);
   // Renders source (placeholders and marks as above) in the dialect.
   static std::string render(std::string_view source, Dialect dialect);
 };

@@ -72,7 +72,8 @@ void VerificationWorkers::loop(int index) {
   while (!stopping()) {
     bool pause = false;
     try {
-      if (!verifierUsable()) {
+      // A newer server migrated the database: this node takes no new work.
+      if (storage_.newerSchema() || !verifierUsable()) {
         pause = true;
       } else {
         int maxFaults = Storage::kHeldAfterFaults;

@@ -21,6 +21,7 @@
 #include "server/ServerOptions.hpp"
 #include "server/SqliteStorage.hpp"
 #include "server/StoragePools.hpp"
+#include "server/StorageUpkeep.hpp"
 #include "server/VerificationWorkers.hpp"
 #include "server/VerifierCheck.hpp"
 #include "server/VerifierProcess.hpp"
@@ -62,7 +63,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
   // most, and index builds one more.
   const int connections = options.readers + options.writers + options.workers + 2;
   if (options.database) {
-    storage = std::make_unique<server::PostgresStorage>(*options.database, connections);
+    storage =
+        std::make_unique<server::PostgresStorage>(*options.database, connections, options.migrate);
     log.line("storage: postgresql");
   } else {
     std::filesystem::create_directories(options.data);
@@ -74,8 +76,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
                 << lock.error << ")\n";
       return 1;
     }
-    storage =
-        std::make_unique<server::SqliteStorage>(options.data / "shapefall.db", options.readers + 2);
+    storage = std::make_unique<server::SqliteStorage>(options.data / "shapefall.db",
+                                                      options.readers + 2, options.migrate);
     storage->releaseAll();
     log.line("storage: sqlite " + (options.data / "shapefall.db").string());
   }
@@ -143,6 +145,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
                                        .node = nodeName(),
                                        .checked = true,
                                        .decided = decided});
+
+  server::StorageUpkeep upkeep(*storage, log, {.keepDays = options.keepDays});
 
   server::ApiLimits limits;
   limits.enabled = options.rateLimits;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <future>
 #include <memory>
+#include <set>
 
 #include "server/PostgresStorage.hpp"
 #include "server/SqliteStorage.hpp"
@@ -288,6 +290,33 @@ TEST_P(StorageContract, ReleaseAllHandsBackEveryLeaseOnlyWhereOneProcessOwnsTheD
     EXPECT_FALSE(claim("w3", 10));
     EXPECT_TRUE(db().renew(a, "w1", 20));
   }
+}
+
+// Submissions made at once go into shared commits: each is stored once with
+// its own id, and the same bytes sent twice at once by one player are one
+// run, fresh to exactly one of the two.
+TEST_P(StorageContract, SubmissionsAtOnceShareCommitsAndTheSameBytesAreOneRun) {
+  const auto who = player();
+  std::vector<std::future<std::vector<Submitted>>> senders;
+  for (int t = 0; t < 8; ++t)
+    senders.push_back(std::async(std::launch::async, [&, t] {
+      std::vector<Submitted> out;
+      // Threads t and t + 4 send the same bytes.
+      for (int i = 0; i < 10; ++i) {
+        const std::string bytes = "b" + std::to_string(t % 4) + "-" + std::to_string(i);
+        out.push_back(db().submit({kBoard, who, i, "h" + bytes, bytes, 0}));
+      }
+      return out;
+    }));
+  std::map<std::int64_t, int> fresh;
+  std::set<std::int64_t> ids;
+  for (auto& s : senders)
+    for (const Submitted& sub : s.get()) {
+      ids.insert(sub.run);
+      fresh[sub.run] += sub.fresh;
+    }
+  EXPECT_EQ(ids.size(), 40u);
+  for (const auto& [run, count] : fresh) EXPECT_EQ(count, 1) << "run " << run;
 }
 
 // Runs of a board of other rules are left for a node that plays them.

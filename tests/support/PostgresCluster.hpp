@@ -22,7 +22,8 @@ namespace testing_support {
 // folder. PostgreSQL refuses to run as root, so as root the folder is given
 // to the postgres user and every command runs through runuser; as anyone
 // else it runs as that user. Stopped (-m fast) and removed when this goes,
-// or by a watchdog when the test process dies without its destructors.
+// or by a watchdog when the test process dies without its destructors (a
+// crash, or ctest's timeout killing the test's whole process group).
 class PostgresCluster {
  public:
   PostgresCluster() {
@@ -68,6 +69,8 @@ class PostgresCluster {
         " -c fsync=off\" -w -t 60 start >/dev/null");
   }
 
+  const std::filesystem::path& folder() const { return dir_; }
+  unsigned short port() const { return port_; }
   std::string url() const {
     return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/shapefall";
   }
@@ -88,13 +91,15 @@ class PostgresCluster {
   }
   // pg_ctl's server outlives whoever started it: a watchdog process waits for
   // this one's end (its pipe closing, however the test ends, a crash too)
-  // and then stops the cluster.
+  // and then stops the cluster. The watchdog has a session of its own: a
+  // timeout that kills the test's process group must not take it along.
   void watch() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     watchdog_ = ::fork();
     if (watchdog_ < 0) throw std::runtime_error("fork");
     if (watchdog_ == 0) {
+      ::setsid();
       ::close(fds[1]);
       char c;
       while (::read(fds[0], &c, 1) != 0 && errno == EINTR) {

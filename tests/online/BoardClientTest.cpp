@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "online/Leaderboard.hpp"
+#include "online/Outbox.hpp"
+#include "online/PlayerIdentity.hpp"
+#include "online/Submission.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/ui/Label.hpp"
+#include "run/DailyResult.hpp"
+#include "support/TempStorage.hpp"
+
+namespace {
+
+using game::Submission;
+using State = game::Submission::State;
+
+// The board's server, scripted in process: every request waits until the
+// test answers it, and its answer reaches the board at the next dispatch,
+// as a real exchange's would. The network can be taken away and given back
+// (what sets the board's retry going without waiting out its backoff).
+class ScriptedServer : public platform::HttpClient {
+ public:
+  bool online() const override { return online_; }
+  void setOnline(bool on) { online_ = on; }
+
+  std::size_t open() const { return asked_.size(); }
+  const platform::HttpRequest& next() const { return asked_.front().second; }
+  // Answers the oldest open request and hands the answer over.
+  void answer(int status, std::string body = "", int retryAfter = 0) {
+    ASSERT_FALSE(asked_.empty()) << "no request to answer";
+    platform::HttpResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    r.retryAfterSeconds = retryAfter;
+    if (status == 0) r.error = "timed out";
+    const std::uint64_t id = asked_.front().first;
+    asked_.pop_front();
+    finish(id, std::move(r));
+    dispatch();
+  }
+
+ protected:
+  void start(std::uint64_t id, platform::HttpRequest request) override {
+    asked_.emplace_back(id, std::move(request));
+  }
+
+ private:
+  std::deque<std::pair<std::uint64_t, platform::HttpRequest>> asked_;
+  bool online_ = true;
+};
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string header(const platform::HttpRequest& r, const std::string& name) {
+  for (const auto& [k, v] : r.headers)
+    if (k == name) return v;
+  return "";
+}
+
+class BoardClient : public ::testing::Test {
+ protected:
+  // The network goes and comes back: the board tries again at once.
+  void retryNow() {
+    server.setOnline(false);
+    board.update();
+    server.setOnline(true);
+    board.update();
+  }
+  bool stored(const std::string& key) const {
+    return std::filesystem::is_regular_file(storage.dir / game::Outbox::kFolderName / key);
+  }
+  game::PlayerIdentity identity() const { return game::PlayerIdentity::load(storage.dir); }
+
+  testing_support::TempStorage storage;
+  ScriptedServer server;
+  game::Leaderboard board{server, std::string("http://127.0.0.1:9"), storage.dir};
+};
+
+// One run through every kind of answer, the outbox's files read after each:
+// the run is on disk before anything is sent and stays there through a 5xx,
+// a 429, a 401 and a timeout; a 401 signs the player up again; only the
+// server's taking the run (202) or a final refusal (4xx) removes it.
+TEST_F(BoardClient, KeepsTheRunOnDiskUntilTheServerHasAnsweredForIt) {
+  const std::string key = board.submit("daily-2026-12-25", 120, "replay-bytes");
+  ASSERT_TRUE(stored(key)) << "durable before anything is sent";
+  board.update();
+  ASSERT_EQ(server.open(), 1u);
+  EXPECT_EQ(server.next().method, "POST");
+  EXPECT_TRUE(endsWith(server.next().url, "/api/v1/players")) << server.next().url;
+
+  server.answer(503);
+  EXPECT_TRUE(stored(key));
+  EXPECT_EQ(board.status(key).state, State::Waiting);
+  EXPECT_EQ(server.open(), 0u) << "a 5xx waits out its backoff";
+  EXPECT_FALSE(board.busy());
+
+  retryNow();
+  server.answer(201, R"({"id":"7","token":"secret7"})");
+  EXPECT_EQ(identity().id, "7");
+  EXPECT_EQ(server.next().method, "PUT") << "the name goes with the new player";
+  server.answer(200, "{}");
+  ASSERT_EQ(server.open(), 1u);
+  EXPECT_TRUE(endsWith(server.next().url, "/api/v1/boards/daily-2026-12-25/runs"));
+  EXPECT_EQ(server.next().body, "replay-bytes");
+  EXPECT_EQ(header(server.next(), "X-Claimed-Score"), "120");
+  EXPECT_EQ(header(server.next(), "Authorization"), "Bearer secret7");
+  EXPECT_TRUE(stored(key));
+
+  server.answer(429, R"({"error":"too many requests"})", 30);
+  EXPECT_TRUE(stored(key));
+  EXPECT_EQ(board.status(key).state, State::Waiting);
+  EXPECT_EQ(board.status(key).reason, "too many requests");
+  board.update();
+  EXPECT_EQ(server.open(), 0u) << "Retry-After is waited out";
+
+  retryNow();
+  server.answer(0);
+  EXPECT_TRUE(stored(key));
+  EXPECT_EQ(board.status(key).state, State::Waiting);
+
+  retryNow();
+  server.answer(401, R"({"error":"unknown player"})");
+  EXPECT_TRUE(stored(key));
+  EXPECT_EQ(identity().id, "") << "a 401 forgets the player";
+  EXPECT_EQ(identity().token, "");
+
+  retryNow();
+  ASSERT_EQ(server.open(), 1u);
+  EXPECT_TRUE(endsWith(server.next().url, "/api/v1/players")) << "and signs up again";
+  server.answer(201, R"({"id":"8","token":"secret8"})");
+  server.answer(200, "{}");
+  EXPECT_EQ(header(server.next(), "Authorization"), "Bearer secret8");
+  server.answer(202, R"({"run":55,"status":"queued"})");
+  EXPECT_FALSE(stored(key)) << "answered for: removed";
+  EXPECT_EQ(board.status(key).state, State::Sending);
+
+  board.update();
+  ASSERT_EQ(server.open(), 1u);
+  EXPECT_TRUE(endsWith(server.next().url, "/api/v1/runs/55")) << server.next().url;
+  server.answer(200, R"({"run":55,"board":"daily-2026-12-25","status":"verified","claimed":120,)"
+                     R"("score":120,"rank":3,"count":9,"reason":null})");
+  const Submission done = board.status(key);
+  EXPECT_EQ(done.state, State::Verified);
+  EXPECT_EQ(done.rank, 3);
+  EXPECT_EQ(done.count, 9);
+
+  // A refusal that sending again cannot change removes the run too.
+  const std::string other = board.submit("daily-2026-12-25", 5, "other-bytes");
+  board.update();
+  ASSERT_EQ(server.open(), 1u);
+  server.answer(400, R"({"error":"not a replay"})");
+  EXPECT_FALSE(stored(other));
+  EXPECT_EQ(board.status(other).state, State::Rejected);
+  EXPECT_EQ(board.status(other).reason, "not a replay");
+}
+
+// A run the outbox cannot store is refused at once, with a key of its own:
+// the game-over line says why instead of "Sending…" for ever.
+TEST_F(BoardClient, ARunThatCannotBeStoredIsShownAsNotAccepted) {
+  // A file where the outbox's folder should be.
+  std::ofstream(storage.dir / game::Outbox::kFolderName) << "in the way";
+  const std::string key = board.submit("daily-2026-12-25", 120, "replay-bytes");
+  EXPECT_FALSE(key.empty());
+  EXPECT_EQ(board.status(key).state, State::Rejected);
+  EXPECT_EQ(board.status(key).reason, "could not store the run");
+
+  platform::Engine engine;
+  platform::GameObject& panel = engine.createObject("panel");
+  auto& line = panel.addComponent<platform::Label>();
+  auto& result = panel.addComponent<game::DailyResult>();
+  result.board = &board;
+  result.key = &key;
+  result.line = &line;
+  result.update();
+  EXPECT_EQ(line.text, "Not accepted: could not store the run");
+}
+
+}  // namespace
