@@ -13,6 +13,7 @@
 #include "state/RulesVersion.hpp"
 #include "support/DailyRuns.hpp"
 #include "support/PostgresCluster.hpp"
+#include "support/RouterCall.hpp"
 #include "support/ServerHarness.hpp"
 
 namespace {
@@ -485,12 +486,7 @@ TEST(Faults, AFullSqliteDatabaseAnswers503AndReadsGoOn) {
   server::SqliteStorage storage(dir.path() / "full.db", 2);
   server::ApiLimits limits;
   limits.enabled = false;
-  server::BoardIndexes indexes(storage);
-  server::StoragePools pools(1, 1);
-  server::RunWaiters waiters(1);
-  server::ServerLog log;
-  server::Router router({storage, indexes, pools, waiters, log}, limits, game::kRulesVersion, {},
-                        std::nullopt);
+  RouterCall router(storage, limits, game::kRulesVersion);
   const auto call = [&](boost::beast::http::verb method, const std::string& target,
                         const std::string& body = {},
                         const std::map<std::string, std::string>& headers = {}) {
@@ -498,11 +494,7 @@ TEST(Faults, AFullSqliteDatabaseAnswers503AndReadsGoOn) {
     for (const auto& [k, v] : headers) request.set(k, v);
     request.body() = body;
     request.prepare_payload();
-    if (auto refused = router.admit(request, {"127.0.0.1"})) return *refused;
-    std::promise<server::Response> answer;
-    router.handle(std::make_shared<server::Request>(std::move(request)), {"127.0.0.1"},
-                  [&](server::Response r) { answer.set_value(std::move(r)); });
-    return answer.get_future().get();
+    return router(std::move(request));
   };
   using boost::beast::http::verb;
   const auto created = call(verb::post, "/api/v1/players");
