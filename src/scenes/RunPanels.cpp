@@ -117,12 +117,11 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
                         .order = 302});
   PageChrome::label(e, {.name = "text",
                         .parent = &revive,
-                        .rect = {{270.0f, 566.0f}, {430.0f, 44.0f}},
+                        .rect = {{270.0f, 566.0f}, {430.0f, 30.0f}},
                         .text = "Watch a short video to clear the field",
                         .capHeight = 15.0f,
                         .color = Palette::kMuted,
-                        .order = 302,
-                        .maxLines = 2});
+                        .order = 302});
   GameObject& video = GameHud::button(e, {.name = "videoButton",
                                           .parent = &revive,
                                           .rect = {{270.0f, 480.0f}, {300.0f, 76.0f}},

@@ -35,9 +35,10 @@ namespace {
 constexpr float kTileY = 132.0f;
 constexpr float kTileSize = 88.0f;
 constexpr float kCaptionY = 64.0f;
-// Upgrades, style, the daily challenge, credits, sound: far enough from the
-// screen's edges for "UPGRADES" to keep a margin under its tile.
-constexpr float kTileX[5] = {72.0f, 171.0f, 270.0f, 369.0f, 468.0f};
+// Upgrades, style, the daily challenge, credits, sound: spaced so that the
+// widest caption, "UPGRADES", keeps as much room from the screen's edge as
+// from "STYLE".
+constexpr float kTileX[5] = {68.0f, 169.0f, 270.0f, 371.0f, 472.0f};
 // A caption may be wider than its tile, as long as it stays off its
 // neighbours' captions.
 constexpr float kCaptionWidth = 124.0f;

@@ -79,6 +79,7 @@ Api::Api(Services services, ApiLimits limits, std::uint32_t rules, std::function
       rules_(rules),
       queued_(std::move(queued)),
       newPlayers_(limits.newPlayersPerAddress),
+      newPlayersDaily_(limits.newPlayersPerAddressDaily),
       runs_(limits.runsPerPlayer) {}
 
 bool Api::owns(std::string_view target) {
@@ -197,7 +198,10 @@ std::optional<Response> Api::admit(const Request& header, const Peer& peer) {
   }
   if (limits_.enabled) {
     int wait = 0;
-    if (r.limit == ApiRoute::Limit::NewPlayer) wait = newPlayers_.take(peer.address);
+    if (r.limit == ApiRoute::Limit::NewPlayer) {
+      wait = newPlayersDaily_.take(peer.address);
+      if (!wait) wait = newPlayers_.take(peer.address);
+    }
     if (r.limit == ApiRoute::Limit::Run) wait = runs_.take(std::to_string(player));
     if (wait) return Reply::tooMany(wait);
   }
@@ -235,7 +239,8 @@ std::optional<Response> Api::setName(Call& call) {
   const std::string name = body["name"].get<std::string>();
   if (const auto problem = nameProblem(name))
     return Reply::error(http::status::bad_request, *problem);
-  storage_.setName(call.player, name);
+  if (!storage_.setName(call.player, name))
+    return Reply::error(http::status::conflict, "that name is taken");
   indexes_.renamed(call.player);
   storage_.announce(Storage::kNameChannel, call.player);
   return Reply::json(http::status::ok, {{"id", call.player}, {"name", name}});
@@ -273,15 +278,46 @@ std::optional<Response> Api::submit(Call& call) {
     return Reply::error(http::status::bad_request, "the body is the replay file, and it is empty");
 
   const std::string board = challenge->board();
+  if (limits_.enabled)
+    if (auto refused = overBudget(board, call.player, call.peer.address, request.body().size(),
+                                  challenge->closes() - now))
+      return std::move(*refused);
   storage_.openBoard(board, static_cast<int>(rules_), now);
-  const Submitted submitted = storage_.submit(
-      {board, call.player, *claimed, Crypto::sha256Hex(request.body()), request.body(), now});
+  const Submitted submitted =
+      storage_.submit({board, call.player, *claimed, Crypto::sha256Hex(request.body()),
+                       request.body(), now, call.peer.address});
   if (submitted.fresh && queued_) queued_();
   const auto state = game::RunStatus::fromStored(submitted.status);
   return Reply::json(
       http::status::accepted,
       {{"run", submitted.run},
        {"status", game::RunStatus::name(state.value_or(game::RunStatus::State::Queued))}});
+}
+
+std::optional<Response> Api::overBudget(const std::string& board, std::int64_t player,
+                                        const std::string& address, std::size_t bytes,
+                                        std::int64_t untilClose) {
+  const Spending s = storage_.spending(board, player, address);
+  const auto refuse = [&](const std::string& why) {
+    Response r = Reply::error(http::status::too_many_requests, why);
+    // A board's budgets are its day's: they are fresh on the next board.
+    r.set(http::field::retry_after, std::to_string(std::max<std::int64_t>(1, untilClose)));
+    return r;
+  };
+  const auto seconds = [](std::int64_t ms) { return std::to_string(ms / 1000); };
+  if (s.addressCpuMs + (s.addressWaiting + 1) * limits_.waitingRunCpuMs >
+      limits_.addressCpuMsPerDay)
+    return refuse("this address's verification time on " + board + " is used up (" +
+                  seconds(limits_.addressCpuMsPerDay) + " CPU seconds a day)");
+  if (s.playerCpuMs + (s.playerWaiting + 1) * limits_.waitingRunCpuMs > limits_.playerCpuMsPerDay)
+    return refuse("this player's verification time on " + board + " is used up (" +
+                  seconds(limits_.playerCpuMsPerDay) + " CPU seconds a day, " +
+                  seconds(s.playerCpuMs) + " spent, " + std::to_string(s.playerWaiting) +
+                  " runs waiting)");
+  if (s.playerBytes + static_cast<std::int64_t>(bytes) > limits_.storedBytesPerPlayer)
+    return refuse("this player's stored runs on " + board + " would pass " +
+                  std::to_string(limits_.storedBytesPerPlayer / (1024 * 1024)) + " MB");
+  return std::nullopt;
 }
 
 std::optional<Api::RunNow> Api::runNow(std::int64_t id) {

@@ -95,6 +95,11 @@ class Api {
   std::optional<Response> run(Call& call);
   std::optional<Response> replay(Call& call);
   std::optional<Response> board(Call& call);
+  // The refusal when a run of `bytes` would pass the player's or the
+  // address's budget on the board (ApiLimits); untilClose: seconds left.
+  std::optional<Response> overBudget(const std::string& board, std::int64_t player,
+                                     const std::string& address, std::size_t bytes,
+                                     std::int64_t untilClose);
   // A run's status now: its JSON and entity tag, and whether it is queued.
   struct RunNow {
     std::string body, tag;
@@ -125,6 +130,7 @@ class Api {
   std::uint32_t rules_;
   std::function<void()> queued_;
   RateLimiter newPlayers_;
+  RateLimiter newPlayersDaily_;
   RateLimiter runs_;
 };
 

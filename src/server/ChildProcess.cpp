@@ -113,13 +113,26 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess() { kill(); }
 
+namespace {
+
+std::int64_t cpuMsOf(const rusage& usage) {
+  const auto ms = [](const timeval& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_usec / 1000;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+}  // namespace
+
 void ChildProcess::kill() {
   if (pid_ < 0) return;
   ::kill(-pid_, SIGKILL);
   ::kill(pid_, SIGKILL);
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  cpuMs_ = cpuMsOf(usage);
   pid_ = -1;
 }
 
@@ -136,6 +149,7 @@ ChildProcess::Exit ChildProcess::wait(std::chrono::milliseconds wallTime, std::s
     if (now >= deadline) {
       exit.timedOut = true;
       kill();
+      exit.cpuMs = cpuMs_;
       return exit;
     }
     if (now >= nextTick) {
@@ -143,6 +157,7 @@ ChildProcess::Exit ChildProcess::wait(std::chrono::milliseconds wallTime, std::s
       if (tick && !tick()) {
         exit.stopped = true;
         kill();
+        exit.cpuMs = cpuMs_;
         return exit;
       }
     }
@@ -168,9 +183,12 @@ ChildProcess::Exit ChildProcess::wait(std::chrono::milliseconds wallTime, std::s
     }
     // Stdout is closed: the child is ending (or closed it and carries on,
     // which the wall time catches).
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    rusage usage{};
+    const pid_t done = ::wait4(pid_, &status, WNOHANG, &usage);
     if (done == pid_) {
       pid_ = -1;
+      // Its own and its children's (the verifier forks once): all it cost.
+      exit.cpuMs = cpuMsOf(usage);
       if (WIFEXITED(status)) exit.code = WEXITSTATUS(status);
       if (WIFSIGNALED(status)) exit.signal = WTERMSIG(status);
       return exit;

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@ class ChildProcess {
     std::optional<int> code;    // exit status, when it exited
     std::optional<int> signal;  // the signal that ended it
     std::string output;         // stdout, up to the cap
+    std::int64_t cpuMs = 0;     // CPU it spent, user and system, with its children
   };
 
   // Starts program with args (argv[0] is the program) and input on its
@@ -55,7 +57,8 @@ class ChildProcess {
 
  private:
   void kill();
-  pid_t pid_ = -1;  // also its process group's id  // -1 once reaped
+  pid_t pid_ = -1;          // also its process group's id
+  std::int64_t cpuMs_ = 0;  // once killed and reaped  // -1 once reaped
   platform::UniqueFd output_;
 };
 

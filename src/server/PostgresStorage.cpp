@@ -114,8 +114,10 @@ std::optional<std::int64_t> PostgresStorage::playerByToken(const std::string& to
   });
 }
 
-void PostgresStorage::setName(std::int64_t player, const std::string& name) {
-  withConnection([&](PgConnection& db) { db.exec(Sql::SetName, {name, player}); });
+bool PostgresStorage::setName(std::int64_t player, const std::string& name) {
+  return withConnection([&](PgConnection& db) {
+    return db.exec(Sql::SetName, {name, player}).changed() == 1;
+  });
 }
 
 int PostgresStorage::openBoard(const std::string& board, int rulesIfNew, std::int64_t now) {
@@ -208,7 +210,8 @@ void PostgresStorage::insertRuns(const std::vector<Pending*>& group) {
   std::vector<std::vector<PgParam>> each;
   for (const Pending* p : group) {
     const Submission& s = *p->submission;
-    each.push_back({s.board, s.player, s.replayHash, PgParam::bytes(s.replay), s.claimed, s.now});
+    each.push_back(
+        {s.board, s.player, s.replayHash, PgParam::bytes(s.replay), s.claimed, s.now, s.address});
   }
   withConnection([&](PgConnection& db) {
     const std::vector<PgResult> results = db.execTogether(Sql::InsertOrKnownRun, each);
@@ -225,6 +228,19 @@ void PostgresStorage::insertRuns(const std::vector<Pending*>& group) {
       }
     }
   });
+}
+
+Spending PostgresStorage::spending(const std::string& board, std::int64_t player,
+                                   const std::string& address) {
+  return withConnection([&](PgConnection& db) {
+    const PgResult r = db.exec(Sql::Spending, {board, player, address});
+    return Spending{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2), r.integer(0, 3),
+                    r.integer(0, 4)};
+  });
+}
+
+void PostgresStorage::charge(std::int64_t run, std::int64_t cpuMs) {
+  withConnection([&](PgConnection& db) { db.exec(Sql::ChargeRun, {cpuMs, run}); });
 }
 
 std::optional<RunInfo> PostgresStorage::run(std::int64_t id) {

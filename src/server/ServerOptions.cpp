@@ -32,8 +32,9 @@ std::string ServerOptions::usage() {
   return "usage: shapefall-server [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR]\n"
          "                        [--threads N] [--readers N] [--writers N] [--max-waiters N]\n"
          "                        [--workers N] [--verify-user NAME]\n"
-         "                        [--trust-proxy ADDR]... [--verifier PATH]\n"
-         "                        [--migrate] [--keep-days N] [--no-rate-limits]\n"
+         "                        [--trust-proxy ADDR]... [--verifier PATH] [--player-cpu S]\n"
+         "                        [--address-cpu S] [--migrate] [--keep-days N] "
+         "[--no-rate-limits]\n"
          "  --port N          listen on port N (default 8013; 0 picks a free one)\n"
          "  --bind ADDR       listen on ADDR (default 127.0.0.1)\n"
          "  --data DIR        the SQLite database's folder (default " +
@@ -52,6 +53,8 @@ std::string ServerOptions::usage() {
          "                    by default it is ignored)\n"
          "  --verifier PATH   the verifier program (default: shapefall-verify beside the\n"
          "                    server, with the known run it is checked on)\n"
+         "  --player-cpu S    verifier CPU seconds a player may cost a day (default 120)\n"
+         "  --address-cpu S   verifier CPU seconds an address may cost a day (default 600)\n"
          "  --migrate         bring an older database schema up to date (then start the\n"
          "                    other nodes with this version)\n"
          "  --keep-days N     delete the replays outside a board's top 100 once it has been\n"
@@ -89,16 +92,23 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       }
       o.keepDays = static_cast<int>(*n);
     } else if (flag == "--port" || flag == "--threads" || flag == "--workers" ||
-               flag == "--readers" || flag == "--writers" || flag == "--max-waiters") {
+               flag == "--readers" || flag == "--writers" || flag == "--max-waiters" ||
+               flag == "--player-cpu" || flag == "--address-cpu") {
       const std::string* v = value();
       if (!v) return std::nullopt;
-      const long hi = flag == "--port" ? 65535 : flag == "--max-waiters" ? 1'000'000 : 256;
+      const bool cpu = flag == "--player-cpu" || flag == "--address-cpu";
+      const long hi = flag == "--port"          ? 65535
+                      : cpu                     ? 86'400
+                      : flag == "--max-waiters" ? 1'000'000
+                                                : 256;
       const auto n = integer(*v, flag == "--port" ? 0 : 1, hi);
       if (!n) {
         error = flag + " takes a number from " + (flag == "--port" ? "0" : "1") + " to " +
                 std::to_string(hi) + ", not '" + *v + "'";
         return std::nullopt;
       }
+      if (flag == "--player-cpu") o.playerCpu = static_cast<int>(*n);
+      if (flag == "--address-cpu") o.addressCpu = static_cast<int>(*n);
       if (flag == "--port") o.port = static_cast<std::uint16_t>(*n);
       if (flag == "--threads") o.threads = static_cast<int>(*n);
       if (flag == "--workers") o.workers = static_cast<int>(*n);

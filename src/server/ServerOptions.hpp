@@ -11,7 +11,8 @@ namespace server {
 // shapefall-server's command line:
 //   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--readers N]
 //   [--writers N] [--max-waiters N] [--workers N] [--verify-user NAME] [--trust-proxy ADDR]...
-//   [--verifier PATH] [--migrate] [--keep-days N] [--no-rate-limits] [--help]
+//   [--verifier PATH] [--player-cpu S] [--address-cpu S] [--migrate] [--keep-days N]
+//   [--no-rate-limits] [--help]
 struct ServerOptions {
   static constexpr std::uint16_t kDefaultPort = 8013;
 
@@ -39,6 +40,9 @@ struct ServerOptions {
   // Proxies whose X-Forwarded-For names the client (none by default: the
   // header is ignored), as normalised addresses.
   std::vector<std::string> trustedProxies;
+  // Verifier CPU seconds a player and an address may cost a day.
+  int playerCpu = 120;
+  int addressCpu = 600;
   bool help = false;
 
   // Nothing and one line in error for a bad flag or value.

@@ -137,9 +137,10 @@ std::optional<std::int64_t> SqliteStorage::playerByToken(const std::string& toke
   return q->integer(0);
 }
 
-void SqliteStorage::setName(std::int64_t player, const std::string& name) {
+bool SqliteStorage::setName(std::int64_t player, const std::string& name) {
   std::lock_guard lock(writeMutex_);
   writer_.query(Sql::SetName)->bind(1, name).bind(2, player).run();
+  return sqlite3_changes(writer_.get()) == 1;
 }
 
 int SqliteStorage::openBoard(const std::string& board, int rulesIfNew, std::int64_t now) {
@@ -206,13 +207,34 @@ Submitted SqliteStorage::insertRun(const Submission& s) {
         .bind(3, s.replayHash)
         .bindBlob(4, s.replay)
         .bind(5, s.claimed)
-        .bind(6, s.now);
+        .bind(6, s.now)
+        .bind(7, s.address);
     if (insert->step()) return {insert->integer(0), true, "queued"};
   }
   auto known = writer_.query(Sql::KnownRun);
   known->bind(1, s.board).bind(2, s.player).bind(3, s.replayHash);
   known->step();
   return {known->integer(0), false, known->text(1)};
+}
+
+Spending SqliteStorage::spending(const std::string& board, std::int64_t player,
+                                 const std::string& address) {
+  Reader db(*this);
+  auto q = (*db).query(Sql::Spending);
+  q->bind(1, board).bind(2, player).bind(3, address);
+  Spending s;
+  if (!q->step()) return s;
+  s.playerCpuMs = q->integer(0);
+  s.playerWaiting = q->integer(1);
+  s.playerBytes = q->integer(2);
+  s.addressCpuMs = q->integer(3);
+  s.addressWaiting = q->integer(4);
+  return s;
+}
+
+void SqliteStorage::charge(std::int64_t run, std::int64_t cpuMs) {
+  std::lock_guard lock(writeMutex_);
+  writer_.query(Sql::ChargeRun)->bind(1, cpuMs).bind(2, run).run();
 }
 
 std::optional<RunInfo> SqliteStorage::run(std::int64_t id) {

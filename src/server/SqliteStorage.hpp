@@ -26,10 +26,13 @@ class SqliteStorage final : public Storage {
 
   std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) override;
   std::optional<std::int64_t> playerByToken(const std::string& tokenHash) override;
-  void setName(std::int64_t player, const std::string& name) override;
+  bool setName(std::int64_t player, const std::string& name) override;
   int openBoard(const std::string& board, int rulesIfNew, std::int64_t now) override;
   std::optional<int> boardRules(const std::string& board) override;
   Submitted submit(const Submission& submission) override;
+  Spending spending(const std::string& board, std::int64_t player,
+                    const std::string& address) override;
+  void charge(std::int64_t run, std::int64_t cpuMs) override;
   std::optional<RunInfo> run(std::int64_t id) override;
   std::optional<std::string> verifiedReplay(std::int64_t id, bool* pruned) override;
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;

@@ -63,6 +63,16 @@ struct Submission {
   std::string replayHash;  // SHA-256 of the bytes, hex
   std::string replay;      // the replay file's bytes
   std::int64_t now = 0;    // Unix seconds
+  std::string address;     // the client's, for the address's fair turn and budget
+};
+
+// What a player and an address have cost on one board (one day) so far.
+struct Spending {
+  std::int64_t playerCpuMs = 0;    // verifier CPU spent on the player's runs
+  std::int64_t playerWaiting = 0;  // the player's runs not verified yet
+  std::int64_t playerBytes = 0;    // bytes of the player's replays still stored
+  std::int64_t addressCpuMs = 0;
+  std::int64_t addressWaiting = 0;
 };
 
 struct Submitted {
@@ -144,7 +154,9 @@ class Storage {
   // Players: the token is stored only as its hash.
   virtual std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) = 0;
   virtual std::optional<std::int64_t> playerByToken(const std::string& tokenHash) = 0;
-  virtual void setName(std::int64_t player, const std::string& name) = 0;
+  // False (and nothing changed) when another player has the name, in any
+  // letter case.
+  virtual bool setName(std::int64_t player, const std::string& name) = 0;
 
   // The board's rules version, recorded with rulesIfNew the first time the
   // board is named, and kept from then on.
@@ -180,13 +192,21 @@ class Storage {
   // Sends one such change; nothing where one node owns the database.
   virtual void announce(std::string_view /*channel*/, std::int64_t /*id*/) {}
 
+  // The player's and the address's costs on the board so far.
+  virtual Spending spending(const std::string& board, std::int64_t player,
+                            const std::string& address) = 0;
+  // Adds verifier CPU spent on a run (milliseconds) to its cost.
+  virtual void charge(std::int64_t run, std::int64_t cpuMs) = 0;
+
   // A run that met this many of the server's own faults is held: only a node
   // whose verifier has passed its check takes it again (claim's maxFaults).
   static constexpr int kHeldAfterFaults = 5;
 
-  // The queue. claim() takes the oldest run of a board whose rules are
-  // `rules` that is queued and past its retry time, or whose lease ran out,
-  // with fewer than maxFaults faults, and leases it to `worker` until
+  // The queue. claim() takes the run of a board whose rules are `rules`
+  // that is queued and past its retry time, or whose lease ran out, with
+  // fewer than maxFaults faults, whose turn comes first (a run's turn follows
+  // its player's and its address's waiting runs, so other players' runs take
+  // turns with them; ties to the oldest), and leases it to `worker` until
   // now + leaseSeconds. Taking a run whose lease ran out counts a fault
   // ("lease-lost") against it: its node died or stalled.
   virtual std::optional<Job> claim(const std::string& worker, int rules, std::int64_t now,

@@ -13,15 +13,24 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "INSERT INTO players(token_hash, created) VALUES($1, $2) RETURNING id",
     // PlayerByToken
     "SELECT id FROM players WHERE token_hash = $1",
-    // SetName
-    "UPDATE players SET name = $1 WHERE id = $2",
+    // SetName: nothing when another player has the name, in any case.
+    "UPDATE players SET name = $1 WHERE id = $2 AND NOT EXISTS ("
+    "SELECT 1 FROM players WHERE lower(name) = lower($1) AND id <> $2)",
     // InsertBoard
     "INSERT INTO boards(id, rules, opened) VALUES($1, $2, $3) ON CONFLICT (id) DO NOTHING",
     // BoardRules
     "SELECT rules FROM boards WHERE id = $1",
-    // InsertRun
-    "INSERT INTO runs(board, player, replay_hash, replay, claimed, status, submitted) "
-    "VALUES($1, $2, $3, $4, $5, 'queued', $6) "
+    // InsertRun: its turn in the claim order comes after every run its player
+    // or its address has waiting, and no earlier than the queue's head, so
+    // one flooder's runs take turns with everyone else's instead of all
+    // going first.
+    "INSERT INTO runs(board, player, replay_hash, replay, claimed, status, submitted, address, "
+    "turn) VALUES($1, $2, $3, $4, $5, 'queued', $6, $7, {greatest}("
+    "(SELECT COALESCE(MIN(turn), 0) FROM runs WHERE status IN ('queued', 'claimed')), "
+    "(SELECT COALESCE(MAX(turn) + 1, 0) FROM runs WHERE player = $2 AND "
+    "status IN ('queued', 'claimed')), "
+    "(SELECT COALESCE(MAX(turn) + 1, 0) FROM runs WHERE address = $7 AND "
+    "status IN ('queued', 'claimed')))) "
     "ON CONFLICT (board, player, replay_hash) DO NOTHING RETURNING id",
     // KnownRun
     "SELECT id, status FROM runs WHERE board = $1 AND player = $2 AND replay_hash = $3",
@@ -50,7 +59,7 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "SELECT r.id FROM runs r JOIN boards b ON b.id = r.board "
     "WHERE r.status IN ('queued', 'claimed') AND "
     "((r.status = 'queued' AND r.retry_at <= $3) OR (r.status = 'claimed' AND r.lease_until < $3)) "
-    "AND b.rules = $4 AND r.faults < $5 ORDER BY r.id LIMIT 1{pg: FOR UPDATE OF r SKIP LOCKED}) "
+    "AND b.rules = $4 AND r.faults < $5 ORDER BY r.turn, r.id LIMIT 1{pg: FOR UPDATE OF r SKIP LOCKED}) "
     "RETURNING id, board, claimed, replay, faults, crashes",
     // Renew
     "UPDATE runs SET lease_until = $1 WHERE id = $2 AND status = 'claimed' AND lease_owner = $3",
@@ -73,9 +82,10 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     // DecideVerified
     "UPDATE runs SET status = 'verified', score = $1, reason = NULL, course = $2, "
     "decided = $3, lease_owner = NULL, lease_until = NULL, attempts = attempts + 1 WHERE id = $4",
-    // DecideRejected
+    // DecideRejected: the verdict stays, the bytes go (an empty value).
     "UPDATE runs SET status = 'rejected', score = NULL, reason = $1, course = NULL, "
-    "decided = $2, lease_owner = NULL, lease_until = NULL, attempts = attempts + 1 WHERE id = $3",
+    "decided = $2, lease_owner = NULL, lease_until = NULL, attempts = attempts + 1, "
+    "replay = substr(replay, 1, 0) WHERE id = $3",
     // KeepBest: a worse (or equal and later) run never replaces a best.
     "INSERT INTO bests(board, player, run, score) VALUES($1, $2, $3, $4) "
     "ON CONFLICT (board, player) DO UPDATE SET run = excluded.run, score = excluded.score "
@@ -89,6 +99,16 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "SELECT id, name FROM players WHERE id = ANY($1::BIGINT[])",
     // Notify: sent at the transaction's commit, to every node listening.
     "SELECT pg_notify($1, $2)",
+    // ChargeRun: verifier CPU spent on the run, in milliseconds.
+    "UPDATE runs SET cpu_ms = cpu_ms + $1 WHERE id = $2",
+    // Spending: the player's CPU ms, waiting runs and stored bytes on the
+    // board, and the address's CPU ms and waiting runs there.
+    "SELECT COALESCE(SUM(CASE WHEN player = $2 THEN cpu_ms ELSE 0 END), 0), "
+    "COALESCE(SUM(CASE WHEN player = $2 AND status IN ('queued', 'claimed') THEN 1 ELSE 0 END), "
+    "0), COALESCE(SUM(CASE WHEN player = $2 THEN length(replay) ELSE 0 END), 0), "
+    "COALESCE(SUM(CASE WHEN address = $3 THEN cpu_ms ELSE 0 END), 0), "
+    "COALESCE(SUM(CASE WHEN address = $3 AND status IN ('queued', 'claimed') THEN 1 ELSE 0 END), "
+    "0) FROM runs WHERE board = $1 AND (player = $2 OR address = $3)",
     // CreateMigrations
     "CREATE TABLE IF NOT EXISTS schema_migrations(version INTEGER PRIMARY KEY, "
     "applied {int64} NOT NULL)",
@@ -110,14 +130,20 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "ORDER BY score DESC, run ASC LIMIT $4)",
     // InsertOrKnownRun: one round trip whether the bytes are new or known (a
     // conflict's row is in the statement's snapshot, the insert's is not).
+    // Its turn as InsertRun's.
     "WITH fresh AS (INSERT INTO runs(board, player, replay_hash, replay, claimed, status, "
-    "submitted) VALUES($1, $2, $3, $4, $5, 'queued', $6) "
+    "submitted, address, turn) VALUES($1, $2, $3, $4, $5, 'queued', $6, $7, {greatest}("
+    "(SELECT COALESCE(MIN(turn), 0) FROM runs WHERE status IN ('queued', 'claimed')), "
+    "(SELECT COALESCE(MAX(turn) + 1, 0) FROM runs WHERE player = $2 AND "
+    "status IN ('queued', 'claimed')), "
+    "(SELECT COALESCE(MAX(turn) + 1, 0) FROM runs WHERE address = $7 AND "
+    "status IN ('queued', 'claimed')))) "
     "ON CONFLICT (board, player, replay_hash) DO NOTHING RETURNING id, status) "
     "SELECT id, status, TRUE FROM fresh UNION ALL "
     "SELECT id, status, FALSE FROM runs WHERE board = $1 AND player = $2 AND replay_hash = $3",
 };
 
-constexpr std::array<std::string_view, 2> kMigrations = {
+constexpr std::array<std::string_view, 3> kMigrations = {
     R"sql(
 CREATE TABLE players(
   id {id},
@@ -171,6 +197,22 @@ UPDATE runs SET status = 'queued', reason = NULL, decided = NULL, attempts = 0
   WHERE status = 'rejected' AND reason IN ('the server could not verify this run',
                                            'the replay could not be played');
 )sql",
+    // 3: the abuse limits' bookkeeping. A name is one player's, whatever its
+    // case (a later holder of a name taken before loses it, and is shown as
+    // "Player N" until they choose again); a run keeps the address it came
+    // from, its turn in the claim order and the verifier CPU it cost.
+    R"sql(
+UPDATE players SET name = '' WHERE name <> '' AND id NOT IN (
+  SELECT MIN(id) FROM players WHERE name <> '' GROUP BY lower(name));
+CREATE UNIQUE INDEX players_name ON players(lower(name)) WHERE name <> '';
+ALTER TABLE runs ADD COLUMN address TEXT NOT NULL DEFAULT '';
+ALTER TABLE runs ADD COLUMN turn {int64} NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN cpu_ms {int64} NOT NULL DEFAULT 0;
+CREATE INDEX runs_turn ON runs(turn, id) WHERE status IN ('queued', 'claimed');
+CREATE INDEX runs_player_turn ON runs(player, turn) WHERE status IN ('queued', 'claimed');
+CREATE INDEX runs_address_turn ON runs(address, turn) WHERE status IN ('queued', 'claimed');
+CREATE INDEX runs_board_address ON runs(board, address);
+)sql",
 };
 
 }  // namespace
@@ -194,6 +236,8 @@ std::string StorageSql::render(std::string_view source, Dialect dialect) {
         out += pg ? "BIGINT" : "INTEGER";
       else if (mark == "bytes")
         out += pg ? "BYTEA" : "BLOB";
+      else if (mark == "greatest")
+        out += pg ? "GREATEST" : "MAX";
       else if (mark.starts_with("pg:"))
         out += pg ? mark.substr(3) : std::string_view();
       else if (mark.starts_with("sqlite:"))

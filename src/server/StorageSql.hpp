@@ -14,6 +14,7 @@ namespace server {
 //   {int64}  INTEGER / BIGINT
 //   {bytes}  BLOB / BYTEA
 //   {pg:...} text only PostgreSQL runs (row locks: SQLite has one writer)
+//   {greatest} the largest of its arguments: MAX / GREATEST
 //   {sqlite:...} text only SQLite runs
 // SQLite gets ?1, ?2, ... for $1, $2, ..., so a parameter may be used twice.
 class StorageSql {
@@ -25,10 +26,10 @@ class StorageSql {
   enum Id : int {
     InsertPlayer,    // (token_hash, created) -> id
     PlayerByToken,   // (token_hash) -> id
-    SetName,         // (name, player)
+    SetName,         // (name, player); no change when the name is another's
     InsertBoard,     // (id, rules, opened); nothing when the board exists
     BoardRules,      // (board) -> rules
-    InsertRun,       // (board, player, hash, replay, claimed, now) -> id; nothing when known
+    InsertRun,       // (board, player, hash, replay, claimed, now, address) -> id; none when known
     KnownRun,        // (board, player, hash) -> id, status
     RunById,         // (id) -> board, player, claimed, status, score, reason
     VerifiedReplay,  // (id) -> replay, pruned
@@ -51,6 +52,8 @@ class StorageSql {
     PlayerName,        // (player) -> name
     PlayerNames,       // PostgreSQL: ('{id,id,...}') -> id, name
     Notify,            // PostgreSQL: (channel, payload)
+    ChargeRun,         // (cpu ms, id)
+    Spending,  // (board, player, address) -> player ms, waiting, bytes; address ms, waiting
     CreateMigrations,  // ()
     MigrationDone,     // (version) -> a row when applied
     MarkMigration,     // (version, now)

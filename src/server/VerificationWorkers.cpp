@@ -119,6 +119,13 @@ bool VerificationWorkers::verify(const Job& job, const std::string& worker) {
   switch (outcome.kind) {
     case VerifierOutcome::Kind::Verified:
     case VerifierOutcome::Kind::Rejected: {
+      // What a replay cost is its player's and its address's, whatever the
+      // verdict; the server's own failures cost them nothing.
+      try {
+        if (outcome.cpuMs > 0) storage_.charge(job.run, outcome.cpuMs);
+      } catch (const std::exception& e) {
+        log_.line(run + "its cost not charged (" + e.what() + ")");
+      }
       Verdict verdict;
       verdict.run = job.run;
       verdict.verified = outcome.kind == VerifierOutcome::Kind::Verified;

@@ -27,6 +27,7 @@ struct VerifierOutcome {
   // What the verifier's sandbox lacked (namespaces the kernel refused), for
   // the log; empty when it had everything.
   std::string sandbox;
+  std::int64_t cpuMs = 0;  // what the child spent, also when a limit stopped it
 
   // The failure's name in the log and the API ("verifier-crashed"); empty
   // for a verdict.

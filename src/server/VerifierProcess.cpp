@@ -20,11 +20,11 @@ constexpr int kExitRejected = 3;
 constexpr int kExitNoSandbox = 4;
 
 VerifierOutcome rejected(std::string reason) {
-  return {VerifierOutcome::Kind::Rejected, 0, {}, std::move(reason), {}};
+  return {VerifierOutcome::Kind::Rejected, 0, {}, std::move(reason), {}, 0};
 }
 
 VerifierOutcome failed(VerifierOutcome::Kind kind, std::string why) {
-  return {kind, 0, {}, std::move(why), {}};
+  return {kind, 0, {}, std::move(why), {}, 0};
 }
 
 VerifierOutcome unavailable(std::string why) {
@@ -71,6 +71,7 @@ VerifierOutcome VerifierProcess::verify(const std::string& board, std::int64_t c
   }
   VerifierOutcome outcome = judge(exit, claimed);
   outcome.sandbox = sandboxNote(exit.output);
+  outcome.cpuMs = exit.cpuMs;
   return outcome;
 }
 
@@ -101,7 +102,7 @@ VerifierOutcome VerifierProcess::judge(const ChildProcess::Exit& exit, std::int6
     if (score != claimed)
       return rejected("score " + std::to_string(claimed) + " claimed, " + std::to_string(score) +
                       " played");
-    return {VerifierOutcome::Kind::Verified, score, line["course"].get<std::string>(), {}, {}};
+    return {VerifierOutcome::Kind::Verified, score, line["course"].get<std::string>(), {}, {}, 0};
   }
   if (code == kExitRejected) {
     if (line.is_object() && line.contains("reason") && line["reason"].is_string())

@@ -150,6 +150,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
 
   server::ApiLimits limits;
   limits.enabled = options.rateLimits;
+  limits.playerCpuMsPerDay = std::int64_t{options.playerCpu} * 1000;
+  limits.addressCpuMsPerDay = std::int64_t{options.addressCpu} * 1000;
   server::StoragePools pools(options.readers, options.writers);
   server::Router router(
       {*storage, indexes, pools, waiters, log}, limits, game::kRulesVersion,

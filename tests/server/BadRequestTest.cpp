@@ -344,6 +344,27 @@ TEST(RateLimits, OnlyATrustedProxyNamesTheClient) {
   }
 }
 
+// A name is one player's, whatever its letters' case: another player gets
+// 409 "that name is taken", its holder may change its case.
+TEST_F(BadRequests, ANameIsOnePlayersWhateverItsCase) {
+  const PlayerLogin me = api->newPlayer();
+  const PlayerLogin other = api->newPlayer();
+  const auto rename = [&](const PlayerLogin& p, const std::string& name) {
+    return api->http().request(http::verb::put, "/api/v1/players/" + std::to_string(p.id) + "/name",
+                               "{\"name\": \"" + name + "\"}",
+                               {{"Authorization", "Bearer " + p.token}});
+  };
+  EXPECT_EQ(rename(me, "Ann").status, 200);
+  for (const char* taken : {"Ann", "ANN", "aNn"}) {
+    const auto a = rename(other, taken);
+    EXPECT_EQ(a.status, 409) << taken << ": " << a.body;
+    EXPECT_NE(a.body.find("that name is taken"), std::string::npos) << a.body;
+    EXPECT_EQ(a.header("Cache-Control"), "no-store");
+  }
+  EXPECT_EQ(rename(me, "ann").status, 200);
+  EXPECT_EQ(rename(other, "Ann B").status, 200);
+}
+
 // A client that sends a byte a second holds no thread: with two HTTP threads
 // and three such clients, other requests are answered at once, and each slow
 // connection is closed when its request's deadline (10 s) passes.

@@ -41,7 +41,7 @@ class StorageContract : public ::testing::TestWithParam<Backend> {
   // A run of its own bytes; claimed is the score.
   std::int64_t submit(std::int64_t who, std::int64_t claimed, std::int64_t now = 0) {
     const std::string bytes = "replay-" + std::to_string(++runs_);
-    return db().submit({kBoard, who, claimed, "h" + bytes, bytes, now}).run;
+    return db().submit({kBoard, who, claimed, "h" + bytes, bytes, now, ""}).run;
   }
   std::optional<Job> claim(const std::string& worker, std::int64_t now,
                            int maxFaults = Storage::kHeldAfterFaults) {
@@ -177,7 +177,7 @@ TEST_P(StorageContract, ARunTheServerFailedFiveTimesIsHeldForAWorkingVerifier) {
 // never ranked.
 TEST_P(StorageContract, TheSameBytesAreOneRunAndACopyIsNeverRanked) {
   const auto a = player();
-  const Submission s{kBoard, a, 40, "hash-a", "bytes-a", 0};
+  const Submission s{kBoard, a, 40, "hash-a", "bytes-a", 0, ""};
   const auto first = db().submit(s);
   EXPECT_TRUE(first.fresh);
   const auto again = db().submit(s);
@@ -304,7 +304,7 @@ TEST_P(StorageContract, SubmissionsAtOnceShareCommitsAndTheSameBytesAreOneRun) {
       // Threads t and t + 4 send the same bytes.
       for (int i = 0; i < 10; ++i) {
         const std::string bytes = "b" + std::to_string(t % 4) + "-" + std::to_string(i);
-        out.push_back(db().submit({kBoard, who, i, "h" + bytes, bytes, 0}));
+        out.push_back(db().submit({kBoard, who, i, "h" + bytes, bytes, 0, ""}));
       }
       return out;
     }));
@@ -323,7 +323,7 @@ TEST_P(StorageContract, SubmissionsAtOnceShareCommitsAndTheSameBytesAreOneRun) {
 TEST_P(StorageContract, AWorkerTakesOnlyRunsOfItsRules) {
   db().openBoard("daily-2026-03-02", kRules + 1, 0);
   const auto who = player();
-  db().submit({"daily-2026-03-02", who, 5, "hx", "x", 0});
+  db().submit({"daily-2026-03-02", who, 5, "hx", "x", 0, ""});
   EXPECT_FALSE(claim("w", 10));
   EXPECT_TRUE(db().claim("w", kRules + 1, 10, kLease, Storage::kHeldAfterFaults));
 }

@@ -100,7 +100,7 @@ TEST_P(UpkeepTest, SchemaVersionsAreMigratedOnlyWhenAskedAndANewerOneStopsNewWor
   sql("INSERT INTO schema_migrations VALUES(" + std::to_string(known + 1) + ", 0)");
   EXPECT_TRUE(storage->readSchema());
   EXPECT_TRUE(storage->newerSchema());
-  EXPECT_THROW(storage->submit({"daily-2026-03-01", 1, 5, "h2", "r2", 0}), StorageUnavailable);
+  EXPECT_THROW(storage->submit({"daily-2026-03-01", 1, 5, "h2", "r2", 0, ""}), StorageUnavailable);
   storage.reset();
   EXPECT_EQ(error([&] { open(true); }),
             "the database's schema is version " + std::to_string(known + 1) +
@@ -121,7 +121,7 @@ TEST_P(UpkeepTest, ReplaysOutsideTheTopGoOnceTheBoardHasBeenClosedLongEnough) {
     const auto who = storage->createPlayer("p" + std::to_string(i), 0);
     runs.push_back(
         storage
-            ->submit({board, who, 100 - i, "h" + std::to_string(i), "bytes" + std::to_string(i), 0})
+            ->submit({board, who, 100 - i, "h" + std::to_string(i), "bytes" + std::to_string(i), 0, ""})
             .run);
     const auto job = storage->claim("w", 7, 10, 6);
     ASSERT_TRUE(job);
@@ -133,7 +133,7 @@ TEST_P(UpkeepTest, ReplaysOutsideTheTopGoOnceTheBoardHasBeenClosedLongEnough) {
     v.reason = v.verified ? "" : "a reason";
     EXPECT_EQ(storage->finish(v, "w", 11, nullptr), Finish::Recorded);
   }
-  const auto waiting = storage->submit({board, storage->createPlayer("q", 0), 1, "hq", "bq", 0});
+  const auto waiting = storage->submit({board, storage->createPlayer("q", 0), 1, "hq", "bq", 0, ""});
   ServerLog log;
   StorageUpkeep upkeep(*storage, log, {.keepDays = 30, .kept = 2});
   const std::int64_t due = day.closes() + 30 * 86400;

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "replay/ReplayCodec.hpp"
+#include "daily/DailyChallenge.hpp"
+#include "server/SqliteStorage.hpp"
+#include "server/VerifierCheck.hpp"
+#include "support/ServerHarness.hpp"
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+namespace http = boost::beast::http;
+
+// Requests as from a client at `address`, behind the proxy the server trusts.
+HttpAnswer submitFrom(const Api& api, const std::string& address, const PlayerLogin& p,
+                      const std::string& bytes) {
+  return api.http().post("/api/v1/boards/" + game::DailyChallenge::today().board() + "/runs", bytes,
+                         {{"Authorization", "Bearer " + p.token},
+                          {"X-Claimed-Score", "1"},
+                          {"X-Forwarded-For", address}});
+}
+
+// Lines "run N board ..." of the log from `from` on, as the run ids in the
+// order their verdicts were stored.
+std::vector<long long> verdictOrder(const std::string& log, std::size_t from) {
+  std::vector<long long> ids;
+  std::istringstream lines(log.substr(from));
+  for (std::string line; std::getline(lines, line);) {
+    const auto at = line.find(" run ");
+    if (at == std::string::npos || line.find(" board ", at) == std::string::npos ||
+        !std::isdigit(static_cast<unsigned char>(line[at + 5])))
+      continue;
+    ids.push_back(std::stoll(line.substr(at + 5)));
+  }
+  return ids;
+}
+
+// One address floods the queue with runs from one player; a run of another
+// player, from another address, sent after the flood is verified after at
+// most as many of the flood's runs as there are workers and one more (those
+// being verified and the one whose turn it shares), not after all of them.
+// Counted in the order verdicts are stored, not timed.
+TEST(Fairness, AFloodWaitsBehindEveryoneElse) {
+  ServerTempDir dir;
+  ServerProcess server(SHAPEFALL_SERVER_BINARY,
+                       {"--port", "0", "--data", (dir.path() / "data").string(), "--threads", "2",
+                        "--workers", "1", "--no-rate-limits", "--trust-proxy", "127.0.0.1"},
+                       dir.path() / "server.log");
+  Api api(server.port());
+  const PlayerLogin flooder = api.newPlayer();
+  const PlayerLogin honest = api.newPlayer();
+  std::vector<long long> flood;
+  for (int i = 0; i < 20; ++i) {
+    const auto a = submitFrom(api, "10.0.0.1", flooder, "not a replay " + std::to_string(i));
+    ASSERT_EQ(a.status, 202) << a.body;
+    flood.push_back(a.json()["run"].get<long long>());
+  }
+  const std::size_t logAt = server.log().size();
+  const auto sent = submitFrom(api, "10.0.0.2", honest, "a run of my own");
+  ASSERT_EQ(sent.status, 202) << sent.body;
+  const long long mine = sent.json()["run"].get<long long>();
+  EXPECT_EQ(api.await(mine)["status"], "rejected");
+  for (const long long id : flood) api.await(id);
+
+  const std::vector<long long> order = verdictOrder(server.log(), logAt);
+  const auto at = std::find(order.begin(), order.end(), mine);
+  ASSERT_NE(at, order.end()) << server.log();
+  const auto before = at - order.begin();
+  EXPECT_LE(before, 2) << "the run waited behind " << before << " of the flood's runs";
+  EXPECT_GE(order.size(), 10u);
+
+  // What the verifier spent is charged to the flooder, and the rejected
+  // runs keep their verdicts but not their bytes.
+  server.stop();
+  server::SqliteStorage storage(dir.path() / "data" / "shapefall.db", 1);
+  const server::Spending spent =
+      storage.spending(game::DailyChallenge::today().board(), flooder.id, "10.0.0.1");
+  EXPECT_GT(spent.playerCpuMs, 0) << "the verifier's CPU was not charged";
+  EXPECT_EQ(spent.addressCpuMs, spent.playerCpuMs);
+  EXPECT_EQ(spent.playerWaiting, 0);
+  EXPECT_EQ(spent.playerBytes, 0);
+  EXPECT_EQ(storage.run(flood.front())->status, "rejected");
+  EXPECT_TRUE(storage.run(flood.front())->reason.has_value());
+}
+
+// A waiting run counts as the costliest may cost (3 s) until it has cost
+// what it cost; past the address's or the player's daily budget a run is
+// refused at once, with the reason and a Retry-After, before it is stored.
+// One worker is kept busy by a slow run meanwhile, so the count is exact.
+TEST(Budgets, PastTheCpuBudgetARunIsRefusedWithAReason) {
+  ServerTempDir dir;
+  ServerProcess server(
+      SHAPEFALL_SERVER_BINARY,
+      {"--port", "0", "--data", (dir.path() / "data").string(), "--threads", "2", "--workers", "1",
+       "--trust-proxy", "127.0.0.1", "--player-cpu", "7", "--address-cpu", "13"},
+      dir.path() / "server.log");
+  Api api(server.port());
+  std::string error;
+  const auto known =
+      server::VerifierCheck::load(fs::path(SHAPEFALL_VERIFY_BINARY).parent_path(), error);
+  ASSERT_TRUE(known) << error;
+  const auto start = replay::ReplayCodec::decode(known->replay, error);
+  ASSERT_TRUE(start) << error;
+  replay::ReplayCodec::FrameEncoder frames;
+  replay::ReplayFrame idle;
+  idle.dt = 0.001f;
+  for (int i = 0; i < 400'000; ++i) frames.add(idle);
+  const PlayerLogin slow = api.newPlayer();
+  ASSERT_EQ(submitFrom(api, "10.0.0.7", slow, replay::ReplayCodec::encode(*start, frames)).status,
+            202);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  const PlayerLogin a = api.newPlayer();
+  const PlayerLogin b = api.newPlayer();
+  const auto flood = [&](const std::string& address, const PlayerLogin& p, const std::string& tag,
+                         int& accepted) {
+    HttpAnswer last;
+    for (accepted = 0; accepted < 10; ++accepted) {
+      last = submitFrom(api, address, p, tag + std::to_string(accepted));
+      if (last.status != 202) break;
+    }
+    return last;
+  };
+  int accepted = 0;
+  // a: 3 s, 6 s; a third would make 9 of the player's 7.
+  const HttpAnswer player = flood("10.0.0.1", a, "garbage of a ", accepted);
+  EXPECT_EQ(accepted, 2);
+  EXPECT_EQ(player.status, 429) << player.body;
+  EXPECT_NE(player.body.find("this player's verification time"), std::string::npos) << player.body;
+  EXPECT_FALSE(player.header("Retry-After").empty());
+  // b, from a's address: 9 s, 12 s of the address's 13; a third would be 15.
+  const HttpAnswer address = flood("10.0.0.1", b, "garbage of b ", accepted);
+  EXPECT_EQ(accepted, 2);
+  EXPECT_EQ(address.status, 429) << address.body;
+  EXPECT_NE(address.body.find("this address's verification time"), std::string::npos)
+      << address.body;
+  // Another address has budget of its own.
+  EXPECT_EQ(submitFrom(api, "10.0.0.9", api.newPlayer(), "garbage from elsewhere").status, 202);
+}
+
+}  // namespace
