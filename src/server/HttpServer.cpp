@@ -110,6 +110,8 @@ void HttpServer::drain(std::chrono::milliseconds grace, std::function<void()> fi
     }
     acceptor_.close(ignored);
     acceptRetry_.cancel();
+    // The connections just taken have a quiet moment's time to be read.
+    traffic_.lastRead = std::chrono::steady_clock::now().time_since_epoch().count();
     if (first) first();
     drainUntil_ = std::chrono::steady_clock::now() + grace;
     checkDrained();
