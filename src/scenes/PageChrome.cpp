@@ -1,5 +1,7 @@
 #include "scenes/PageChrome.hpp"
 
+#include <algorithm>
+
 #include "display/CoinAmount.hpp"
 #include "display/CoverFade.hpp"
 #include "display/ForceCameraRatio.hpp"
@@ -115,7 +117,8 @@ GameObject& PageChrome::label(Engine& e, const LabelDef& def) {
   widget(o, def.rect, def.order);
   auto& l = o.addComponent<platform::Label>();
   l.text = def.text;
-  l.size = def.capHeight;
+  // Never below the readable minimum, whatever a caller asks for.
+  l.size = std::max(def.capHeight, kSmallestCaption);
   l.color = def.color;
   l.align = def.align;
   l.minSize = kSmallestCaption;
@@ -161,7 +164,7 @@ GameObject& PageChrome::worldText(Engine& e, const WorldTextDef& def) {
   o.setPosition({def.center.x, def.center.y, 0.0f});
   auto& t = o.addComponent<platform::TextMesh>();
   t.text = def.text;
-  t.height = def.capHeight;
+  t.height = std::max(def.capHeight, kSmallestCaption);
   // The page camera's unit is a canvas pixel: the captions' floor holds.
   t.minHeight = kSmallestCaption;
   t.color = def.color;

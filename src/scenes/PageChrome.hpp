@@ -76,7 +76,7 @@ class PageChrome {
     platform::GameObject* parent = nullptr;
     platform::Rect rect;
     std::string text;
-    float capHeight = 0.0f;  // canvas pixels
+    float capHeight = 0.0f;  // canvas pixels, at least kSmallestCaption
     platform::Color color;
     platform::Label::Align align = platform::Label::Align::Center;
     int order = 0;
