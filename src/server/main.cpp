@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <boost/asio/signal_set.hpp>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -191,6 +192,10 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
     }
   });
   http.run();
+  // A second signal while the workers hand back their claims would cut that
+  // short (the signal set goes before them): the rest of the way is quick.
+  std::signal(SIGTERM, SIG_IGN);
+  std::signal(SIGINT, SIG_IGN);
   pools.join();
   log.line("stopped");
   return 0;
