@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <future>
 #include <thread>
@@ -151,7 +152,14 @@ TEST(Serving, WaitersAreCappedAndSigtermAnswersEveryoneAndExitsZero) {
     const std::string answer = p->receiveAll(std::chrono::seconds(8));
     EXPECT_EQ(answer.rfind("HTTP/1.1 201", 0), 0u) << answer;
   }
-  EXPECT_EQ(server->stop(), 0) << server->log();
+  // It exits by itself, with 0 (a loaded machine may take a while to
+  // hand back and close; the harness' own stop would signal it again).
+  int status = -1;
+  const auto exiting = Clock::now();
+  while (::waitpid(server->pid(), &status, WNOHANG) == 0 && secondsSince(exiting) < 60)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(WIFEXITED(status)) << server->log();
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << server->log();
   EXPECT_NE(server->log().find("stopping"), std::string::npos);
 }
 
