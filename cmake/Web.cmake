@@ -59,7 +59,8 @@ add_executable(shapefall_web_tests
   tests/platform/web/BitCastTest.cpp
   tests/platform/core/RandomTest.cpp
   tests/platform/core/SimMathTest.cpp
-  tests/platform/core/RoutineTest.cpp)
+  tests/platform/core/RoutineTest.cpp
+  tests/app/RewardReplayTest.cpp)
 target_include_directories(shapefall_web_tests PRIVATE tests)
 target_link_libraries(shapefall_web_tests PRIVATE app GTest::gtest GTest::gtest_main)
 target_link_options(shapefall_web_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1

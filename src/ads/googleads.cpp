@@ -31,6 +31,8 @@ googleads::googleads(const googleads& other)
 googleads::~googleads() { rewardedAd.reset(); }
 
 void googleads::start() {
+  // A free revive needs no video: none is asked for.
+  if (gameState().GameManager.freeRevive) return;
   platform::AdsClient& client = engine().ads();
   client.initialize(&googleads::onInitComplete);
   client.initialize(settings.applicationId);
@@ -51,15 +53,38 @@ void googleads::update() {
 
 void googleads::Display_Video() {
   platform::Log::info("displaying video");
-  if (rewardedAd && rewardedAd->isLoaded()) rewardedAd->show();
+  if (!rewardedAd || !rewardedAd->isLoaded()) return;
+  offered_ = rewardedAd->reward();
+  rewardedAd->show();
 }
 
-bool googleads::videoReady() const { return rewardedAd && rewardedAd->isLoaded(); }
+void googleads::pressRevive() {
+  if (!gameState().GameManager.freeRevive) {
+    Display_Video();
+    return;
+  }
+  platform::Log::info("free revive");
+  reviveRun();
+}
+
+bool googleads::videoReady() const {
+  return gameState().GameManager.freeRevive || (rewardedAd && rewardedAd->isLoaded());
+}
+
+bool googleads::offers(const platform::AdReward& reward) const {
+  if (!offered_ || !revive || gameState().GameManager.playedVideoAD) return false;
+  if (!revive->gameObject().activeInHierarchy()) return false;
+  return reward.type == offered_->type && reward.amount == offered_->amount;
+}
 
 void googleads::HandleUserEarnedReward(const void*, const platform::AdReward& reward) {
   platform::Log::info("eeeeeeeeeeeeeeeeeeeeeeeeeeeee");
   platform::Log::info("HandleRewardedAdRewarded event received for " + decimal(reward.amount) +
                       " " + reward.type);
+  reviveRun();
+}
+
+void googleads::reviveRun() {
   ReviveScreen* screen = revive ? revive->gameObject().getComponent<ReviveScreen>() : nullptr;
   if (!screen) {
     platform::Log::error("googleads: no revive panel set; the reward revives nothing");

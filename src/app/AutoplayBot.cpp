@@ -17,7 +17,19 @@
 
 namespace app {
 
-AutoplayBot::AutoplayBot(platform::Engine& engine, Mode mode) : engine_(engine), mode_(mode) {
+AutoplayBot::AutoplayBot(platform::Engine& engine, Mode mode, std::optional<std::uint64_t> seed)
+    : engine_(engine), mode_(mode) {
+  if (seed) {
+    random_.emplace(*seed);
+    constexpr float kTurn = 6.2831853f;
+    style_.sweep = 0.25f + 0.5f * draw();
+    style_.sweepRate = 0.4f + 0.6f * draw();
+    style_.sweepPhase = kTurn * draw();
+    style_.idlePhase = kTurn * draw();
+    style_.defendBelowY = -1.2f + 1.4f * draw();
+    style_.wander = 0.3f * draw();
+    style_.takeFreeRevive = draw() < 0.5f;
+  }
   engine_.setDestroyObserver([this](const platform::GameObject& o) {
     if (auto* s = o.getComponent<game::Shape>(); s && s->destroyed()) ++destroyed_;
   });
@@ -36,14 +48,16 @@ AutoplayBot::~AutoplayBot() {
   engine_.audio().setPlayObserver({});
 }
 
+float AutoplayBot::draw() {
+  // The top 24 bits: exact in a float, the same on every build.
+  return static_cast<float>((*random_)() >> 40) / 16777216.0f;
+}
+
 namespace {
 
-constexpr float kDefendBelowY = -0.5f;  // world units
-constexpr float kSweep = 0.5f;          // world units either side of the target
-// A slow sweep (radians per second) lets a stream of balls work one side of
-// a shape before the other: over twelve seeds runs lasted 40 % longer than
-// with a quick one (2.3).
-constexpr float kSweepRate = 0.7f;
+// The fixed policy's sweep (Style's defaults): a slow sweep (0.7 radians per
+// second) lets a stream of balls work one side of a shape before the other:
+// over twelve seeds runs lasted 40 % longer than with a quick one (2.3).
 
 bool isPrize(const std::string& tag) {
   return tag == "powerball" || tag == "freeze" || tag == "speed" || tag == "circle";
@@ -63,7 +77,11 @@ void AutoplayBot::beforeFrame() {
   // the same run however long a video would take.
   if (const platform::GameObject* revive = engine_.find("reviveCanvas/revivePanel");
       revive && revive->activeInHierarchy()) {
-    fingerAt_ = engine_.canvas().canvasToWindow({270.0f, 820.0f});
+    // A free revive (a daily run's) costs nothing: a seeded bot may take it
+    // with a tap on the button.
+    const bool take = style_.takeFreeRevive && game::gameState().GameManager.freeRevive;
+    fingerAt_ = engine_.canvas().canvasToWindow(take ? platform::Vec2{270.0f, 480.0f}
+                                                     : platform::Vec2{270.0f, 820.0f});
     engine_.input().fingerDown(0, fingerAt_);
     fingerDown_ = true;
     return;
@@ -89,13 +107,22 @@ void AutoplayBot::beforeFrame() {
   if (!camera) return;
   // A slow sweep around the target spreads the balls over the field.
   const float t = static_cast<float>(frame_) / 60.0f;
-  platform::Vec3 aim{platform::SimMath::sin(t * 0.9f) * 2.0f, 1.5f, 0.0f};
+  platform::Vec3 aim{platform::SimMath::sin(t * 0.9f + style_.idlePhase) * 2.0f, 1.5f, 0.0f};
   // Prizes (power-ups, ball holders) are worth chasing until a shape comes
   // close to the danger line; then the bot defends.
-  const game::Shape* target = prize && lowestY > kDefendBelowY ? prize : lowest;
+  const game::Shape* target = prize && lowestY > style_.defendBelowY ? prize : lowest;
   if (target) {
     const platform::Vec3 p = target->gameObject().position();
-    aim = {p.x + platform::SimMath::sin(t * kSweepRate) * kSweep, p.y, 0.0f};
+    aim = {p.x + platform::SimMath::sin(t * style_.sweepRate + style_.sweepPhase) * style_.sweep,
+           p.y, 0.0f};
+  }
+  if (random_ && style_.wander > 0.0f) {
+    // A slow drift toward a point that moves on every second or so.
+    if (frame_ % 60 == 0)
+      wanderTo_ = {(draw() * 2.0f - 1.0f) * style_.wander, (draw() * 2.0f - 1.0f) * style_.wander};
+    wanderAt_ = wanderAt_ + (wanderTo_ - wanderAt_) * 0.05f;
+    aim.x += wanderAt_.x;
+    aim.y += wanderAt_.y;
   }
   engine_.input().mouseMove(camera->worldToScreen(aim));
   ++frame_;

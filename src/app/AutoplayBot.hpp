@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,12 +22,19 @@ namespace app {
 // panel's button, and stops at the game-over panel: the run has ended. It
 // counts the shapes that die from hits and the power-up states that start and
 // end.
+//
+// With a seed of its own (--bot-seed) the bot is one of many players: its
+// sweep's rate, width and phase, how low a shape must come before it stops
+// chasing prizes, a slow wander of its aim and whether it takes a free revive
+// all come from that seed (never from the game's random generator, so the
+// run's shapes are the board's). Without one it plays its one fixed policy.
 class AutoplayBot {
  public:
   // Play: aims and dismisses panels. Watch: moves nothing, only counts (for
   // the report of a replayed run).
   enum class Mode { Play, Watch };
-  explicit AutoplayBot(platform::Engine& engine, Mode mode = Mode::Play);
+  explicit AutoplayBot(platform::Engine& engine, Mode mode = Mode::Play,
+                       std::optional<std::uint64_t> seed = std::nullopt);
   ~AutoplayBot();
   AutoplayBot(const AutoplayBot&) = delete;
   AutoplayBot& operator=(const AutoplayBot&) = delete;
@@ -51,8 +61,25 @@ class AutoplayBot {
   }
 
  private:
+  // What the seed varies; the defaults are the fixed policy.
+  struct Style {
+    float sweep = 0.5f;       // world units either side of the target
+    float sweepRate = 0.7f;   // radians per second
+    float sweepPhase = 0.0f;  // radians
+    float idlePhase = 0.0f;   // radians, of the sweep with no target
+    float defendBelowY = -0.5f;
+    float wander = 0.0f;  // world units: the aim's slow drift, at most
+    bool takeFreeRevive = false;
+  };
+  // The next number of the bot's own generator, in [0, 1).
+  float draw();
+
   platform::Engine& engine_;
   Mode mode_;
+  std::optional<std::mt19937_64> random_;
+  Style style_;
+  platform::Vec2 wanderAt_;  // world units, the drift now
+  platform::Vec2 wanderTo_;  // and where it is heading
   int destroyed_ = 0;
   bool ended_ = false;
   long frame_ = 0;

@@ -48,7 +48,7 @@ bool parseFrameTimes(std::string_view text, std::vector<float>& out) {
 
 const char* CommandLine::usage() {
   return "usage: shapefall [--headless | --screenshot FILE.png] [--frames N] [--dt S[,S...]]\n"
-         "                 [--scene K] [--seed N] [--data-dir DIR] [--autoplay]\n"
+         "                 [--scene K] [--seed N] [--data-dir DIR] [--autoplay [--bot-seed N]]\n"
          "                 [--tap X,Y@FRAME ...] [--print-state] [--log FILE|-] [--ads none|demo]\n"
          "                 [--stats] [--font FILE] [--record FILE] [--replay FILE]\n"
          "                 [--speed 1|2|3] [--daily [YYYY-MM-DD]]\n"
@@ -106,6 +106,11 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       unsigned long long s = 0;
       if (!parseNumber(v, s)) return bad(v);
       cl.seed = s;
+    } else if (flag == "--bot-seed") {
+      if (!value(v)) return std::nullopt;
+      unsigned long long s = 0;
+      if (!parseNumber(v, s)) return bad(v);
+      cl.botSeed = s;
     } else if (flag == "--data-dir") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) return bad(v);
@@ -160,6 +165,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
       error = "unknown flag: " + std::string(flag);
       return std::nullopt;
     }
+  }
+  if (cl.botSeed && !cl.autoplay) {
+    error = "--bot-seed seeds the bot: it needs --autoplay";
+    return std::nullopt;
   }
   if (!cl.replay.empty()) {
     // The replay brings its own seed, profile and input.

@@ -24,6 +24,9 @@ struct CommandLine {
   bool printState = false;
   std::string logFile;
   bool autoplay = false;
+  // --bot-seed N: the bot's own seed for its aim noise and choices (none:
+  // the bot's one fixed policy); needs --autoplay. The game's seed is apart.
+  std::optional<unsigned long long> botSeed;
   std::vector<replay::ScriptedTap> taps;
   std::string screenshot;
   std::string ads = "demo";

@@ -80,7 +80,8 @@ bool FrameDriver::start() {
     engine_.loadSceneNow(game::menus::kStartMenu);
   }
   engine_.time().setFramesPerDraw(options_.speed);
-  if (options_.autoplay) bot_ = std::make_unique<AutoplayBot>(engine_);
+  if (options_.autoplay)
+    bot_ = std::make_unique<AutoplayBot>(engine_, AutoplayBot::Mode::Play, options_.botSeed);
   if (host_) host_->frameSeconds();  // starts the clock
   return true;
 }
@@ -164,6 +165,13 @@ bool FrameDriver::step() {
 }
 
 void FrameDriver::replayOver() {
+  if (!session_.refusedReason().empty() && !replayInvalid_) {
+    replayInvalid_ = true;
+    if (hooks_.replayRefused)
+      hooks_.replayRefused(session_.refusedReason());
+    else
+      err_ << "shapefall: this replay is not valid: " << session_.refusedReason() << '\n';
+  }
   if (!host_) {
     replayDone_ = true;
     return;

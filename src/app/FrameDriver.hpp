@@ -76,6 +76,10 @@ class FrameDriver {
   long gameFrames() const { return gameFrames_; }
   long drawnFrames() const { return drawnFrames_; }
   bool closed() const { return closed_; }
+  // A replay stopped before its end because it holds an input the game could
+  // not have been given (RunSession::refusedReason); told once on err, or
+  // through replayRefused.
+  bool replayInvalid() const { return replayInvalid_; }
   // The viewer's frames per draw while a replay plays, 1..3.
   int viewerSpeed() const { return viewerSpeed_; }
   const FrameStats& stats() const { return stats_; }
@@ -118,6 +122,7 @@ class FrameDriver {
   bool watchAsked_ = false;
   bool wasRecording_ = false;
   bool closed_ = false;
+  bool replayInvalid_ = false;
   bool stopped_ = false;
   bool reported_ = false;
   bool statePrinted_ = false;

@@ -64,7 +64,8 @@ int HeadlessRunner::run(std::ostream& out) {
   }
   if (options_.stats && options_.replay.empty()) printPhysics(engine, out);
   driver.printState();
-  return driver.writeRecord();
+  const int written = driver.writeRecord();
+  return driver.replayInvalid() ? 2 : written;
 }
 
 }  // namespace app

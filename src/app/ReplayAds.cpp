@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Log.hpp"
+
 namespace app {
 namespace {
 class HeldAd;
@@ -48,6 +50,7 @@ class HeldAd : public platform::RewardedAd {
   }
   void load(const platform::AdRequest& request) override { inner_->load(request); }
   bool isLoaded() const override { return inner_->isLoaded(); }
+  std::optional<platform::AdReward> reward() const override { return inner_->reward(); }
   void show() override { inner_->show(); }
 
   void deliver(const platform::AdReward& reward) const {
@@ -82,7 +85,7 @@ void ReplayAds::setMode(Mode mode) {
   hub_->pendingFrom = nullptr;
 }
 
-std::optional<platform::AdReward> ReplayAds::handOver() {
+std::optional<platform::AdReward> ReplayAds::handOver(const Accepts& accepts) {
   std::optional<platform::AdReward> reward;
   const HeldAd* from = nullptr;
   {
@@ -91,6 +94,10 @@ std::optional<platform::AdReward> ReplayAds::handOver() {
     from = std::exchange(hub_->pendingFrom, nullptr);
   }
   if (!reward || !from) return std::nullopt;
+  if (accepts && !accepts(*reward)) {
+    platform::Log::info("a reward the game did not offer is dropped");
+    return std::nullopt;
+  }
   from->deliver(*reward);
   return reward;
 }

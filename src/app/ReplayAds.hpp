@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,10 +26,16 @@ class ReplayAds : public platform::AdsClient {
   void initialize(std::string_view applicationId) override;
   std::unique_ptr<platform::RewardedAd> createRewardedAd(std::string_view unitId) override;
 
+  // Whether the game offers this reward now (a video of this run is open or
+  // just closed, and pays exactly this).
+  using Accepts = std::function<bool(const platform::AdReward&)>;
+
   void setMode(Mode mode);
   // Record: the reward that came in since the last call, handed to the game
-  // now, if any. Play: nothing (rewards the real client sent are dropped).
-  std::optional<platform::AdReward> handOver();
+  // now, if any and if accepts takes it (one the game did not offer is
+  // dropped, with a log line, so no recording ever holds one). Play: nothing
+  // (rewards the real client sent are dropped).
+  std::optional<platform::AdReward> handOver(const Accepts& accepts = {});
   // Play: hands a recorded reward to the game now.
   void handOver(const platform::AdReward& reward);
 

@@ -2,10 +2,12 @@
 
 #include <span>
 
+#include "ads/googleads.hpp"
 #include "app/ReplayAds.hpp"
 #include "app/RunVerifier.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/storage/FileStore.hpp"
@@ -153,6 +155,12 @@ bool RunSession::beforeFrame(float& dt) {
     const replay::ReplayFrame& f = p.frame;
     dt = f.dt;
     engine_.setScreenSize(f.screen);
+    // A reward is an input only while the game offers it: any other makes
+    // the replay one the game could not have played, here as on a board.
+    if (f.reward && !offered(*f.reward)) {
+      refused_ = "a reward the game did not offer, at frame " + std::to_string(p.frames.position());
+      return false;
+    }
     engine_.input().playNextFrame(f.input);
     if (f.reward && ads_) ads_->handOver(*f.reward);
     return true;
@@ -166,7 +174,8 @@ bool RunSession::beforeFrame(float& dt) {
     if (s.loads != loadsBeforeBuild_ && s.loaded)
       current_->start.save = std::string(s.loaded->begin(), s.loaded->end());
   }
-  reward_ = ads_ ? ads_->handOver() : std::nullopt;
+  reward_ = ads_ ? ads_->handOver([this](const platform::AdReward& r) { return offered(r); })
+                 : std::nullopt;
   // A board refuses a run with a frame shorter than the verifier's least (a
   // window or page may hand over two frames in a breath): a daily run's
   // frames are never shorter.
@@ -193,6 +202,13 @@ void RunSession::afterFrame(float dt) {
   f.reward = std::move(reward_);
   reward_.reset();
   current_->frames.add(f);
+}
+
+bool RunSession::offered(const platform::AdReward& reward) const {
+  if (engine_.scenes().activeScene() != game::menus::kGame) return false;
+  const platform::GameObject* holder = engine_.find("googleads");
+  const game::googleads* ads = holder ? holder->getComponent<game::googleads>() : nullptr;
+  return ads && ads->offers(reward);
 }
 
 const RunSession::Recording* RunSession::lastRecording() const {
@@ -229,6 +245,7 @@ bool RunSession::startPlayback(replay::Replay replay, std::string& error) {
   }
   close();
   pending_.reset();
+  refused_.clear();
   // The scene on screen goes first, saving into the player's own storage.
   engine_.unloadScene();
   platform::FileWriter::current().drain();

@@ -79,6 +79,11 @@ class RunSession {
   bool playing() const { return playback_ != nullptr; }
   // Frames of the replay played so far.
   std::size_t playedFrames() const;
+  // Why the replay stopped before its end, or empty: a frame held an input
+  // the game could not have been given ("a reward the game did not offer, at
+  // frame N": a reward while no video of this run was open or just closed,
+  // or not that video's type and amount). Kept until the next playback.
+  const std::string& refusedReason() const { return refused_; }
   void stopPlayback();
 
   // Starts the day's challenge; the game scene loads before this returns.
@@ -118,6 +123,8 @@ class RunSession {
   void endDaily();
   replay::Replay snapshot(std::uint64_t seed) const;
   void close();
+  // Whether the game scene offers this reward now (googleads::offers).
+  bool offered(const platform::AdReward& reward) const;
 
   platform::Engine& engine_;
   std::uint64_t seed_;
@@ -128,6 +135,7 @@ class RunSession {
   std::optional<Recording> last_;
   std::optional<platform::AdReward> reward_;  // handed over before this frame
   bool recording_ = false;
+  std::string refused_;
   std::unique_ptr<Playback> playback_;
   std::unique_ptr<Daily> daily_;
   // SaveSystem's load count when the pending run was built: the run's save is

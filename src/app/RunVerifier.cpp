@@ -11,9 +11,11 @@
 #include "app/GameSetup.hpp"
 #include "app/RunSession.hpp"
 #include "app/TempDirectory.hpp"
+#include "daily/InputSignature.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/Input.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "replay/ReplayCodec.hpp"
 #include "run/RunEnd.hpp"
@@ -88,11 +90,15 @@ std::optional<std::string> startDiffers(const game::DailyChallenge& board,
   return std::nullopt;
 }
 
-// The first frame whose time, as the engine takes it, is under the least.
-std::optional<std::string> frameTimeTooShort(const replay::Replay& r) {
+// The first frame whose time, as the engine takes it, is under the least, or
+// that holds a reward: a daily run's revive is free, so no video of it ever
+// pays one.
+std::optional<std::string> badFrame(const replay::Replay& r) {
   replay::ReplayCodec::FrameDecoder frames(r);
   replay::ReplayFrame f;
   while (frames.next(f)) {
+    if (f.reward)
+      return "a reward the game did not offer, at frame " + std::to_string(frames.position());
     const float used = std::min(f.dt, platform::Time::kMaxRealDeltaTime);
     if (used < RunVerifier::kMinFrameTime) {
       char text[160];
@@ -104,6 +110,23 @@ std::optional<std::string> frameTimeTooShort(const replay::Replay& r) {
     }
   }
   return std::nullopt;
+}
+
+// The frame just played, as the input signature samples it.
+game::InputSignature::Frame playedFrame(platform::Engine& engine) {
+  using S = game::InputSignature;
+  const platform::InputFrame in = engine.input().frame();
+  S::Frame f;
+  f.clock = engine.time().state().clock;
+  f.pointer = engine.canvas().windowToCanvas(in.pointer);
+  if (in.primaryBegan) f.presses |= S::kPrimaryPress;
+  if (in.back) f.presses |= S::kBack;
+  for (const platform::Touch& t : in.touches)
+    if (t.phase == platform::TouchPhase::Began) f.presses |= S::kTouchBegan;
+  f.presses |= static_cast<std::uint32_t>(in.keys.pressed) << S::kKeyPressShift;
+  const std::uint32_t side = in.keys.aimAxis > 0.0f ? 1u : in.keys.aimAxis < 0.0f ? 2u : 0u;
+  f.held = static_cast<std::uint32_t>(in.keys.held) | (side << 16);
+  return f;
 }
 
 std::string escaped(std::string_view text) {
@@ -137,7 +160,7 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
   std::optional<replay::Replay> replay = replay::ReplayCodec::decode(replayBytes, error);
   if (!replay) return rejected("the replay does not decode: " + error);
   if (auto why = startDiffers(board, *replay)) return rejected(*why);
-  if (auto why = frameTimeTooShort(*replay)) return rejected(*why);
+  if (auto why = badFrame(*replay)) return rejected(*why);
 
   Verdict v;
   v.frames = replay->frameCount;
@@ -146,6 +169,7 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
   platform::Log::setSink([](platform::Log::Level, std::string_view) {});
   game::gameState().reset();
   bool ended = false;
+  std::string refused;
   {
     // The player's storage is never needed: a scratch folder stands in for it.
     TempDirectory scratch;
@@ -162,22 +186,27 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
       return rejected("the run cannot be played here: " + error);
     }
     CourseHash course;
+    game::InputSignature::Builder inputs;
     std::uint64_t nextSecond = 1;
     float dt = 0.0f;
     while (session->beforeFrame(dt)) {
       engine.frame(dt);
       session->afterFrame(dt);
+      inputs.add(playedFrame(engine));
       const double clock = engine.time().state().clock;
       while (clock >= static_cast<double>(nextSecond)) course.add(nextSecond++, game::gameState());
     }
     ended = game::RunEnd::runOver(engine);
     v.score = game::gameState().GameManager.score;
     v.course = course.hex();
+    v.inputs = game::InputSignature::toHex(inputs.finish());
+    refused = session->refusedReason();
     session->stopPlayback();
     engine.unloadScene();
   }
   game::gameState().reset();
   platform::Log::setSink({});
+  if (!refused.empty()) return rejected(refused);
   if (!ended) return rejected("the run does not reach its end (no game over)");
   if (v.score != claimed) {
     // Played to its end: the score and course it played to stay in the verdict.
@@ -199,7 +228,8 @@ std::string RunVerifier::json(const Verdict& v) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", v.seconds);
   return "{\"verdict\":\"verified\",\"score\":" + std::to_string(v.score) + ",\"course\":\"" +
-         v.course + "\",\"frames\":" + std::to_string(v.frames) + ",\"seconds\":" + seconds + "}";
+         v.course + "\",\"inputs\":\"" + v.inputs + "\",\"frames\":" + std::to_string(v.frames) +
+         ",\"seconds\":" + seconds + "}";
 }
 
 }  // namespace app

@@ -18,8 +18,13 @@ namespace app {
 //     value);
 //   - every frame time as the engine uses it (after its 0.1 s cap) is at
 //     least kMinFrameTime, which bounds the cost of a second of play;
+//   - no frame holds a reward: a daily run's revive is free (its start
+//     record says so), so the game offers no video and no reward;
 //   - played, it reaches the run's end (the game-over panel);
 //   - the score it plays to is the claimed one.
+// The inputs are the run's game::InputSignature, by which a board judges
+// copies (a run whose inputs mostly equal a verified run's), however its
+// course or bytes differ.
 // The course is a SHA-256 over the record at each whole second of game time
 // (its look left out), so a published run sent again with a cosmetic byte
 // changed has the same course; the server refuses such copies.
@@ -38,6 +43,9 @@ class RunVerifier {
     // rejected only for its claimed score, they are still those it played.
     std::int64_t score = 0;
     std::string course;  // 64 lowercase hex digits
+    // The run's input signature (game::InputSignature), lowercase hex: what
+    // the server compares to tell a copy of a verified run.
+    std::string inputs;
     std::uint64_t frames = 0;
     double seconds = 0.0;  // the sum of the frame times
   };

@@ -93,6 +93,7 @@ GameState DailyStart::startRecord(const DailyCosmetics& cosmetics) {
   g.SceneTransition.currBall = cosmetics.ballTheme;
   g.SceneTransition.currTheme = cosmetics.squareTheme;
   g.SceneTransition.muted = cosmetics.muted;
+  g.GameManager.freeRevive = true;
   return g;
 }
 

@@ -44,7 +44,8 @@ class DailyStart {
   // The profile a daily run starts from: the loadout, with cosmetics.
   static PlayerData startProfile(const DailyCosmetics& cosmetics = {});
   // The game-wide record a daily run starts from: the initial values, with
-  // the cosmetic fields (ball skin, theme, mute) from cosmetics.
+  // the cosmetic fields (ball skin, theme, mute) from cosmetics, and the
+  // revive free of any video (GameManager.freeRevive).
   static GameState startRecord(const DailyCosmetics& cosmetics = {});
   // The clocks a daily run starts from: all zero, time scale 1.
   static platform::Time::State startClocks() { return {}; }

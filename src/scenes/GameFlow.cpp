@@ -18,6 +18,7 @@
 #include "scenes/PageChrome.hpp"
 #include "scenes/Palette.hpp"
 #include "scenes/RunPanels.hpp"
+#include "state/GameState.hpp"
 
 namespace scenes {
 
@@ -25,6 +26,8 @@ using platform::Engine;
 using platform::GameObject;
 
 namespace {
+
+constexpr const char* kFreeReviveText = "A free revive today: clear the field";
 
 // The first run's aiming hint: a pill above the shooter and a hand at
 // the pointer (canvas pixels; the hand's fingertip starts at the centre).
@@ -107,8 +110,12 @@ void GameFlow::build(Engine& e, GameObject& camera, game::Player& player, bool l
   auto& ga = ads.addComponent<game::googleads>();
   ga.revive = panels.revivePanel->getComponent<game::ReviveScreen>();
   panels.videoButton->getComponent<platform::Button>()->onClick = [h = ads.handleOf(&ga)] {
-    if (game::googleads* a = h.get()) a->Display_Video();
+    if (game::googleads* a = h.get()) a->pressRevive();
   };
+  // A daily run's revive is free, the same for every player: no video.
+  if (game::gameState().GameManager.freeRevive)
+    if (GameObject* text = panels.revivePanel->find("text"))
+      if (auto* label = text->getComponent<platform::Label>()) label->text = kFreeReviveText;
   auto& state = panels.reviveCanvas->addComponent<game::ReviveButton>();
   state.ads = &ga;
   state.button = panels.videoButton;

@@ -38,6 +38,7 @@
 #include "sound/RunSounds.hpp"
 #include "sound/SoundRecipes.hpp"
 #include "spawn/DeployShapes.hpp"
+#include "spawn/RunPools.hpp"
 #include "state/CollisionLayers.hpp"
 #include "state/GameState.hpp"
 
@@ -326,6 +327,7 @@ void buildSpawner(Engine& e) {
     d.explosions[i] = ExplosionTemplates::small(store, i);
     d.largeExplosions[i] = ExplosionTemplates::large(store, i);
   }
+  spawner.addComponent<game::RunPools>().spawner = &d;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "daily/InputSignature.hpp"
+#include "server/InputCopies.hpp"
 #include "server/PgTransaction.hpp"
 #include "server/StorageSql.hpp"
 
@@ -386,17 +388,47 @@ Finish PostgresStorage::finish(const Verdict& v, const std::string& worker, std:
     Finish result = Finish::Recorded;
     bool verified = v.verified;
     std::string reason = v.reason;
+    InputCopies::Judgement copies;
+    const std::vector<std::int64_t> bands = game::InputSignature::bandKeys(v.inputs);
     if (verified) {
-      const PgResult same = db.exec(Sql::SameCourse, {board, v.course, v.run});
-      if (same.rows() == 1) {
+      std::vector<PgParam> params = {board, v.run, v.course};
+      for (int i = 0; i < game::InputSignature::kBands; ++i) {
+        // A run without a signature still meets its course's copies.
+        if (static_cast<std::size_t>(i) < bands.size())
+          params.emplace_back(bands[static_cast<std::size_t>(i)]);
+        else
+          params.emplace_back(std::nullopt);
+      }
+      const PgResult near = db.exec(Sql::InputCandidates, params);
+      std::vector<InputCopies::Candidate> candidates;
+      for (int i = 0; i < near.rows(); ++i)
+        candidates.push_back({near.integer(i, 0),
+                              near.null(i, 1) ? std::string() : near.bytes(i, 1), near.text(i, 2)});
+      copies = InputCopies::judge(v.run, v.inputs, v.course, candidates);
+      if (copies.copyOf) {
         verified = false;
         result = Finish::Copy;
-        if (copyOf) *copyOf = same.integer(0, 0);
-        reason = "copy of run " + std::to_string(same.integer(0, 0));
+        if (copyOf) *copyOf = *copies.copyOf;
+        reason = InputCopies::reason(*copies.copyOf, copies.share);
       }
     }
     if (verified) {
-      db.exec(Sql::DecideVerified, {v.score, v.course, now, v.run});
+      // Runs acknowledged after this one that copied it lose their place
+      // first (the course index holds one verified run per course).
+      for (const auto& [later, share] : copies.laterCopies) {
+        const PgResult copier =
+            db.exec(Sql::DemoteCopy, {InputCopies::reason(v.run, share), now, later});
+        if (copier.rows() != 1) continue;
+        db.exec(Sql::DropBands, {later});
+        db.exec(Sql::DropBest, {board, later});
+        db.exec(Sql::RetakeBest, {board, copier.integer(0, 0)});
+      }
+      db.exec(Sql::DecideVerified, {v.score, v.course, now, v.run, PgParam::bytes(v.inputs)});
+      if (bands.size() == static_cast<std::size_t>(game::InputSignature::kBands)) {
+        std::vector<PgParam> params = {board, v.run};
+        for (std::int64_t key : bands) params.emplace_back(key);
+        db.exec(Sql::InsertBands, params);
+      }
       db.exec(Sql::KeepBest, {board, player, v.run, v.score});
     } else {
       db.exec(Sql::DecideRejected, {reason, now, v.run});

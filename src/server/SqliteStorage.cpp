@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "daily/InputSignature.hpp"
+#include "server/InputCopies.hpp"
 #include "server/SqliteStatement.hpp"
 #include "server/SqliteTransaction.hpp"
 #include "server/StorageSql.hpp"
@@ -394,23 +396,57 @@ Finish SqliteStorage::finish(const Verdict& v, const std::string& worker, std::i
   Finish result = Finish::Recorded;
   std::string reason = v.reason;
   bool verified = v.verified;
+  InputCopies::Judgement copies;
+  const std::vector<std::int64_t> bands = game::InputSignature::bandKeys(v.inputs);
   if (verified) {
-    auto same = writer_.query(Sql::SameCourse);
-    same->bind(1, board).bind(2, v.course).bind(3, v.run);
-    if (same->step()) {
+    std::vector<InputCopies::Candidate> candidates;
+    auto near = writer_.query(Sql::InputCandidates);
+    near->bind(1, board).bind(2, v.run).bind(3, v.course);
+    for (int i = 0; i < game::InputSignature::kBands; ++i) {
+      // A run without a signature still meets its course's copies.
+      if (static_cast<std::size_t>(i) < bands.size())
+        near->bind(i + 4, bands[static_cast<std::size_t>(i)]);
+      else
+        near->bindNull(i + 4);
+    }
+    while (near->step()) candidates.push_back({near->integer(0), near->blob(1), near->text(2)});
+    copies = InputCopies::judge(v.run, v.inputs, v.course, candidates);
+    if (copies.copyOf) {
       verified = false;
       result = Finish::Copy;
-      if (copyOf) *copyOf = same->integer(0);
-      reason = "copy of run " + std::to_string(same->integer(0));
+      if (copyOf) *copyOf = *copies.copyOf;
+      reason = InputCopies::reason(*copies.copyOf, copies.share);
     }
   }
   if (verified) {
+    // Runs acknowledged after this one that copied it lose their place
+    // first (the course index holds one verified run per course).
+    for (const auto& [later, share] : copies.laterCopies) {
+      std::int64_t copier = 0;
+      {
+        auto demote = writer_.query(Sql::DemoteCopy);
+        demote->bind(1, InputCopies::reason(v.run, share)).bind(2, now).bind(3, later);
+        if (!demote->step()) continue;
+        copier = demote->integer(0);
+      }
+      writer_.query(Sql::DropBands)->bind(1, later).run();
+      writer_.query(Sql::DropBest)->bind(1, board).bind(2, later).run();
+      writer_.query(Sql::RetakeBest)->bind(1, board).bind(2, copier).run();
+    }
     writer_.query(Sql::DecideVerified)
         ->bind(1, v.score)
         .bind(2, v.course)
         .bind(3, now)
         .bind(4, v.run)
+        .bindBlob(5, v.inputs)
         .run();
+    if (bands.size() == static_cast<std::size_t>(game::InputSignature::kBands)) {
+      auto insert = writer_.query(Sql::InsertBands);
+      insert->bind(1, board).bind(2, v.run);
+      for (int i = 0; i < game::InputSignature::kBands; ++i)
+        insert->bind(i + 3, bands[static_cast<std::size_t>(i)]);
+      insert->run();
+    }
     writer_.query(Sql::KeepBest)
         ->bind(1, board)
         .bind(2, player)

@@ -114,20 +114,25 @@ struct SetbackCounts {
   int crashes = 0;
 };
 
-// What a worker found. A verified verdict carries the course fingerprint that
-// finish() compares with the board's other verified runs.
+// What a worker found. A verified verdict carries the course fingerprint and
+// the input signature that finish() compares with the board's other verified
+// runs.
 struct Verdict {
   std::int64_t run = 0;
   bool verified = false;
   std::int64_t score = 0;
   std::string course;  // hex; verified only
+  std::string inputs;  // game::InputSignature bytes; verified only
   std::string reason;  // rejected only
 };
 
 enum class Finish {
   Recorded,  // the verdict is the run's
-  Copy,      // verified, but another verified run on the board has its course: rejected
-  Lost,      // the lease had passed to another worker: nothing was written
+  // Verified, but its inputs mostly equal those of a verified run of the
+  // board acknowledged before it (InputCopies): rejected as "copy of run N:
+  // P % of its inputs".
+  Copy,
+  Lost,  // the lease had passed to another worker: nothing was written
 };
 
 // The database cannot take the call now, through no fault of the request: a
@@ -219,7 +224,12 @@ class Storage {
                                                 const Setback& setback) = 0;
   // Puts the run back in the queue, counting nothing (a node stopping).
   void release(std::int64_t run, const std::string& worker) { handBack(run, worker, {}); }
-  // Records the verdict if the run is still leased to `worker`.
+  // Records the verdict if the run is still leased to `worker`. Copies are
+  // judged in the order runs were acknowledged: a verified run is a copy of
+  // the earliest verified run of its board whose inputs it mostly holds
+  // (*copyOf names it); and when it is not, any verified run acknowledged
+  // after it that is a copy of it loses its place (rejected, its player's
+  // best taken again from their other runs).
   virtual Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
                         std::int64_t* copyOf) = 0;
   // Every lease back to the queue, counting nothing (one process owns an

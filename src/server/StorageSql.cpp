@@ -59,7 +59,8 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "SELECT r.id FROM runs r JOIN boards b ON b.id = r.board "
     "WHERE r.status IN ('queued', 'claimed') AND "
     "((r.status = 'queued' AND r.retry_at <= $3) OR (r.status = 'claimed' AND r.lease_until < $3)) "
-    "AND b.rules = $4 AND r.faults < $5 ORDER BY r.turn, r.id LIMIT 1{pg: FOR UPDATE OF r SKIP LOCKED}) "
+    "AND b.rules = $4 AND r.faults < $5 ORDER BY r.turn, r.id LIMIT 1{pg: FOR UPDATE OF r SKIP "
+    "LOCKED}) "
     "RETURNING id, board, claimed, replay, faults, crashes",
     // Renew
     "UPDATE runs SET lease_until = $1 WHERE id = $2 AND status = 'claimed' AND lease_owner = $3",
@@ -79,9 +80,43 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     // SameCourse
     "SELECT id FROM runs WHERE board = $1 AND course = $2 AND status = 'verified' AND "
     "id <> $3 LIMIT 1",
+    // InputCandidates: the runs sharing a band (the bands as 30 parameters,
+    // one per band of game::InputSignature::kBands, so both dialects take
+    // them), the course, or a place in the board's top 100: the runs a
+    // copier downloads, compared in full even when a nudged copy that ends
+    // early shares too few whole bands with them.
+    "SELECT r.id, r.inputs, r.course FROM runs r WHERE r.board = $1 AND r.status = 'verified' "
+    "AND r.id <> $2 AND (r.course = $3 OR r.id IN (SELECT run FROM run_inputs WHERE "
+    "board = $1 AND band IN ($4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
+    "$17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33)) "
+    "OR r.id IN (SELECT run FROM bests WHERE board = $1 ORDER BY score DESC, run ASC "
+    "LIMIT 100)) ORDER BY r.id LIMIT 400",
+    // InsertBands
+    "INSERT INTO run_inputs(board, band, run) VALUES "
+    "($1, $3, $2), ($1, $4, $2), ($1, $5, $2), ($1, $6, $2), ($1, $7, $2), "
+    "($1, $8, $2), ($1, $9, $2), ($1, $10, $2), ($1, $11, $2), "
+    "($1, $12, $2), ($1, $13, $2), ($1, $14, $2), ($1, $15, $2), "
+    "($1, $16, $2), ($1, $17, $2), ($1, $18, $2), ($1, $19, $2), "
+    "($1, $20, $2), ($1, $21, $2), ($1, $22, $2), ($1, $23, $2), "
+    "($1, $24, $2), ($1, $25, $2), ($1, $26, $2), ($1, $27, $2), "
+    "($1, $28, $2), ($1, $29, $2), ($1, $30, $2), ($1, $31, $2), "
+    "($1, $32, $2) "
+    "ON CONFLICT DO NOTHING",
+    // DemoteCopy
+    "UPDATE runs SET status = 'rejected', score = NULL, reason = $1, course = NULL, "
+    "inputs = NULL, decided = $2 WHERE id = $3 RETURNING player",
+    // DropBands
+    "DELETE FROM run_inputs WHERE run = $1",
+    // DropBest
+    "DELETE FROM bests WHERE board = $1 AND run = $2",
+    // RetakeBest
+    "INSERT INTO bests(board, player, run, score) SELECT board, player, id, score FROM runs "
+    "WHERE board = $1 AND player = $2 AND status = 'verified' ORDER BY score DESC, id ASC "
+    "LIMIT 1 ON CONFLICT (board, player) DO NOTHING",
     // DecideVerified
     "UPDATE runs SET status = 'verified', score = $1, reason = NULL, course = $2, "
-    "decided = $3, lease_owner = NULL, lease_until = NULL, attempts = attempts + 1 WHERE id = $4",
+    "decided = $3, lease_owner = NULL, lease_until = NULL, attempts = attempts + 1, "
+    "inputs = $5 WHERE id = $4",
     // DecideRejected: the verdict stays, the bytes go (an empty value).
     "UPDATE runs SET status = 'rejected', score = NULL, reason = $1, course = NULL, "
     "decided = $2, lease_owner = NULL, lease_until = NULL, attempts = attempts + 1, "
@@ -143,7 +178,7 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "SELECT id, status, FALSE FROM runs WHERE board = $1 AND player = $2 AND replay_hash = $3",
 };
 
-constexpr std::array<std::string_view, 3> kMigrations = {
+constexpr std::array<std::string_view, 4> kMigrations = {
     R"sql(
 CREATE TABLE players(
   id {id},
@@ -212,6 +247,18 @@ CREATE INDEX runs_turn ON runs(turn, id) WHERE status IN ('queued', 'claimed');
 CREATE INDEX runs_player_turn ON runs(player, turn) WHERE status IN ('queued', 'claimed');
 CREATE INDEX runs_address_turn ON runs(address, turn) WHERE status IN ('queued', 'claimed');
 CREATE INDEX runs_board_address ON runs(board, address);
+)sql",
+    // 4: copies judged by their inputs: each verified run's input signature
+    // and its bands (game::InputSignature::bandKeys), the index that a new
+    // run's candidates come from.
+    R"sql(
+ALTER TABLE runs ADD COLUMN inputs {bytes};
+CREATE TABLE run_inputs(
+  board TEXT NOT NULL,
+  band {int64} NOT NULL,
+  run {int64} NOT NULL REFERENCES runs(id),
+  PRIMARY KEY(board, band, run));
+CREATE INDEX run_inputs_run ON run_inputs(run);
 )sql",
 };
 

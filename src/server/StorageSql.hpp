@@ -45,7 +45,15 @@ class StorageSql {
     LeasedRun,   // (id, worker) -> board, player; locks the run
     LockBoard,   // (board): one verdict at a time per board
     SameCourse,  // (board, course, id) -> a verified run of that course
-    DecideVerified,    // (score, course, now, id)
+    // (board, id, course, band x 30) -> id, inputs, course: the verified
+    // runs sharing the course, an input band or the top 100 (InputCopies)
+    InputCandidates,
+    InsertBands,       // (board, id, band x 30): a verified run's input bands
+    DemoteCopy,        // (reason, now, id) -> player: a later verified run found a copy
+    DropBands,         // (id)
+    DropBest,          // (board, run)
+    RetakeBest,        // (board, player): the player's best of the verified runs left
+    DecideVerified,    // (score, course, now, id, inputs)
     DecideRejected,    // (reason, now, id)
     KeepBest,          // (board, player, run, score): the player's best if it beats theirs
     BoardBests,        // (board) -> player, score, run: every best of the board

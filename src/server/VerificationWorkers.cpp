@@ -131,6 +131,7 @@ bool VerificationWorkers::verify(const Job& job, const std::string& worker) {
       verdict.verified = outcome.kind == VerifierOutcome::Kind::Verified;
       verdict.score = outcome.score;
       verdict.course = outcome.course;
+      verdict.inputs = outcome.inputs;
       verdict.reason = outcome.reason;
       record(job, worker, verdict, " in " + std::to_string(ms) + " ms");
       return true;

@@ -28,6 +28,7 @@ struct VerifierOutcome {
   // the log; empty when it had everything.
   std::string sandbox;
   std::int64_t cpuMs = 0;  // what the child spent, also when a limit stopped it
+  std::string inputs;      // Verified: the run's input signature (game::InputSignature)
 
   // The failure's name in the log and the API ("verifier-crashed"); empty
   // for a verdict.

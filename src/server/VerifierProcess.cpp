@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "daily/InputSignature.hpp"
 #include "server/ChildProcess.hpp"
 
 namespace server {
@@ -20,11 +21,11 @@ constexpr int kExitRejected = 3;
 constexpr int kExitNoSandbox = 4;
 
 VerifierOutcome rejected(std::string reason) {
-  return {VerifierOutcome::Kind::Rejected, 0, {}, std::move(reason), {}, 0};
+  return {VerifierOutcome::Kind::Rejected, 0, {}, std::move(reason), {}, 0, {}};
 }
 
 VerifierOutcome failed(VerifierOutcome::Kind kind, std::string why) {
-  return {kind, 0, {}, std::move(why), {}, 0};
+  return {kind, 0, {}, std::move(why), {}, 0, {}};
 }
 
 VerifierOutcome unavailable(std::string why) {
@@ -95,14 +96,23 @@ VerifierOutcome VerifierProcess::judge(const ChildProcess::Exit& exit, std::int6
   if (code == kExitVerified) {
     if (!line.is_object() || line.value("verdict", "") != "verified" || !line.contains("score") ||
         !line["score"].is_number_integer() || !line.contains("course") ||
-        !line["course"].is_string())
+        !line["course"].is_string() || !line.contains("inputs") || !line["inputs"].is_string())
       return unavailable("the verifier's verdict line is not one we know: " + exit.output);
+    const std::optional<std::string> inputs =
+        game::InputSignature::fromHex(line["inputs"].get<std::string>());
+    if (!inputs) return unavailable("the verifier's input signature is not one we know");
     const auto score = line["score"].get<std::int64_t>();
     // The verifier compares the claim too; a mismatch here is never ranked.
     if (score != claimed)
       return rejected("score " + std::to_string(claimed) + " claimed, " + std::to_string(score) +
                       " played");
-    return {VerifierOutcome::Kind::Verified, score, line["course"].get<std::string>(), {}, {}, 0};
+    return {VerifierOutcome::Kind::Verified,
+            score,
+            line["course"].get<std::string>(),
+            {},
+            {},
+            0,
+            *inputs};
   }
   if (code == kExitRejected) {
     if (line.is_object() && line.contains("reason") && line["reason"].is_string())

@@ -82,6 +82,10 @@ struct GameManagerFields {
   std::optional<std::string> prevPowerup;  // kind of the last power-up spawned
   bool playedVideoAD = false;              // revive video rewarded this run
   bool deactivateSpeed = false;            // speed timer still to be started
+  // The revive panel's button revives at once, without a video: a daily
+  // run, where every player gets the same one revive. Set by the daily's
+  // start record, so a replay carries it.
+  bool freeRevive = false;
 };
 
 struct DeployShapesFields {

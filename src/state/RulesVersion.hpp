@@ -12,6 +12,9 @@ namespace game {
 // rules, so a daily board's scores are all scores of one game.
 // 2: the simulation's sines, cosines and arc tangents are the game's own
 // (platform/core/SimMath.hpp) instead of the C library's.
-inline constexpr std::uint32_t kRulesVersion = 2;
+// 3: rewards count only as the game offered them (a video of this run open
+// or just closed, its type and amount); a daily run's revive is free, with
+// no video (GameManager.freeRevive in its start record).
+inline constexpr std::uint32_t kRulesVersion = 3;
 
 }  // namespace game

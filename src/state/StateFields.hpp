@@ -70,6 +70,7 @@ struct StateFields {
     SHAPEFALL_STATE_FIELD(Target, ranLerp);
     SHAPEFALL_STATE_FIELD(Target, firedFireBall);
     SHAPEFALL_STATE_FIELD(BallMovement, multiplier);
+    SHAPEFALL_STATE_FIELD(GameManager, freeRevive);
   }
 
   // The record's references to scene objects, which no replay stores:

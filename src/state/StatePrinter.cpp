@@ -80,6 +80,7 @@ constexpr std::string_view kOrder[] = {
     "Shape.moveDownEndGame",
     "SceneTransition.gameOver",
     "GameManager.playedVideoAD",
+    "GameManager.freeRevive",
     "Target.warning",
     // Power-ups and the shooters' templates.
     "Target.bullet",

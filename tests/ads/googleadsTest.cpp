@@ -34,6 +34,7 @@ class ScriptedAd : public RewardedAd {
   void onUserEarnedReward(RewardHandler h) override { handler = std::move(h); }
   void load(const platform::AdRequest&) override { ++loads; }
   bool isLoaded() const override { return true; }
+  std::optional<AdReward> reward() const override { return AdReward{"coins", 1.0}; }
   void show() override { ++shows; }
   RewardHandler handler;
   int loads = 0, shows = 0;

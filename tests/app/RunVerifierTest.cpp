@@ -18,6 +18,7 @@
 #include "app/RunSession.hpp"
 #include "app/RunVerifier.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "daily/InputSignature.hpp"
 #include "platform/storage/FileWriter.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "replay/ReplayCodec.hpp"
@@ -110,8 +111,9 @@ TEST_F(RunVerifierTest, HonestDailyRunIsVerified) {
   EXPECT_EQ(v.frames, 7000u);
   EXPECT_NEAR(v.seconds, 7000.0 / 60.0, 1e-3);
   EXPECT_EQ(v.course.size(), 64u);
+  EXPECT_EQ(v.inputs.size(), 2 * game::InputSignature::kBytes);
   EXPECT_EQ(RunVerifier::json(v), "{\"verdict\":\"verified\",\"score\":" + std::to_string(v.score) +
-                                      ",\"course\":\"" + v.course +
+                                      ",\"course\":\"" + v.course + "\",\"inputs\":\"" + v.inputs +
                                       "\",\"frames\":7000,\"seconds\":116.667}");
 }
 
@@ -263,21 +265,27 @@ TEST_F(RunVerifierTest, ProgramPrintsOneJsonLineAndItsExitCode) {
 }  // namespace
 
 namespace {
-// A revive's reward the game did not ask for (none pending: the run has
-// already ended, or is in full swing) changes nothing: a replay that carries
-// extra rewards plays to the same end and score as the honest one.
-TEST_F(RunVerifierTest, RewardsTheGameDidNotAskForChangeNothing) {
+// A daily run's revive is free: no video is ever shown, so a reward in any
+// frame is one the game did not offer, wherever it sits (at the revive
+// panel, mid-run, twice) and whatever its type or amount.
+TEST_F(RunVerifierTest, AnyRewardInADailyRunIsRefused) {
   const RunVerifier::Verdict real = RunVerifier::verify(kBoard, 0, honest());
-  for (std::uint64_t at : {600ull, 6990ull}) {
-    SCOPED_TRACE(at);
-    const std::string extra = withFrames(honest(), [at](std::uint64_t i, ReplayFrame& f) {
-      if (i == at || i == at + 3) f.reward = platform::AdReward{"revive", 1.0};
+  ASSERT_GT(real.score, 0);
+  struct Case {
+    std::uint64_t at;
+    bool twice;
+    platform::AdReward reward;
+  };
+  for (const Case& c : {Case{600, false, {"revive", 1.0}}, Case{6990, false, {"coins", 1.0}},
+                        Case{3000, true, {"demo reward", 1.0}}, Case{10, false, {"", 0.0}}}) {
+    SCOPED_TRACE(c.at);
+    const std::string forged = withFrames(honest(), [&c](std::uint64_t i, ReplayFrame& f) {
+      if (i == c.at || (c.twice && i == c.at + 3)) f.reward = c.reward;
       return true;
     });
-    const RunVerifier::Verdict v = RunVerifier::verify(kBoard, real.score, extra);
-    EXPECT_TRUE(v.verified) << v.reason;
-    EXPECT_EQ(v.score, real.score);
-    EXPECT_EQ(v.course, real.course);
+    const RunVerifier::Verdict v = RunVerifier::verify(kBoard, real.score, forged);
+    EXPECT_FALSE(v.verified);
+    EXPECT_EQ(v.reason, "a reward the game did not offer, at frame " + std::to_string(c.at + 1));
   }
 }
 }  // namespace

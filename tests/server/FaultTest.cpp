@@ -19,8 +19,9 @@ namespace {
 
 using namespace testing_support;
 
-// count honest daily runs with different courses (each at its own frame
-// time), recorded four at a time.
+// count honest daily runs of players of their own (the bot with a seed of
+// its own each, at its own frame time: runs of the one fixed bot are the
+// same inputs, copies of each other), recorded four at a time.
 std::vector<RecordedRun> distinctRuns(const std::filesystem::path& dir, int count) {
   std::vector<RecordedRun> runs(static_cast<std::size_t>(count));
   std::atomic<int> next = 0;
@@ -30,7 +31,8 @@ std::vector<RecordedRun> distinctRuns(const std::filesystem::path& dir, int coun
       for (int i; (i = next++) < count;) {
         char dt[16];
         std::snprintf(dt, sizeof dt, "%.4f", 0.0167 + 0.0001 * i);
-        runs[static_cast<std::size_t>(i)] = recordRun(SHAPEFALL_BINARY, dir, "--daily", dt);
+        runs[static_cast<std::size_t>(i)] =
+            recordRun(SHAPEFALL_BINARY, dir, "--daily --bot-seed " + std::to_string(i + 1), dt);
       }
     }));
   for (auto& p : players) p.get();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <random>
 
 #include "daily/DailyChallenge.hpp"
 #include "replay/ReplayCodec.hpp"
 #include "support/DailyRuns.hpp"
+#include "support/Nudges.hpp"
 #include "support/ReplayEdits.hpp"
 #include "support/ServerHarness.hpp"
 
@@ -27,7 +30,7 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
   const auto yesterday = game::DailyChallenge::atUnixTime(today.opens() - 1);
 
   const RecordedRun honest = recordRun(SHAPEFALL_BINARY, dir.path(), "--daily");
-  const RecordedRun other = recordRun(SHAPEFALL_BINARY, dir.path(), "--daily", "0.02");
+  const RecordedRun other = recordRun(SHAPEFALL_BINARY, dir.path(), "--daily --bot-seed 5");
   const RecordedRun dayBefore =
       recordRun(SHAPEFALL_BINARY, dir.path(), "--daily " + yesterday.date());
   const RecordedRun ordinary = recordRun(SHAPEFALL_BINARY, dir.path(), "--scene 1 --seed 3");
@@ -46,7 +49,7 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
   replay::ReplayFrame still;
   still.dt = 0.1f;
   for (std::uint64_t i = 0; i < replay::ReplayCodec::kMaxFrames; ++i) longest.add(still);
-  // A second revive's reward, mid-run: the rules ignore it.
+  // A revive's reward, mid-run and twice: a daily run offers none.
   const std::string rewarded = withFrames(other.bytes, [](std::uint64_t i, replay::ReplayFrame& f) {
     if (i == 600 || i == 603) f.reward = platform::AdReward{"revive", 1.0};
     return true;
@@ -85,8 +88,8 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
       {"random bytes", noise, score, "does not decode"},
       {"a replay as long as the reader accepts", replay::ReplayCodec::encode(start, longest), score,
        "takes too long to verify"},
-      {"a second revive's reward, claimed above what the rules give", rewarded, other.score + 1,
-       "claimed, " + std::to_string(other.score) + " played"},
+      {"a revive's reward the game did not offer", rewarded, other.score,
+       "a reward the game did not offer, at frame 601"},
   };
   std::vector<long long> ids;
   for (const Forgery& f : forgeries) {
@@ -111,13 +114,70 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
   ASSERT_EQ(top["count"], 1) << top.dump();
   EXPECT_EQ(top["entries"][0]["run"], published);
 
-  // The run with the ignored reward, claimed at what the rules give, is
-  // ranked at that score.
-  const long long fair = api.submit(board, api.newPlayer(), other.score, rewarded).json()["run"];
+  // The same run without the forged rewards is a run of its own, ranked.
+  const long long fair = api.submit(board, api.newPlayer(), other.score, other.bytes).json()["run"];
   const auto verdict = api.await(fair);
   EXPECT_EQ(verdict["status"], "verified") << verdict.dump();
   EXPECT_EQ(verdict["score"], other.score);
   EXPECT_EQ(api.http().get("/api/v1/boards/" + board).json()["count"], 2);
+}
+
+// The score a replay plays to on the board, as the verifier finds it.
+long long playedScore(const std::filesystem::path& dir, const std::string& board,
+                      const std::string& bytes) {
+  const auto file = dir / "nudged.sfr";
+  std::ofstream(file, std::ios::binary) << bytes;
+  FILE* p = ::popen((std::string(SHAPEFALL_VERIFY_BINARY) + " --board " + board + " --claimed 0 " +
+                     file.string() + " 2>/dev/null")
+                        .c_str(),
+                    "r");
+  std::string out;
+  char buffer[1024];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  ::pclose(p);
+  const auto at = out.find("0 claimed, ");
+  return at == std::string::npos ? -1 : std::stoll(out.substr(at + 11));
+}
+
+// A published run nudged (a stretch of aim moved a few pixels, still frames
+// put in or frames taken out, frame times shifted) plays another course, and
+// each such copy is refused as a copy of it, by its inputs; runs of players
+// of their own (the bot with seeds of its own) are not copies.
+TEST(Forgeries, NudgedPublishedRunsAreCopiesByTheirInputs) {
+  ServerTempDir dir;
+  ServerProcess server(SHAPEFALL_SERVER_BINARY,
+                       {"--port", "0", "--data", (dir.path() / "data").string(), "--threads", "2",
+                        "--workers", "2", "--no-rate-limits"},
+                       dir.path() / "server.log");
+  Api api(server.port());
+  const std::string board = game::DailyChallenge::today().board();
+  const RecordedRun honest = recordRun(SHAPEFALL_BINARY, dir.path(), "--daily");
+  const long long published =
+      api.submit(board, api.newPlayer(), honest.score, honest.bytes).json()["run"];
+  ASSERT_EQ(api.await(published)["status"], "verified") << server.log();
+
+  for (const Nudge& n : nudgesOf(honest.bytes)) {
+    SCOPED_TRACE(n.what);
+    const std::string bytes = endedLikeACopier(
+        n.bytes, [&](const std::string& b) { return playedScore(dir.path(), board, b) >= 0; });
+    const long long score = playedScore(dir.path(), board, bytes);
+    ASSERT_GE(score, 0) << "the nudged run does not play to its end";
+    const auto sent = api.submit(board, api.newPlayer(), score, bytes);
+    ASSERT_EQ(sent.status, 202) << sent.body;
+    const auto verdict = api.await(sent.json()["run"].get<long long>());
+    EXPECT_EQ(verdict["status"], "rejected") << verdict.dump();
+    EXPECT_EQ(
+        verdict.value("reason", "").rfind("copy of run " + std::to_string(published) + ": ", 0), 0u)
+        << verdict.dump();
+  }
+  for (const char* seed : {"11", "12", "13"}) {
+    const RecordedRun own =
+        recordRun(SHAPEFALL_BINARY, dir.path(), std::string("--daily --bot-seed ") + seed);
+    const auto verdict =
+        api.await(api.submit(board, api.newPlayer(), own.score, own.bytes).json()["run"]);
+    EXPECT_EQ(verdict["status"], "verified") << seed << ": " << verdict.dump();
+  }
+  EXPECT_EQ(api.http().get("/api/v1/boards/" + board).json()["count"], 4);
 }
 
 }  // namespace

@@ -194,7 +194,8 @@ TEST_P(StorageContract, TheSameBytesAreOneRunAndACopyIsNeverRanked) {
   EXPECT_EQ(copyOf, original);
   const auto info = db().run(copy);
   EXPECT_EQ(info->status, "rejected");
-  EXPECT_EQ(info->reason, "copy of run " + std::to_string(original));
+  // The same course is the same inputs, all of them.
+  EXPECT_EQ(info->reason, "copy of run " + std::to_string(original) + ": 100 % of its inputs");
   EXPECT_EQ(db().board(kBoard, 10, std::nullopt).count, 1);
   EXPECT_FALSE(db().verifiedReplay(copy));
   EXPECT_EQ(db().verifiedReplay(original), "bytes-a");

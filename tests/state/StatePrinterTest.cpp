@@ -31,7 +31,7 @@ std::size_t indexOf(const std::vector<std::string>& lines, const std::string& li
 
 TEST(StatePrinterTest, OneLinePerFieldInTopicOrder) {
   const auto lines = printedLines(GameState{});
-  ASSERT_EQ(lines.size(), 56u);
+  ASSERT_EQ(lines.size(), 57u);
   EXPECT_EQ(lines.front(), "SceneTransition.money=0");
   EXPECT_EQ(lines.back(), "BallMovement.multiplier=1.5");
 

@@ -27,6 +27,11 @@ bool DemoRewardedAd::isLoaded() const {
          engine_.time().unscaledTime() - requestedAt_ >= settings_.loadDelaySeconds;
 }
 
+std::optional<AdReward> DemoRewardedAd::reward() const {
+  if (!isLoaded()) return std::nullopt;
+  return settings_.reward;
+}
+
 void DemoRewardedAd::show() {
   if (!isLoaded()) return;
   shown_ = true;

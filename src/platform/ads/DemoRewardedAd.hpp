@@ -30,6 +30,7 @@ class DemoRewardedAd : public RewardedAd {
   void onUserEarnedReward(RewardHandler handler) override;
   void load(const AdRequest& request) override;
   bool isLoaded() const override;
+  std::optional<AdReward> reward() const override;
   void show() override;
 
   // The overlay while the video plays; nullptr before and after.

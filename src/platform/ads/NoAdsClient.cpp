@@ -9,6 +9,7 @@ class AbsentRewardedAd : public RewardedAd {
   void onUserEarnedReward(RewardHandler) override {}
   void load(const AdRequest&) override {}
   bool isLoaded() const override { return false; }
+  std::optional<AdReward> reward() const override { return std::nullopt; }
   void show() override {}
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/ads/AdRequest.hpp"
 #include "platform/ads/AdReward.hpp"
@@ -27,6 +28,9 @@ class RewardedAd {
   // leaves the ad unloaded.
   virtual void load(const AdRequest& request) = 0;
   virtual bool isLoaded() const = 0;
+  // The reward a loaded video pays when watched to the end, as the ad unit
+  // names it; nothing when none is loaded or the client does not say.
+  virtual std::optional<AdReward> reward() const = 0;
   // Shows the loaded video; does nothing when none is loaded. A video is
   // shown at most once, after which the ad is no longer loaded.
   virtual void show() = 0;

@@ -71,6 +71,10 @@ class Component {
   // to assign instead, keeping its buffers. Only GameObject calls it.
   virtual Component* renewFrom(const Component& original) = 0;
 
+  // For a copy made ahead of need (Engine::prefill), before it is ever
+  // awake: sets aside what its first start() would allocate, in buffers its
+  // renewFrom keeps, touching nothing outside its object.
+  virtual void reserveAhead() {}
   virtual void awake() {}
   virtual void start() {}
   virtual void update() {}

@@ -1,5 +1,6 @@
 #include "platform/core/Engine.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <chrono>
@@ -227,6 +228,7 @@ void Engine::destroyNow(std::unique_ptr<GameObject> object) {
 void Engine::park(std::unique_ptr<GameObject> object) {
   const GameObject& original = *object->origin_;
   auto& shelf = parked_[&original];
+  if (shelf.capacity() == 0) shelf.reserve(kMaxParked);
   // Too many, or changed in shape (a child destroyed): the object dies here.
   if (shelf.size() >= kMaxParked || !object->sameShapeAs(original)) return;
   // Renewed now, so its components end (leave the physics world, ...) when
@@ -235,6 +237,23 @@ void Engine::park(std::unique_ptr<GameObject> object) {
   object->renewFrom(original);
   object->active_ = false;
   shelf.push_back(std::move(object));
+}
+
+void Engine::prefill(const GameObject& original, std::size_t count) {
+  assert(original.recycles_ && "prefill: the template does not recycle its instances");
+  auto& shelf = parked_[&original];
+  // The shelf's full size now: parking later never grows it.
+  shelf.reserve(kMaxParked);
+  count = std::min(count, kMaxParked);
+  while (shelf.size() < count) {
+    std::unique_ptr<GameObject> copy = original.clone();
+    forEachInTree(*copy, [](GameObject& o) {
+      for (auto& c : o.components_) c->reserveAhead();
+    });
+    copy->origin_ = &original;
+    copy->active_ = false;
+    shelf.push_back(std::move(copy));
+  }
 }
 
 std::unique_ptr<GameObject> Engine::takeParked(const GameObject& original) {

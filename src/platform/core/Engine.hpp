@@ -95,6 +95,13 @@ class Engine {
   // earlier in the scene is made that copy again in place (same effect, no
   // allocation); handles to its former life answer nullptr.
   GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+  // Makes copies of a template that recycles its instances ahead of need,
+  // until count of them wait on its shelf (at most the shelf's size), so
+  // that instantiate() allocates nothing until they run out: a run's start
+  // fills the shelves of its shapes, balls and effects. Each copy is what
+  // clone() makes, its components' buffers set aside (reserveAhead); nothing
+  // in the scene changes. The shelves empty at every scene load.
+  void prefill(const GameObject& original, std::size_t count);
   // Removes the object and its children at the end of the frame.
   void destroy(GameObject& object);
   // A root object by name, or a path below it ("Canvas/revivePanel").

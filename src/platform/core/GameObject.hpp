@@ -42,6 +42,7 @@ class GameObject {
   // instantiate, so a steady stream of balls or effects allocates nothing.
   // Their components end when the instance is destroyed, as usual.
   void setRecyclesInstances(bool on) { recycles_ = on; }
+  bool recyclesInstances() const { return recycles_; }
   // The template this object was instantiated from; nullptr otherwise.
   const GameObject* origin() const { return origin_; }
 

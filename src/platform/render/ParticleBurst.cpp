@@ -1,5 +1,6 @@
 #include "platform/render/ParticleBurst.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.hpp"
@@ -18,6 +19,10 @@ Component* ParticleBurst::renewFrom(const Component& original) {
   particles_.clear();
   age_ = 0.0f;
   return this;
+}
+
+void ParticleBurst::reserveAhead() {
+  particles_.reserve(static_cast<std::size_t>(std::max(count, 0)));
 }
 
 void ParticleBurst::start() {

@@ -27,6 +27,8 @@ class ParticleBurst : public ComponentBase<ParticleBurst> {
   float lifetime = 0.6f;  // seconds of game time
   int sortingOrder = 20;
 
+  // Room for count particles.
+  void reserveAhead() override;
   void start() override;
   void update() override;
   // Assigns: the particles keep their buffer.

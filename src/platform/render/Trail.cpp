@@ -8,6 +8,11 @@
 
 namespace platform {
 
+void Trail::reserveAhead() {
+  fitRing();
+  if (auto* line = gameObject().getComponent<LineRenderer>()) line->points.reserve(ring_.size());
+}
+
 void Trail::start() {
   count_ = head_ = 0;
   fitRing();

@@ -24,6 +24,8 @@ class Trail : public ComponentBase<Trail> {
   // The engine skips update() while nothing draws.
   static constexpr bool kUpdateOnlyDraws = true;
 
+  // The ring, and its line's points, at their full size.
+  void reserveAhead() override;
   void start() override;
   void update() override;
   // Assigns: the ring keeps its buffer.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -55,6 +56,7 @@ namespace {
 // the test owns, since the component itself is renewed.
 struct StepLog {
   int awakes = 0, starts = 0, ends = 0;
+  std::vector<const GameObject*> madeAhead;  // objects whose Stepper reserved
 };
 
 class Stepper : public platform::ComponentBase<Stepper> {
@@ -67,6 +69,7 @@ class Stepper : public platform::ComponentBase<Stepper> {
   ~Stepper() override {
     if (log && awoken()) ++log->ends;
   }
+  void reserveAhead() override { log->madeAhead.push_back(&gameObject()); }
   void awake() override { ++log->awakes; }
   void start() override { ++log->starts; }
 };
@@ -130,4 +133,33 @@ TEST_F(RecyclingTemplates, AnInstanceThatLostAChildIsNotReused) {
   GameObject& second = engine.instantiate(*tmpl);
   EXPECT_NE(second.find("glow"), nullptr) << "a whole copy of the template";
   EXPECT_EQ(log.ends, 1);
+}
+
+TEST_F(RecyclingTemplates, PrefilledCopiesAreHandedOutFirstAsFreshCopiesOfTheTemplateNow) {
+  engine.prefill(*tmpl, 3);
+  ASSERT_EQ(log.madeAhead.size(), 3u) << "each copy made ahead reserved";
+  EXPECT_EQ(log.awakes, 0) << "made ahead, not woken";
+  EXPECT_TRUE(engine.roots().empty()) << "nothing in the scene";
+  engine.prefill(*tmpl, 2);
+  EXPECT_EQ(log.madeAhead.size(), 3u) << "a shelf that holds enough is left";
+
+  tmpl->getComponent<Stepper>()->value = 7;  // changed after the copies were made
+  std::vector<const GameObject*> handedOut;
+  for (int i = 0; i < 3; ++i) {
+    GameObject& o = engine.instantiate(*tmpl);
+    handedOut.push_back(&o);
+    EXPECT_TRUE(o.activeSelf());
+    EXPECT_EQ(o.getComponent<Stepper>()->value, 7);
+    EXPECT_NE(o.find("glow"), nullptr);
+  }
+  for (const GameObject* o : handedOut)
+    EXPECT_NE(std::find(log.madeAhead.begin(), log.madeAhead.end(), o), log.madeAhead.end())
+        << "a copy made ahead";
+  EXPECT_EQ(log.awakes, 3);
+  engine.frame(0.02f);
+  EXPECT_EQ(log.starts, 3);
+  // The shelf is empty: the next copy is made on demand.
+  const GameObject& fourth = engine.instantiate(*tmpl);
+  EXPECT_EQ(std::find(log.madeAhead.begin(), log.madeAhead.end(), &fourth), log.madeAhead.end());
+  EXPECT_EQ(log.awakes, 4);
 }
