@@ -106,7 +106,9 @@ void VerdictAtAMillionRuns(benchmark::State& state) {
     state.PauseTiming();
     const std::int64_t player = s.createPlayer("bench-" + std::to_string(board.next), 0);
     const std::int64_t run =
-        s.submit({kBoard, player, 1, "bench-hash-" + std::to_string(board.next), "r", 0}).run;
+        s.submit(
+             {kBoard, player, 1, "bench-hash-" + std::to_string(board.next), "r", 0, "127.0.0.1"})
+            .run;
     s.claim("bench", 3, 1, 60);
     server::Verdict v;
     v.run = run;

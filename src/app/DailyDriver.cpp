@@ -15,12 +15,9 @@
 #include "platform/core/Log.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/storage/Storage.hpp"
+#include "profile/SaveSystem.hpp"
 #include "replay/ReplayCodec.hpp"
 #include "run/RunEnd.hpp"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/WebPage.hpp"
-#endif
-#include "profile/SaveSystem.hpp"
 #include "scenes/DailyPanel.hpp"
 #include "state/GameState.hpp"
 
@@ -78,13 +75,6 @@ void DailyDriver::attach(RunSession& session) {
 
 void DailyDriver::afterFrame() {
   board_->update();
-#ifdef __EMSCRIPTEN__
-  // The outbox and the identity live in IndexedDB only once copied there.
-  if (board_->filesChanged() != filesSynced_) {
-    filesSynced_ = board_->filesChanged();
-    platform::web::WebPage::writeBack();
-  }
-#endif
   if (!session_) return;
   if (session_->daily() && session_->recording() && !handedOver_) {
     if (game::RunEnd::runOver(engine_)) endOfRun();

@@ -62,8 +62,7 @@ class DailyDriver {
   game::DailyLinks links_;
   bool handedOver_ = false;  // this run's end went to the outbox
   bool anyRun_ = false;
-  std::string key_;                // the last daily run's outbox key
-  std::uint64_t filesSynced_ = 0;  // the board's file changes copied to lasting storage
+  std::string key_;  // the last daily run's outbox key
   bool playAsked_ = false;
   std::optional<std::string> watchAsked_;
 };

@@ -160,6 +160,16 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
   std::optional<replay::Replay> replay = replay::ReplayCodec::decode(replayBytes, error);
   if (!replay) return rejected("the replay does not decode: " + error);
   if (auto why = startDiffers(board, *replay)) return rejected(*why);
+  // Longer than a daily run can be: refused before a frame is played.
+  if (replay->frameCount > game::DailyChallenge::kLongestRunFrames)
+    return rejected(
+        "the run is longer than a daily run can be: " + std::to_string(replay->frameCount) +
+        " frames, at most " + std::to_string(game::DailyChallenge::kLongestRunFrames));
+  if (replay->seconds() > game::DailyChallenge::kLongestRunSeconds)
+    return rejected(
+        "the run is longer than a daily run can be: " +
+        std::to_string(static_cast<long long>(replay->seconds())) + " seconds of play, at most " +
+        std::to_string(static_cast<long long>(game::DailyChallenge::kLongestRunSeconds)));
   if (auto why = badFrame(*replay)) return rejected(*why);
 
   Verdict v;

@@ -41,6 +41,11 @@ class DailyChallenge {
   // replay's frame times, as its header tells them): what bounds the
   // verifier's work on the costliest replay a board accepts.
   static constexpr double kLongestRunSeconds = 3'600.0;
+  // And in frames: half an hour at 240 frames a second. With the seconds'
+  // bound this keeps the costliest accepted replay to a few CPU seconds of
+  // verification (about 2 s for 432 000 frames of 1 ms on this kind of
+  // machine), where the reader alone would take 24 hours of frames.
+  static constexpr std::uint64_t kLongestRunFrames = 30ull * 60 * 240;
   // The replay bytes one player may keep stored on one board.
   static constexpr std::size_t kMaxStoredBytesPerPlayer = 4 * kMaxReplayBytes;
 

@@ -47,6 +47,21 @@ void raise(std::int32_t& price, std::int32_t step) {
 
 }  // namespace
 
+const std::array<UpgradeMenu::Upgrade, UpgradeMenu::kItems> UpgradeMenu::kUpgrades = {{
+    {kShooterStats, "fireSpeed", kFireSpeedCap, 10, &UpgradeMenuFields::fireSpeedLevel,
+     &UpgradeMenuFields::fireSpeedCost, &Player::fireRate, &Player::fireRateCost},
+    {kShooterStats, "firePower", kFirePowerCap, 0, &UpgradeMenuFields::firePowerLevel,
+     &UpgradeMenuFields::firePowerCost, &Player::power, &Player::powerCost},
+    {kShooterStats, "numberBalls", kNumberBallsCap, 10, &UpgradeMenuFields::numberBallsLevel,
+     &UpgradeMenuFields::numberBallsCost, &Player::numberBalls, &Player::numberBallsCost,
+     "stacked"},
+    {kSkillsPanel, "leftFireBall", kSideShooterCap, 5, &UpgradeMenuFields::leftNumberBallsLevel,
+     &UpgradeMenuFields::leftFireBallCost, &Player::leftFireBall, &Player::leftFireBallCost,
+     nullptr, "saving"},
+    {kSkillsPanel, "rightFireBall", kSideShooterCap, 5, &UpgradeMenuFields::rightNumberBallsLevel,
+     &UpgradeMenuFields::rightFireBallCost, &Player::rightFireBall, &Player::rightFireBallCost},
+}};
+
 void UpgradeMenu::start() {
   const auto& u = gameState().UpgradeMenu;
   platform::Log::info(std::to_string(u.numberBallsLevel) + "numberballslevelupgrade is");
@@ -87,99 +102,24 @@ platform::Routine UpgradeMenu::turnOffCanvas(float seconds) {
   if (fadecanvas && (child = fadecanvas->find("panelFadeTransition"))) child->setActive(false);
 }
 
-void UpgradeMenu::upgradeFireSpeed() {
+void UpgradeMenu::buy(const Upgrade& up) {
   auto& u = gameState().UpgradeMenu;
   assert(player && "UpgradeMenu: the page has no Player");
-  if (!player || !affordable(u.fireSpeedCost, u.fireSpeedLevel, kFireSpeedCap)) return;
-  ++u.fireSpeedLevel;
-  ++player->fireRate;
-  gameState().SceneTransition.money -= u.fireSpeedCost;
-  player->money -= u.fireSpeedCost;
-  if (u.fireSpeedLevel == kFireSpeedCap) {
-    setMax(kShooterStats, "fireSpeed");
-    setLevel(kShooterStats, "fireSpeed", u.fireSpeedLevel);
+  if (!player || !affordable(u.*up.cost, u.*up.level, up.cap)) return;
+  ++(u.*up.level);
+  ++(player->*up.playerLevel);
+  gameState().SceneTransition.money -= u.*up.cost;
+  player->money -= u.*up.cost;
+  setLevel(up.panel, up.item, u.*up.level);
+  if (u.*up.level == up.cap) {
+    setMax(up.panel, up.item);
   } else {
-    raise(u.fireSpeedCost, 10);
-    raise(player->fireRateCost, 10);
-    setLevel(kShooterStats, "fireSpeed", u.fireSpeedLevel);
-    setPrice(kShooterStats, "fireSpeed", u.fireSpeedCost);
+    if (up.raiseNote) platform::Log::info(up.raiseNote);
+    raise(u.*up.cost, up.priceStep);
+    raise(player->*up.playerCost, up.priceStep);
+    setPrice(up.panel, up.item, u.*up.cost);
   }
-  save();
-}
-
-void UpgradeMenu::upgradeFirePower() {
-  auto& u = gameState().UpgradeMenu;
-  assert(player && "UpgradeMenu: the page has no Player");
-  if (!player || !affordable(u.firePowerCost, u.firePowerLevel, kFirePowerCap)) return;
-  ++u.firePowerLevel;
-  ++player->power;
-  gameState().SceneTransition.money -= u.firePowerCost;
-  player->money -= u.firePowerCost;
-  // Fire power keeps its price at every level.
-  setLevel(kShooterStats, "firePower", u.firePowerLevel);
-  if (u.firePowerLevel == kFirePowerCap)
-    setMax(kShooterStats, "firePower");
-  else
-    setPrice(kShooterStats, "firePower", u.firePowerCost);
-  save();
-}
-
-void UpgradeMenu::upgradeNumberBalls() {
-  auto& u = gameState().UpgradeMenu;
-  assert(player && "UpgradeMenu: the page has no Player");
-  if (!player || !affordable(u.numberBallsCost, u.numberBallsLevel, kNumberBallsCap)) return;
-  ++u.numberBallsLevel;
-  ++player->numberBalls;
-  gameState().SceneTransition.money -= u.numberBallsCost;
-  player->money -= u.numberBallsCost;
-  setLevel(kShooterStats, "numberBalls", u.numberBallsLevel);
-  if (u.numberBallsLevel == kNumberBallsCap) {
-    setMax(kShooterStats, "numberBalls");
-  } else {
-    platform::Log::info("stacked");
-    raise(u.numberBallsCost, 10);
-    raise(player->numberBallsCost, 10);
-    setPrice(kShooterStats, "numberBalls", u.numberBallsCost);
-  }
-  save();
-}
-
-void UpgradeMenu::upgradeLeftFireball() {
-  auto& u = gameState().UpgradeMenu;
-  assert(player && "UpgradeMenu: the page has no Player");
-  if (!player || !affordable(u.leftFireBallCost, u.leftNumberBallsLevel, kSideShooterCap)) return;
-  ++u.leftNumberBallsLevel;
-  ++player->leftFireBall;
-  gameState().SceneTransition.money -= u.leftFireBallCost;
-  player->money -= u.leftFireBallCost;
-  setLevel(kSkillsPanel, "leftFireBall", u.leftNumberBallsLevel);
-  if (u.leftNumberBallsLevel == kSideShooterCap) {
-    setMax(kSkillsPanel, "leftFireBall");
-  } else {
-    raise(u.leftFireBallCost, 5);
-    raise(player->leftFireBallCost, 5);
-    setPrice(kSkillsPanel, "leftFireBall", u.leftFireBallCost);
-  }
-  platform::Log::info("saving");
-  save();
-}
-
-void UpgradeMenu::upgradeRightFireBall() {
-  auto& u = gameState().UpgradeMenu;
-  assert(player && "UpgradeMenu: the page has no Player");
-  if (!player || !affordable(u.rightFireBallCost, u.rightNumberBallsLevel, kSideShooterCap)) return;
-  ++u.rightNumberBallsLevel;
-  ++player->rightFireBall;
-  gameState().SceneTransition.money -= u.rightFireBallCost;
-  player->money -= u.rightFireBallCost;
-  setLevel(kSkillsPanel, "rightFireBall", u.rightNumberBallsLevel);
-  if (u.rightNumberBallsLevel == kSideShooterCap) {
-    setMax(kSkillsPanel, "rightFireBall");
-  } else {
-    raise(u.rightFireBallCost, 5);
-    raise(player->rightFireBallCost, 5);
-    setPrice(kSkillsPanel, "rightFireBall", u.rightFireBallCost);
-  }
+  if (up.saveNote) platform::Log::info(up.saveNote);
   save();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/core/Component.hpp"
+#include "state/GameState.hpp"
 
 namespace platform {
 class GameObject;
@@ -34,14 +36,38 @@ class UpgradeMenu : public platform::ComponentBase<UpgradeMenu> {
   void start() override;
   void update() override;
 
-  // Button handlers.
-  void upgradeFireSpeed();
-  void upgradeFirePower();
-  void upgradeNumberBalls();
-  void upgradeLeftFireball();
-  void upgradeRightFireBall();
+  // What the shop sells, one row an upgrade: where the page shows it, its
+  // cap, the price step after a purchase below the cap (0: the price never
+  // changes), and the level and price it raises in the game-wide record and
+  // in the profile alike.
+  struct Upgrade {
+    const char* panel;
+    const char* item;
+    std::int32_t cap;
+    std::int32_t priceStep;
+    std::int32_t UpgradeMenuFields::*level;
+    std::int32_t UpgradeMenuFields::*cost;
+    std::int32_t Player::*playerLevel;
+    std::int32_t Player::*playerCost;
+    const char* raiseNote = nullptr;  // a debug line before the price is raised
+    const char* saveNote = nullptr;   // a debug line before the save
+  };
+  enum Item { kFireSpeed, kFirePower, kNumberBalls, kLeftFireBall, kRightFireBall, kItems };
+  static const std::array<Upgrade, kItems> kUpgrades;
+
+  // Button handlers: each buys its row of kUpgrades.
+  void upgradeFireSpeed() { buy(kUpgrades[kFireSpeed]); }
+  void upgradeFirePower() { buy(kUpgrades[kFirePower]); }
+  void upgradeNumberBalls() { buy(kUpgrades[kNumberBalls]); }
+  void upgradeLeftFireball() { buy(kUpgrades[kLeftFireBall]); }
+  void upgradeRightFireBall() { buy(kUpgrades[kRightFireBall]); }
 
  private:
+  // The one purchase: refused (nothing changes, nothing is saved) without
+  // the price in hand or at the cap; else the money goes, the level rises,
+  // the labels show it, the price rises (or "Max" shows), and the profile is
+  // saved.
+  void buy(const Upgrade& upgrade);
   platform::Routine turnOffCanvas(float seconds);
   void setLevel(const char* panel, const char* item, std::int32_t level);
   void setPrice(const char* panel, const char* item, std::int32_t price);

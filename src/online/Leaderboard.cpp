@@ -39,8 +39,6 @@ std::string Leaderboard::where() const {
   return server_->empty() ? "this page's server" : *server_;
 }
 
-std::string Leaderboard::url(const std::string& path) const { return server_.value_or("") + path; }
-
 void Leaderboard::update() {
   if (!server_) return;
   const bool online = http_.online();
@@ -67,7 +65,6 @@ bool Leaderboard::busy() const {
 std::string Leaderboard::submit(const std::string& board, std::int64_t score,
                                 const std::string& replay) {
   const std::optional<std::string> key = outbox_.add(board, score, replay);
-  ++filesChanged_;
   if (!key) {
     // Still a key of its own: "" is a run not handed over yet, which the
     // game-over line shows as on its way.
@@ -237,7 +234,8 @@ void Leaderboard::poll() {
                           if (!s || s->state == BoardApi::RunStatus::State::Queued) return;
                           if (s->state == BoardApi::RunStatus::State::Rejected) {
                             f.status.state = State::Rejected;
-                            f.status.reason = s->reason.value_or("").empty() ? "refused" : *s->reason;
+                            f.status.reason =
+                                s->reason.value_or("").empty() ? "refused" : *s->reason;
                           } else {
                             f.verdict = f.status;
                             f.verdict.state = State::Verified;
@@ -256,10 +254,6 @@ void Leaderboard::poll() {
                           followed_.erase(it);
                         });
 }
-
-}  // namespace game
-
-namespace game {
 
 void Leaderboard::countBoard(const std::string& key) {
   const Followed& f = followed_.at(key);
@@ -350,18 +344,8 @@ platform::HttpCall Leaderboard::rename(const std::string& name, NameDone done) {
                     });
 }
 
-}  // namespace game
+void Leaderboard::saveIdentity() { PlayerIdentity::save(home_, identity_); }
 
-namespace game {
-
-void Leaderboard::saveIdentity() {
-  PlayerIdentity::save(home_, identity_);
-  ++filesChanged_;
-}
-
-void Leaderboard::removeRun(const std::string& key) {
-  outbox_.remove(key);
-  ++filesChanged_;
-}
+void Leaderboard::removeRun(const std::string& key) { outbox_.remove(key); }
 
 }  // namespace game

@@ -71,11 +71,6 @@ class Leaderboard {
   using NameDone = std::function<void(const std::string& message, bool accepted)>;
   [[nodiscard]] platform::HttpCall rename(const std::string& name, NameDone done);
 
-  // Counts every change to the files the board keeps (the outbox, the
-  // identity): a front end whose storage needs a sync (the browser's
-  // IndexedDB) syncs when it moves.
-  std::uint64_t filesChanged() const { return filesChanged_; }
-
   // An exchange under way or due now, or a sent run not yet judged (the
   // headless front end waits for these); a retry waiting out its backoff is not.
   bool busy() const;
@@ -102,7 +97,6 @@ class Leaderboard {
   void saveIdentity();
   void removeRun(const std::string& key);
   void setWaiting(const std::string& reason);
-  std::string url(const std::string& path) const;
 
   platform::HttpClient& http_;
   std::optional<std::string> server_;
@@ -122,7 +116,6 @@ class Leaderboard {
   double backoff_ = kFirstBackoff;
   bool wasOnline_ = false;
   bool idle_ = false;  // the outbox was found empty: nothing to do until a trigger
-  std::uint64_t filesChanged_ = 0;
 };
 
 }  // namespace game

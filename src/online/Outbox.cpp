@@ -101,9 +101,11 @@ std::optional<std::string> Outbox::bytes(const std::string& key) const {
 
 void Outbox::remove(const std::string& key) {
   if (!parseKey(key)) return;
-  std::error_code ec;
-  std::filesystem::remove(folder_ / key, ec);
-  if (ec) platform::Log::error("outbox: cannot remove a sent run: " + ec.message());
+  // Durable, as the run's write was: in the browser the removal then
+  // reaches IndexedDB too, not only the page's memory.
+  const std::string error =
+      platform::FileStore::remove(folder_ / key, platform::Durability::Durable);
+  if (!error.empty()) platform::Log::error("outbox: cannot remove a sent run: " + error);
 }
 
 }  // namespace game

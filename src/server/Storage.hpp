@@ -60,10 +60,10 @@ struct Submission {
   std::string board;
   std::int64_t player = 0;
   std::int64_t claimed = 0;
-  std::string replayHash;  // SHA-256 of the bytes, hex
-  std::string replay;      // the replay file's bytes
-  std::int64_t now = 0;    // Unix seconds
-  std::string address;     // the client's, for the address's fair turn and budget
+  std::string replayHash;    // SHA-256 of the bytes, hex
+  std::string replay;        // the replay file's bytes
+  std::int64_t now = 0;      // Unix seconds
+  std::string address = {};  // the client's, for the address's fair turn and budget
 };
 
 // What a player and an address have cost on one board (one day) so far.

@@ -21,12 +21,13 @@ std::optional<CommandLine> parse(std::vector<const char*> args, std::string& err
 TEST(CommandLine, ReadsEveryFlag) {
   std::string error;
   auto cl =
-      parse({"--headless", "--frames", "10",         "--dt",       "0.02",      "--scene",
-             "1",          "--seed",   "42",         "--data-dir", "/tmp/x",    "--print-state",
-             "--log",      "/tmp/l",   "--autoplay", "--tap",      "270,480@5", "--ads",
-             "none",       "--speed",  "3",          "--record",   "r.sfr"},
+      parse({"--headless", "--frames", "10",         "--dt",   "0.02",          "--scene", "1",
+             "--seed",     "42",       "--data-dir", "/tmp/x", "--print-state", "--log",   "/tmp/l",
+             "--autoplay", "--tap",    "270,480@5",  "--ads",  "none",          "--speed", "3",
+             "--record",   "r.sfr",    "--bot-seed", "77"},
             error);
   ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->botSeed, 77u);
   EXPECT_EQ(cl->mode, CommandLine::Mode::Headless);
   EXPECT_EQ(cl->frames, 10);
   EXPECT_FLOAT_EQ(cl->dt, 0.02f);
@@ -74,6 +75,8 @@ TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
       {"--headless", "--frames", "1", "--dt", "0.02,2"},
       {"--headless", "--frames", "1", "--scene", "8"},
       {"--headless", "--frames", "1", "--speed", "4"},
+      {"--headless", "--frames", "1", "--bot-seed", "3"},  // a seed for no bot
+      {"--headless", "--frames", "1", "--autoplay", "--bot-seed", "x"},
       {"--headless", "--frames", "1", "--speed", "0"},
       {"--headless", "--frames", "1", "--record", ""},
       {"--headless", "--replay", "run.sfr", "--seed", "1"},

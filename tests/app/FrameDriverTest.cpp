@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,4 +108,32 @@ TEST(FrameDriver, AReplayViewerSkipsThroughARecordedPauseAtItsOwnSpeed) {
   // About 700 / 3 drawn frames, plus the two at 1x and 2x and the end's hold.
   EXPECT_LT(host.drawn, 240 + app::FrameDriver::kHoldReplayEnd) << host.drawn;
   EXPECT_GT(host.drawn, 700 / 3);
+}
+
+// --frames counts game frames at every speed: a seeded run of N frames at
+// 1x, 2x and 3x plays the same N game frames in N, N/2 and N/3 draws, and
+// ends in the same record.
+TEST(FrameDriver, FramesCountsGameFramesAtEachSpeed) {
+  testing_support::TempStorage storage;
+  constexpr long kFrames = 600;
+  std::optional<std::int32_t> score;
+  for (const int speed : {1, 2, 3}) {
+    CountingHost host;
+    app::CommandLine options;
+    options.mode = app::CommandLine::Mode::Window;
+    options.scene = game::menus::kGame;
+    options.seed = 7;
+    options.frames = kFrames;
+    options.autoplay = true;
+    options.ads = "none";
+    options.speed = speed;
+    DriverRun run(options, host);
+    run.until([] { return false; }, 10 * kFrames);
+    EXPECT_EQ(run.driver->gameFrames(), kFrames) << speed << "x";
+    EXPECT_EQ(host.drawn, kFrames / speed) << speed << "x";
+    const std::int32_t now = game::gameState().GameManager.score;
+    if (!score) score = now;
+    EXPECT_EQ(now, *score) << speed << "x";
+    EXPECT_GT(now, 0) << "the run scored";
+  }
 }

@@ -191,8 +191,9 @@ TEST_F(RunVerifierTest, ForgeriesAreRejectedWithTheirReason) {
 }
 
 // The longest replay the reader takes (one frame, then a run of like frames
-// up to the cap) is small on disk and cheap to decode; playing it is what
-// costs, and the CPU limit a server sets stops the verifier.
+// up to the cap) is small on disk and cheap to decode, and refused before a
+// frame is played: longer than a daily run can be. The longest a board
+// takes is what costs, and the CPU limit a server sets stops the verifier.
 TEST_F(RunVerifierTest, LongestReplayIsStoppedByACpuLimit) {
   Replay r = decoded(honest());
   ReplayCodec::FrameEncoder frames;
@@ -207,9 +208,18 @@ TEST_F(RunVerifierTest, LongestReplayIsStoppedByACpuLimit) {
   EXPECT_FALSE(ReplayCodec::decode(ReplayCodec::encode(r, frames), error));
   EXPECT_NE(error.find("more than the"), std::string::npos) << error;
 
+  const RunVerifier::Verdict refused = RunVerifier::verify(kBoard, 0, bytes);
+  EXPECT_NE(refused.reason.find("longer than a daily run can be"), std::string::npos)
+      << refused.reason;
+  ReplayCodec::FrameEncoder costliest;
+  f.dt = static_cast<float>(game::DailyChallenge::kLongestRunSeconds /
+                            static_cast<double>(game::DailyChallenge::kLongestRunFrames)) *
+         0.999f;
+  for (std::uint64_t i = 0; i < game::DailyChallenge::kLongestRunFrames; ++i) costliest.add(f);
+
   testing_support::TempStorage storage;
   const std::string file = (storage.dir / "long.sfr").string();
-  std::ofstream(file, std::ios::binary) << bytes;
+  std::ofstream(file, std::ios::binary) << ReplayCodec::encode(r, costliest);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

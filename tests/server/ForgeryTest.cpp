@@ -87,7 +87,7 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
       {"a replay of an ordinary run", ordinary.bytes, ordinary.score, "seed is not"},
       {"random bytes", noise, score, "does not decode"},
       {"a replay as long as the reader accepts", replay::ReplayCodec::encode(start, longest), score,
-       "takes too long to verify"},
+       "longer than a daily run can be"},
       {"a revive's reward the game did not offer", rewarded, other.score,
        "a reward the game did not offer, at frame 601"},
   };

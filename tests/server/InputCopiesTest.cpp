@@ -67,8 +67,10 @@ class InputCopiesStorage : public ::testing::TestWithParam<Backend> {
   // A submitted run of a new player, claimed by "w".
   std::int64_t submitted() {
     const std::int64_t player = storage->createPlayer("token-" + std::to_string(++players_), 100);
-    const std::int64_t run =
-        storage->submit({kBoard, player, 1, "hash-" + std::to_string(players_), "replay", 100}).run;
+    const std::int64_t run = storage
+                                 ->submit({kBoard, player, 1, "hash-" + std::to_string(players_),
+                                           "replay", 100, "127.0.0.1"})
+                                 .run;
     return run;
   }
   Finish finish(std::int64_t run, std::int64_t score, const std::string& inputs,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "daily/DailyChallenge.hpp"
 #include "replay/ReplayCodec.hpp"
 #include "server/VerifierCheck.hpp"
 #include "server/VerifierProcess.hpp"
@@ -126,14 +127,16 @@ TEST(Sandbox, TheVerifierThatPlaysIsShutIn) {
   std::string error;
   const auto known = server::VerifierCheck::load(kBuild, error);
   ASSERT_TRUE(known) << error;
-  // The known run's start with the most frames the reader takes: it plays
-  // for seconds, long enough to be looked at.
+  // The known run's start with the most frames and seconds of play a board
+  // takes, idle: it plays for seconds, long enough to be looked at.
   const auto start = replay::ReplayCodec::decode(known->replay, error);
   ASSERT_TRUE(start) << error;
   replay::ReplayCodec::FrameEncoder frames;
   replay::ReplayFrame still;
-  still.dt = 0.1f;
-  for (std::uint64_t i = 0; i < replay::ReplayCodec::kMaxFrames; ++i) frames.add(still);
+  still.dt = static_cast<float>(game::DailyChallenge::kLongestRunSeconds /
+                                static_cast<double>(game::DailyChallenge::kLongestRunFrames)) *
+             0.999f;
+  for (std::uint64_t i = 0; i < game::DailyChallenge::kLongestRunFrames; ++i) frames.add(still);
   const std::string longest = replay::ReplayCodec::encode(*start, frames);
 
   Seen seen;

@@ -66,6 +66,15 @@ bool sameFile(const Written& w, const struct stat& st) {
          w.mtime.tv_sec == st.st_mtim.tv_sec && w.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
+std::atomic<FileStore::StepObserver>& stepObserver() {
+  static std::atomic<FileStore::StepObserver> observer{nullptr};
+  return observer;
+}
+
+void told(FileStore::Step step, const std::string& path) {
+  if (FileStore::StepObserver observe = stepObserver().load()) observe(step, path);
+}
+
 std::atomic<bool>& memoryOnly() {
   static std::atomic<bool> on{false};
   return on;
@@ -98,8 +107,10 @@ std::string syncFileAndDirectory(const std::string& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return failure("cannot open", path);
   if (::fsync(fd.get()) != 0) return failure("cannot sync", path);
+  told(FileStore::Step::SyncFile, path);
   UniqueFd dir(openDirectoryOf(path));
   if (!dir.valid() || ::fsync(dir.get()) != 0) return failure("cannot sync the directory of", path);
+  told(FileStore::Step::SyncDirectory, path);
   return {};
 }
 
@@ -151,8 +162,12 @@ std::string writeAndRename(const std::string& target, Durability durability, str
   // file after a power cut. Where the file system is memory written back as
   // a whole (the browser's), that write-back is the sync; a sync per file
   // would only start it early.
-  if (error.empty() && syncsBeforeRename(durability) && ::fsync(fd.get()) != 0)
-    error = failure("cannot sync the temporary file for", target);
+  if (error.empty() && syncsBeforeRename(durability)) {
+    if (::fsync(fd.get()) != 0)
+      error = failure("cannot sync the temporary file for", target);
+    else
+      told(FileStore::Step::SyncFile, target);
+  }
   if (error.empty() && ::fstat(fd.get(), &st) != 0)
     error = failure("cannot stat the temporary file for", target);
   if (fd.close() != 0 && error.empty())
@@ -163,11 +178,13 @@ std::string writeAndRename(const std::string& target, Durability durability, str
     ::unlink(tmp.c_str());
     return error;
   }
+  told(FileStore::Step::Rename, target);
   if (durability == Durability::Durable) {
     // The rename is only durable once the directory is.
     UniqueFd dir(openDirectoryOf(target));
     if (!dir.valid() || ::fsync(dir.get()) != 0)
       return failure("replaced, but cannot sync the directory of", target);
+    told(FileStore::Step::SyncDirectory, target);
   }
   return {};
 }
@@ -229,6 +246,8 @@ FileStore::KeepResult moveAside(Written& w) {
 void FileStore::keepInMemory() { memoryOnly() = true; }
 
 bool FileStore::inMemory() { return memoryOnly(); }
+
+void FileStore::observeSteps(StepObserver observer) { stepObserver() = observer; }
 
 FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::size_t maxBytes,
                                       Links links) {
@@ -376,6 +395,30 @@ FileStore::KeepResult FileStore::keep(const std::filesystem::path& path, std::st
   w.keepPending = true;
   w.keepTag = std::string(tag);
   return moveAside(w);
+}
+
+std::string FileStore::remove(const std::filesystem::path& path, Durability durability) {
+  const std::string target = path.string();
+  std::lock_guard<std::mutex> lock(memoMutex());
+  // Nothing is remembered of a removed file but a keep still pending.
+  std::erase_if(memo(), [&](const Written& w) { return w.path == target && !w.keepPending; });
+  if (Written* w = findMemo(target)) {
+    w->valid = false;
+    w->bytes.clear();
+  }
+  if (inMemory()) return {};
+  if (::unlink(target.c_str()) != 0) {
+    if (errno == ENOENT) return {};
+    return failure("cannot remove", target);
+  }
+  told(Step::Remove, target);
+  if (durability == Durability::Durable) {
+    UniqueFd dir(openDirectoryOf(target));
+    if (!dir.valid() || ::fsync(dir.get()) != 0)
+      return failure("removed, but cannot sync the directory of", target);
+    told(Step::SyncDirectory, target);
+  }
+  return {};
 }
 
 bool FileStore::keepPending(const std::filesystem::path& path, std::string* error) {

@@ -94,9 +94,24 @@ class FileStore {
   // yet; empty while every replace there works. Allocates nothing then.
   static std::string failureIn(const std::filesystem::path& dir);
 
+  // Removes the file at path; nothing there is success too. Durable, like a
+  // replace: the directory is synced after the removal, so it outlasts a
+  // crash (and, in the browser, reaches IndexedDB as a durable write does).
+  // Returns an error text when the file stays, else empty.
+  static std::string remove(const std::filesystem::path& path, Durability durability);
+
   // Removes temporary files "<path>.tmp-*" left by a process that died while
   // writing. Only for the one writer of path.
   static void removeStaleTemporaries(const std::filesystem::path& path);
+
+  // What a replace, a remove or a flush has just done to the disk, told step
+  // by step to an observer: how a test checks their order (a file synced
+  // before its rename, the directory after it) without timing anything.
+  // path is the file the call is about (never a temporary name). Null:
+  // nothing is told. Set while no other thread writes.
+  enum class Step { SyncFile, Rename, SyncDirectory, Remove };
+  using StepObserver = void (*)(Step step, const std::string& path);
+  static void observeSteps(StepObserver observer);
 
   // Syncs every file this process replaced Fast and has not synced since, and
   // its directory. Returns an error text for the first failure, else empty.
