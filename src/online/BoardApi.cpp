@@ -104,8 +104,13 @@ platform::HttpRequest BoardApi::submit(const std::string& server, const Player& 
   return r;
 }
 
-platform::HttpRequest BoardApi::runStatus(const std::string& server, const std::string& run) {
-  return request("GET", server + "/api/v1/runs/" + run);
+platform::HttpRequest BoardApi::runStatus(const std::string& server, const std::string& run,
+                                          int waitSeconds) {
+  if (waitSeconds <= 0) return request("GET", server + "/api/v1/runs/" + run);
+  platform::HttpRequest r =
+      request("GET", server + "/api/v1/runs/" + run + "?wait=" + std::to_string(waitSeconds));
+  r.timeoutSeconds = kTimeout + waitSeconds;
+  return r;
 }
 
 platform::HttpRequest BoardApi::board(const std::string& server, const std::string& board,

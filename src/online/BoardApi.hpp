@@ -47,7 +47,10 @@ class BoardApi {
   static platform::HttpRequest submit(const std::string& server, const Player& who,
                                       const std::string& board, std::int64_t score,
                                       std::string replay);
-  static platform::HttpRequest runStatus(const std::string& server, const std::string& run);
+  // waitSeconds > 0: the server answers once the run's status changes, or
+  // after that long (the exchange's timeout grows by as much).
+  static platform::HttpRequest runStatus(const std::string& server, const std::string& run,
+                                         int waitSeconds = 0);
   static platform::HttpRequest board(const std::string& server, const std::string& board, int limit,
                                      const std::string& around);
   static platform::HttpRequest replay(const std::string& server, const std::string& run);

@@ -21,9 +21,9 @@ bool final(int status) {
   return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
 }
 
-// A followed run stops being read after this many polls (a minute at
-// kPollEvery): its verdict is then the server's to show on the board.
-constexpr int kMaxPolls = 240;
+// A followed run stops being read after this long: its verdict is then
+// the server's to show on the board.
+constexpr double kFollowFor = 60.0;  // seconds
 
 }  // namespace
 
@@ -231,7 +231,7 @@ void Leaderboard::poll() {
   auto it = followed_.begin();
   const std::string key = it->first;
   Followed& f = it->second;
-  if (++f.polls > kMaxPolls) {
+  if (f.polls++ > 0 && Clock::now() - f.since > seconds(kFollowFor)) {
     // Sent and acknowledged; the verdict shows on the board when it comes.
     status_[key] = f.status;
     status_[key].state = State::Waiting;
@@ -240,14 +240,18 @@ void Leaderboard::poll() {
     return;
   }
   if (f.needCount) return countBoard(key);
-  polling_ = http_.send(BoardApi::runStatus(server_.value_or(""), f.run),
+  // The server answers when the verdict is there, or after the wait with
+  // the run still queued; reads are a second apart at least, also from a
+  // server that does not wait.
+  pollStarted_ = Clock::now();
+  polling_ = http_.send(BoardApi::runStatus(server_.value_or(""), f.run, kWaitSeconds),
                         [this, key](const platform::HttpResponse& r) {
                           auto it = followed_.find(key);
                           if (it == followed_.end()) return;
                           Followed& f = it->second;
                           std::string error;
                           std::optional<BoardApi::RunStatus> s = BoardApi::readRunStatus(r, error);
-                          nextPoll_ = Clock::now() + seconds(s ? kPollEvery : 1.0);
+                          nextPoll_ = std::max(Clock::now(), pollStarted_ + seconds(kPollGap));
                           if (!s || s->state == BoardApi::RunStatus::State::Queued) return;
                           if (s->state == BoardApi::RunStatus::State::Rejected) {
                             f.status.state = State::Rejected;

@@ -82,15 +82,19 @@ class Leaderboard {
   // Retry delays after failures: 1 s doubling up to kMaxBackoff.
   static constexpr double kFirstBackoff = 1.0;  // seconds
   static constexpr double kMaxBackoff = 60.0;   // seconds
-  static constexpr double kPollEvery = 0.25;    // seconds between status reads
+  // A sent run's status is read with the server waiting for its verdict
+  // (runs/{id}?wait=), one read at a time, starting kPollGap apart at least.
+  static constexpr int kWaitSeconds = 20;
+  static constexpr double kPollGap = 1.0;  // seconds
 
  private:
   struct Followed {
     std::string run, board;
     Submission status;
     int polls = 0;
-    Submission verdict;      // verified, waiting for the board's size
-    bool needCount = false;  // read the board's size next
+    Clock::time_point since = Clock::now();  // when it was sent
+    Submission verdict;                      // verified, waiting for the board's size
+    bool needCount = false;                  // read the board's size next
   };
 
   void step();
@@ -117,6 +121,7 @@ class Leaderboard {
   platform::HttpCall polling_;  // the one status read
   Clock::time_point nextTry_;   // when the outbox may try again
   Clock::time_point nextPoll_;
+  Clock::time_point pollStarted_;
   double backoff_ = kFirstBackoff;
   bool wasOnline_ = false;
   bool idle_ = false;  // the outbox was found empty: nothing to do until a trigger

@@ -55,10 +55,12 @@ Response badBoard() { return Reply::error(http::status::not_found, "no such boar
 
 }  // namespace
 
-Api::Api(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
-         std::function<void()> queued)
-    : storage_(storage),
-      indexes_(indexes),
+Api::Api(Services services, ApiLimits limits, std::uint32_t rules, std::function<void()> queued)
+    : storage_(services.storage),
+      indexes_(services.indexes),
+      pools_(services.pools),
+      waiters_(services.waiters),
+      log_(services.log),
       limits_(limits),
       rules_(rules),
       queued_(std::move(queued)),
@@ -125,26 +127,46 @@ std::uint64_t Api::bodyLimit(const Request& request) {
   return r ? r->bodyLimit : kBodyLimit;
 }
 
-Response Api::handle(const Request& request, const Peer& peer) {
+void Api::handle(std::shared_ptr<const Request> request, const Peer& peer,
+                 HttpServer::Respond respond) {
   ApiRoute::Params params{};
   std::string allow;
-  const Entry* entry = match(request, params, allow);
+  const Entry* entry = match(*request, params, allow);
   if (!entry) {
-    if (!allow.empty()) return Reply::methodNotAllowed(allow);
-    return Reply::error(http::status::not_found, "not found");
+    respond(allow.empty() ? Reply::error(http::status::not_found, "not found")
+                          : Reply::methodNotAllowed(allow));
+    return;
   }
-  const ApiRoute* r = &entry->route;
-  const std::string_view target(request.target().data(), request.target().size());
-  const auto question = target.find('?');
-  const std::string_view query =
-      question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-  std::int64_t player = 0;
-  if (r->bearer) {
-    const auto who = authenticate(request);
-    if (!who) return unauthorized();
-    player = *who;
-  }
-  return (this->*entry->handler)({request, peer, params, query, player});
+  pools_.post(entry->route.work, [this, entry, request = std::move(request), peer, params,
+                                  respond = std::move(respond)]() mutable {
+    std::optional<Response> out;
+    try {
+      const std::string_view target(request->target().data(), request->target().size());
+      const auto question = target.find('?');
+      const std::string_view query =
+          question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+      std::int64_t player = 0;
+      if (entry->route.bearer) {
+        const auto who = authenticate(*request);
+        if (!who) return respond(unauthorized());
+        player = *who;
+      }
+      Call call{request, *request, peer, params, query, player, respond};
+      out = (this->*entry->handler)(call);
+      if (!out) return;  // the handler answers later
+    } catch (const StorageUnavailable& e) {
+      // The database's trouble, not the request's: the client tries again.
+      out = Reply::unavailable(e.retryAfter());
+    } catch (const std::exception& e) {
+      std::string target(request->target().data(),
+                         std::min<std::size_t>(request->target().size(), 200));
+      for (char& c : target)
+        if (c < 0x20 || c >= 0x7f) c = '?';
+      log_.line("error in " + target + ": " + e.what());
+      out = Reply::error(http::status::internal_server_error, "internal error");
+    }
+    respond(std::move(*out));
+  });
 }
 
 std::optional<Response> Api::admit(const Request& header, const Peer& peer) {
@@ -185,13 +207,13 @@ std::optional<std::int64_t> Api::authenticate(const Request& request) {
   return storage_.playerByToken(Crypto::sha256Hex(token));
 }
 
-Response Api::createPlayer(const Call&) {
+std::optional<Response> Api::createPlayer(Call&) {
   const std::string token = Crypto::randomHex(kTokenBytes);
   const std::int64_t id = storage_.createPlayer(Crypto::sha256Hex(token), unixNow());
   return Reply::json(http::status::created, {{"id", id}, {"token", token}});
 }
 
-Response Api::setName(const Call& call) {
+std::optional<Response> Api::setName(Call& call) {
   const auto id = number(call.params[0], INT64_MAX);
   if (!id || *id != call.player)
     return Reply::error(http::status::forbidden, "the token is not this player's");
@@ -211,7 +233,7 @@ Response Api::setName(const Call& call) {
   return Reply::json(http::status::ok, {{"id", call.player}, {"name", name}});
 }
 
-Response Api::daily(const Call&) {
+std::optional<Response> Api::daily(Call&) {
   const auto today = game::DailyChallenge::today();
   const int rules = storage_.openBoard(today.board(), static_cast<int>(rules_), unixNow());
   // The seed as a decimal string: a 64-bit number does not survive a
@@ -224,7 +246,7 @@ Response Api::daily(const Call&) {
                                         {"closes", today.closes()}});
 }
 
-Response Api::submit(const Call& call) {
+std::optional<Response> Api::submit(Call& call) {
   const Request& request = call.request;
   const auto challenge = game::DailyChallenge::fromBoard(call.params[0]);
   if (!challenge) return badBoard();
@@ -285,10 +307,9 @@ std::optional<Response> Api::overBudget(const std::string& board, std::int64_t p
   return std::nullopt;
 }
 
-Response Api::run(const Call& call) {
-  const auto id = number(call.params[0], INT64_MAX);
-  const auto info = id ? storage_.run(*id) : std::nullopt;
-  if (!info) return Reply::error(http::status::not_found, "no such run");
+std::optional<Api::RunNow> Api::runNow(std::int64_t id) {
+  const auto info = storage_.run(id);
+  if (!info) return std::nullopt;
   game::RunStatus status;
   status.run = info->id;
   status.board = info->board;
@@ -305,16 +326,79 @@ Response Api::run(const Call& call) {
   } else {
     status.count = indexes_.count(info->board);
   }
-  std::string body = status.toJson();
-  const std::string tag = EntityTag::of(body);
-  if (EntityTag::matches(call.request, tag)) return EntityTag::notModified(tag);
-  Response response = Reply::jsonText(http::status::ok, std::move(body));
-  response.set(http::field::etag, tag);
+  RunNow now;
+  now.body = status.toJson();
+  now.tag = EntityTag::of(now.body);
+  now.queued = status.state == game::RunStatus::State::Queued;
+  return now;
+}
+
+Response Api::runAnswer(const Request& request, RunNow now) {
+  if (EntityTag::matches(request, now.tag)) return EntityTag::notModified(now.tag);
+  Response response = Reply::jsonText(http::status::ok, std::move(now.body));
+  response.set(http::field::etag, now.tag);
   response.set(http::field::cache_control, "no-cache");
   return response;
 }
 
-Response Api::replay(const Call& call) {
+bool Api::unchanged(const Request& request, const RunNow& now) {
+  if (request.find(http::field::if_none_match) != request.end())
+    return EntityTag::matches(request, now.tag);
+  return now.queued;
+}
+
+std::optional<Response> Api::run(Call& call) {
+  const auto id = number(call.params[0], INT64_MAX);
+  int wait = 0;
+  if (const auto text = queryValue(call.query, "wait")) {
+    const auto n = number(*text, 1'000'000);
+    if (!n) return Reply::error(http::status::bad_request, "wait is a number of seconds");
+    wait = static_cast<int>(std::min<std::int64_t>(*n, kMaxWait));
+  }
+  // Read before the run, so a verdict heard after the read still wakes it.
+  const std::uint64_t seen = waiters_.generation();
+  auto now = id ? runNow(*id) : std::nullopt;
+  if (!now) return Reply::error(http::status::not_found, "no such run");
+  if (wait == 0 || !unchanged(call.request, *now)) return runAnswer(call.request, std::move(*now));
+  await(call.shared, *id, std::chrono::steady_clock::now() + std::chrono::seconds(wait), seen,
+        std::make_shared<HttpServer::Respond>(std::move(call.respond)), std::move(*now));
+  return std::nullopt;
+}
+
+void Api::await(std::shared_ptr<const Request> request, std::int64_t run,
+                std::chrono::steady_clock::time_point deadline, std::uint64_t seen,
+                std::shared_ptr<HttpServer::Respond> respond, RunNow now) {
+  const bool waiting =
+      waiters_.add(run, deadline, seen, [this, request, run, deadline, respond](bool changed) {
+        pools_.post(ApiRoute::Work::Read, [this, request, run, deadline, respond, changed] {
+          recheck(request, run, deadline, respond, changed);
+        });
+      });
+  // Too many waiting (or stopping): the answer is the run as it is.
+  if (!waiting) (*respond)(runAnswer(*request, std::move(now)));
+}
+
+void Api::recheck(std::shared_ptr<const Request> request, std::int64_t run,
+                  std::chrono::steady_clock::time_point deadline,
+                  std::shared_ptr<HttpServer::Respond> respond, bool changed) {
+  try {
+    const std::uint64_t seen = waiters_.generation();
+    auto now = runNow(run);
+    if (!now) return (*respond)(Reply::error(http::status::not_found, "no such run"));
+    // A deadline (or the server stopping) ends the wait; news of the run
+    // that changed nothing the client sees does not.
+    if (!changed || !unchanged(*request, *now) || std::chrono::steady_clock::now() >= deadline)
+      return (*respond)(runAnswer(*request, std::move(*now)));
+    await(request, run, deadline, seen, respond, std::move(*now));
+  } catch (const StorageUnavailable& e) {
+    (*respond)(Reply::unavailable(e.retryAfter()));
+  } catch (const std::exception& e) {
+    log_.line("error in a run's wait: " + std::string(e.what()));
+    (*respond)(Reply::error(http::status::internal_server_error, "internal error"));
+  }
+}
+
+std::optional<Response> Api::replay(Call& call) {
   const auto id = number(call.params[0], INT64_MAX);
   bool pruned = false;
   auto bytes = id ? storage_.verifiedReplay(*id, &pruned) : std::nullopt;
@@ -329,7 +413,7 @@ Response Api::replay(const Call& call) {
   return response;
 }
 
-Response Api::board(const Call& call) {
+std::optional<Response> Api::board(Call& call) {
   const std::string_view query = call.query;
   const auto challenge = game::DailyChallenge::fromBoard(call.params[0]);
   if (!challenge) return badBoard();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +13,13 @@
 #include "server/ApiLimits.hpp"
 #include "server/ApiRoute.hpp"
 #include "server/BoardIndexes.hpp"
+#include "server/HttpServer.hpp"
 #include "server/HttpTypes.hpp"
 #include "server/RateLimiter.hpp"
+#include "server/RunWaiters.hpp"
+#include "server/ServerLog.hpp"
 #include "server/Storage.hpp"
+#include "server/StoragePools.hpp"
 
 namespace server {
 
@@ -27,11 +33,18 @@ class Api {
       game::DailyChallenge::kMaxReplayBytes;              // bytes of a submitted replay
   static constexpr std::uint64_t kBodyLimit = 16 * 1024;  // bytes of any other body
   static constexpr int kBoardLimit = 100;                 // entries a read may ask for
+  static constexpr int kMaxWait = 20;                     // seconds a runs/{id}?wait= may wait
 
-  // queued is called after a run was stored (to wake a worker). storage
-  // must outlive this.
-  Api(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
-      std::function<void()> queued);
+  // What the API works with; each must outlive it.
+  struct Services {
+    Storage& storage;
+    BoardIndexes& indexes;
+    StoragePools& pools;
+    RunWaiters& waiters;
+    ServerLog& log;
+  };
+  // queued is called after a run was stored (to wake a worker).
+  Api(Services services, ApiLimits limits, std::uint32_t rules, std::function<void()> queued);
 
   // Whether the target is the API's.
   static bool owns(std::string_view target);
@@ -48,20 +61,26 @@ class Api {
   // routes that need one) and its allowances, which it draws on here, once.
   // The answer that refuses it, or nothing.
   std::optional<Response> admit(const Request& header, const Peer& peer);
-  // Answers an admitted request.
-  Response handle(const Request& request, const Peer& peer);
+  // Answers an admitted request through respond: a 404 or 405 at once, the
+  // rest from a storage pool's thread (its route says which), or later for
+  // a run's wait.
+  void handle(std::shared_ptr<const Request> request, const Peer& peer,
+              HttpServer::Respond respond);
 
  private:
   // What a handler gets: the request, its "*" segments and query, and the
   // player its token names (routes that need one).
+  // A handler that answers later moves respond away and answers nothing.
   struct Call {
+    const std::shared_ptr<const Request>& shared;
     const Request& request;
     const Peer& peer;
     const ApiRoute::Params& params;
     std::string_view query;
     std::int64_t player;
+    HttpServer::Respond& respond;
   };
-  using Handler = Response (Api::*)(const Call&);
+  using Handler = std::optional<Response> (Api::*)(Call&);
   struct Entry {
     ApiRoute route;
     Handler handler;
@@ -69,23 +88,44 @@ class Api {
   static const std::array<Entry, 7> kRoutes;
   static const Entry* match(const Request& request, ApiRoute::Params& params, std::string& allow);
 
-  Response createPlayer(const Call& call);
-  Response setName(const Call& call);
-  Response daily(const Call& call);
-  Response submit(const Call& call);
-  Response run(const Call& call);
-  Response replay(const Call& call);
-  Response board(const Call& call);
+  std::optional<Response> createPlayer(Call& call);
+  std::optional<Response> setName(Call& call);
+  std::optional<Response> daily(Call& call);
+  std::optional<Response> submit(Call& call);
+  std::optional<Response> run(Call& call);
+  std::optional<Response> replay(Call& call);
+  std::optional<Response> board(Call& call);
   // The refusal when a run of `bytes` would pass the player's or the
   // address's budget on the board (ApiLimits); untilClose: seconds left.
   std::optional<Response> overBudget(const std::string& board, std::int64_t player,
                                      const std::string& address, std::size_t bytes,
                                      std::int64_t untilClose);
+  // A run's status now: its JSON and entity tag, and whether it is queued.
+  struct RunNow {
+    std::string body, tag;
+    bool queued = false;
+  };
+  std::optional<RunNow> runNow(std::int64_t id);
+  // The answer for a run as it is: 304 when the request has its tag.
+  static Response runAnswer(const Request& request, RunNow now);
+  // Whether a waiting request still sees the run unchanged: the tag it has
+  // (If-None-Match), or else the run is still queued.
+  static bool unchanged(const Request& request, const RunNow& now);
+  void await(std::shared_ptr<const Request> request, std::int64_t run,
+             std::chrono::steady_clock::time_point deadline, std::uint64_t seen,
+             std::shared_ptr<HttpServer::Respond> respond, RunNow now);
+  void recheck(std::shared_ptr<const Request> request, std::int64_t run,
+               std::chrono::steady_clock::time_point deadline,
+               std::shared_ptr<HttpServer::Respond> respond, bool changed);
+
   // The player the bearer token names; nothing when it is missing or unknown.
   std::optional<std::int64_t> authenticate(const Request& request);
 
   Storage& storage_;
   BoardIndexes& indexes_;
+  StoragePools& pools_;
+  RunWaiters& waiters_;
+  ServerLog& log_;
   ApiLimits limits_;
   std::uint32_t rules_;
   std::function<void()> queued_;

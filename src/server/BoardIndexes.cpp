@@ -178,7 +178,18 @@ std::int64_t BoardIndexes::count(const std::string& board) {
 BoardIndexes::Standing BoardIndexes::standing(const std::string& board, std::int64_t player,
                                               std::int64_t score, std::int64_t run) {
   const auto b = get(board);
-  std::shared_lock lock(b->mutex);
+  {
+    std::shared_lock lock(b->mutex);
+    const auto best = b->index.best(player);
+    if (best && (best->score > score || (best->score == score && best->run <= run)))
+      return {b->index.size(), b->index.rankOf(player, score, run)};
+  }
+  // A verified run the index has not heard of yet (its verdict is on its
+  // way here): the database says it is, so it is taken now, and whoever saw
+  // it verified also sees it on the board.
+  std::lock_guard lock(b->mutex);
+  if (!b->built || b->rebuilding) b->pending.push_back({player, score, run});
+  if (b->built && b->index.offer({player, score, run})) ++b->version;
   return {b->index.size(), b->index.rankOf(player, score, run)};
 }
 

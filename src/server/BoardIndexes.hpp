@@ -32,8 +32,9 @@ class BoardIndexes {
   // storage must outlive this.
   explicit BoardIndexes(Storage& storage);
 
-  // A run's place: the board's players, and the rank a verified run with
-  // this score has (1 + the other players whose best beats it).
+  // A verified run's place: the board's players, and its rank (1 + the
+  // other players whose best beats it). A run the index has not heard of is
+  // taken into it first.
   struct Standing {
     std::int64_t count = 0;
     std::int64_t rank = 0;

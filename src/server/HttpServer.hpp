@@ -1,11 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,7 +30,8 @@ namespace server {
 // bytes all together: beyond that a request gets 503 with Retry-After. A
 // Transfer-Encoding other than exactly "chunked", or one beside a
 // Content-Length, is refused (400): a request is read one way only. The
-// handler runs on a pool thread and may block (storage calls). Every answer
+// handler is called on an HTTP thread and answers later, from any thread
+// (the storage work runs on pools of its own). Every answer
 // carries X-Content-Type-Options: nosniff.
 class HttpServer {
  public:
@@ -47,7 +51,21 @@ class HttpServer {
     // would spin otherwise.
     std::chrono::milliseconds acceptBackoff{50};
   };
-  using Handler = std::function<Response(Request&, const Peer&)>;
+  // Answers a request, once, from any thread.
+  using Respond = std::function<void(Response)>;
+  // Takes a request and answers it through Respond, now or later: the
+  // handler must not block the HTTP thread it is called on.
+  using Handler = std::function<void(std::shared_ptr<Request>, const Peer&, Respond)>;
+  // Requests being answered, and whether the server is draining (answers
+  // then close their connections).
+  struct Traffic {
+    std::atomic<int> inFlight{0};
+    std::atomic<bool> draining{false};
+    // When the last request's headers were read (steady clock ticks): a
+    // draining server waits until a quiet moment, so requests already sent
+    // on open connections are read and answered too.
+    std::atomic<std::chrono::steady_clock::rep> lastRead{0};
+  };
   // The body limit in bytes for a request with these headers.
   using BodyLimit = std::function<std::uint64_t(const Request&)>;
   // The answer for a request refused on its headers alone, before its body
@@ -69,10 +87,17 @@ class HttpServer {
   // Stops accepting and ends run(); safe from any thread or a signal handler
   // posted on context().
   void stop();
+  // A graceful stop: stops accepting, calls `first` (to answer what waits),
+  // then ends run() once every request read has been answered, or after
+  // grace at the latest. Safe from any thread.
+  void drain(std::chrono::milliseconds grace, std::function<void()> first);
 
  private:
   void accept();
   void acceptFailed(const boost::system::error_code& ec);
+  void checkDrained();
+  // A new connection's session.
+  void serve(boost::asio::ip::tcp::socket socket);
 
   Settings settings_;
   Handler handler_;
@@ -81,7 +106,12 @@ class HttpServer {
   BodyBudget bodies_;
   ServerLog& log_;
   boost::asio::io_context context_;
+  // The acceptor's handlers and drain() run here, one at a time.
+  boost::asio::strand<boost::asio::io_context::executor_type> acceptStrand_;
   boost::asio::steady_timer acceptRetry_;
+  boost::asio::steady_timer drainTimer_;
+  std::chrono::steady_clock::time_point drainUntil_{};
+  Traffic traffic_;
   boost::asio::ip::tcp::acceptor acceptor_;
   // On the accept chain only (one accept is pending at a time).
   std::chrono::steady_clock::time_point acceptLogged_{};  // the last accept error logged

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <iterator>
 #include <limits>
@@ -34,13 +35,15 @@ boost::asio::ip::address unmapped(const boost::asio::ip::address& a) {
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, const HttpServer::Settings& settings,
                          const HttpServer::Handler& handler, const HttpServer::BodyLimit& bodyLimit,
-                         const HttpServer::Admit& admit, BodyBudget& bodies, ServerLog& log)
+                         const HttpServer::Admit& admit, BodyBudget& bodies,
+                         HttpServer::Traffic& traffic, ServerLog& log)
     : stream_(std::move(socket)),
       settings_(settings),
       handler_(handler),
       bodyLimit_(bodyLimit),
       admit_(admit),
       bodies_(bodies),
+      traffic_(traffic),
       log_(log) {
   beast::error_code ec;
   const auto remote = stream_.socket().remote_endpoint(ec);
@@ -102,6 +105,7 @@ void HttpSession::onHeader(beast::error_code ec, std::size_t) {
   if (ec) return refuse(http::status::bad_request, "malformed request");
 
   started_ = std::chrono::steady_clock::now();
+  traffic_.lastRead = started_.time_since_epoch().count();
   const Request& header = parser_->get();
   peer_.address = clientAddress(header);
 
@@ -175,21 +179,35 @@ void HttpSession::onBody(beast::error_code ec, std::size_t) {
     return refuse(http::status::payload_too_large, "body too large");
   if (ec) return refuse(http::status::bad_request, "malformed request");
 
-  Request request = parser_->release();
-  Response response;
+  auto request = std::make_shared<Request>(parser_->release());
+  handling_ = true;
+  ++traffic_.inFlight;
+  auto self = shared_from_this();
+  HttpServer::Respond respond = [self, request](Response response) {
+    boost::asio::post(self->stream_.get_executor(),
+                      [self, request, response = std::move(response)]() mutable {
+                        self->answer(*request, std::move(response));
+                      });
+  };
   try {
-    response = handler_(request, peer_);
+    handler_(request, peer_, std::move(respond));
   } catch (const std::exception& e) {
-    log_.line(std::string("error in ") + printable(view(request.target())) + ": " + e.what());
-    response = Response(http::status::internal_server_error, request.version());
-    response.set(http::field::content_type, "application/json");
-    response.body() = R"({"error":"internal error"})";
+    log_.line(std::string("error in ") + printable(view(request->target())) + ": " + e.what());
+    Response failed(http::status::internal_server_error, request->version());
+    failed.set(http::field::content_type, "application/json");
+    failed.body() = R"({"error":"internal error"})";
+    answer(*request, std::move(failed));
   }
+}
+
+void HttpSession::answer(const Request& request, Response response) {
+  // A draining server answers and closes: no next request on this one.
+  const bool keep = request.keep_alive() && !traffic_.draining;
   response.version(request.version());
-  response.keep_alive(request.keep_alive());
+  response.keep_alive(keep);
   response.prepare_payload();
   logRequest(request, response);
-  respond(std::move(response), !request.keep_alive());
+  respond(std::move(response), !keep);
 }
 
 void HttpSession::refuse(http::status status, const std::string& message) {
@@ -225,6 +243,10 @@ void HttpSession::respond(Response response, bool close) {
 
 void HttpSession::onWrite(bool close, beast::error_code ec) {
   response_.reset();
+  if (handling_) {
+    handling_ = false;
+    --traffic_.inFlight;
+  }
   if (ec || close) {
     beast::error_code ignored;
     stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);

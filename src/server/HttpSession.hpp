@@ -18,7 +18,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(boost::asio::ip::tcp::socket socket, const HttpServer::Settings& settings,
               const HttpServer::Handler& handler, const HttpServer::BodyLimit& bodyLimit,
-              const HttpServer::Admit& admit, BodyBudget& bodies, ServerLog& log);
+              const HttpServer::Admit& admit, BodyBudget& bodies, HttpServer::Traffic& traffic,
+              ServerLog& log);
   ~HttpSession();
   void start();
 
@@ -27,6 +28,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void onHeader(boost::beast::error_code ec, std::size_t bytes);
   void readBody();
   void onBody(boost::beast::error_code ec, std::size_t bytes);
+  // The handler's answer to request, on this connection's strand.
+  void answer(const Request& request, Response response);
   void respond(Response response, bool close);
   void onWrite(bool close, boost::beast::error_code ec);
   void drain();
@@ -49,6 +52,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   const HttpServer::BodyLimit& bodyLimit_;
   const HttpServer::Admit& admit_;
   BodyBudget& bodies_;
+  HttpServer::Traffic& traffic_;
+  bool handling_ = false;   // a request was handed to the handler and is not yet answered
   std::uint64_t held_ = 0;  // bytes of bodies_ this request holds
   ServerLog& log_;
   static constexpr std::chrono::seconds kLinger{5};  // a refused client's last bytes, dropped

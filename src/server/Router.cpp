@@ -4,22 +4,34 @@
 
 namespace server {
 
-Router::Router(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
+Router::Router(Api::Services services, ApiLimits limits, std::uint32_t rules,
                std::function<void()> queued, const std::optional<std::filesystem::path>& www)
-    : limited_(limits.enabled),
+    : pools_(services.pools),
+      log_(services.log),
+      limited_(limits.enabled),
       perAddress_(limits.perAddress),
-      api_(storage, indexes, limits, rules, std::move(queued)),
-      boardPage_(indexes) {
+      api_(services, limits, rules, std::move(queued)),
+      boardPage_(services.indexes) {
   if (www) files_.emplace(*www);
 }
 
-Response Router::handle(Request& request, const Peer& peer) {
-  try {
-    return route(request, peer);
-  } catch (const StorageUnavailable& e) {
-    // The database's trouble, not the request's: the client tries again.
-    return Reply::unavailable(e.retryAfter());
-  }
+void Router::handle(std::shared_ptr<Request> request, const Peer& peer,
+                    HttpServer::Respond respond) {
+  const std::string_view target(request->target().data(), request->target().size());
+  if (Api::owns(target)) return api_.handle(std::move(request), peer, std::move(respond));
+  pools_.post(ApiRoute::Work::Read,
+              [this, request = std::move(request), respond = std::move(respond)] {
+                Response out;
+                try {
+                  out = page(*request);
+                } catch (const StorageUnavailable& e) {
+                  out = Reply::unavailable(e.retryAfter());
+                } catch (const std::exception& e) {
+                  log_.line(std::string("error in a page: ") + e.what());
+                  out = Reply::error(http::status::internal_server_error, "internal error");
+                }
+                respond(std::move(out));
+              });
 }
 
 std::optional<Response> Router::admit(const Request& header, const Peer& peer) {
@@ -34,9 +46,8 @@ std::optional<Response> Router::admit(const Request& header, const Peer& peer) {
   }
 }
 
-Response Router::route(Request& request, const Peer& peer) {
+Response Router::page(const Request& request) {
   const std::string_view target(request.target().data(), request.target().size());
-  if (Api::owns(target)) return api_.handle(request, peer);
   const std::string_view path = target.substr(0, target.find('?'));
   if (path == "/board") return boardPage_.serve(request);
   if (files_) return files_->serve(request);

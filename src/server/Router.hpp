@@ -16,16 +16,19 @@ namespace server {
 class Router {
  public:
   // www: the browser build's folder, or none.
-  Router(Storage& storage, BoardIndexes& indexes, ApiLimits limits, std::uint32_t rules,
+  Router(Api::Services services, ApiLimits limits, std::uint32_t rules,
          std::function<void()> queued, const std::optional<std::filesystem::path>& www);
   // Before the body is read: the address's allowance, then the API's own
   // checks (HttpServer::Admit).
   std::optional<Response> admit(const Request& header, const Peer& peer);
-  // An admitted request.
-  Response handle(Request& request, const Peer& peer);
+  // An admitted request, answered through respond (HttpServer::Handler);
+  // pages and files are read on the storage pools' read threads.
+  void handle(std::shared_ptr<Request> request, const Peer& peer, HttpServer::Respond respond);
 
  private:
-  Response route(Request& request, const Peer& peer);
+  Response page(const Request& request);
+  StoragePools& pools_;
+  ServerLog& log_;
   bool limited_;
   RateLimiter perAddress_;
   Api api_;

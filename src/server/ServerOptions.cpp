@@ -30,9 +30,11 @@ std::filesystem::path ServerOptions::defaultData() {
 
 std::string ServerOptions::usage() {
   return "usage: shapefall-server [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR]\n"
-         "                        [--threads N] [--workers N] [--verify-user NAME]\n"
+         "                        [--threads N] [--readers N] [--writers N] [--max-waiters N]\n"
+         "                        [--workers N] [--verify-user NAME]\n"
          "                        [--trust-proxy ADDR]... [--verifier PATH] [--player-cpu S]\n"
-         "                        [--address-cpu S] [--migrate] [--keep-days N] [--no-rate-limits]\n"
+         "                        [--address-cpu S] [--migrate] [--keep-days N] "
+         "[--no-rate-limits]\n"
          "  --port N          listen on port N (default 8013; 0 picks a free one)\n"
          "  --bind ADDR       listen on ADDR (default 127.0.0.1)\n"
          "  --data DIR        the SQLite database's folder (default " +
@@ -40,7 +42,10 @@ std::string ServerOptions::usage() {
          ")\n"
          "  --db URL          a PostgreSQL database (postgresql://...) instead of SQLite\n"
          "  --www DIR         serve the browser build from DIR\n"
-         "  --threads N       HTTP threads (default 4)\n"
+         "  --threads N       HTTP threads (default 2; they only read and write sockets)\n"
+         "  --readers N       threads for the requests' database reads (default 4)\n"
+         "  --writers N       threads for the requests' database writes (default 16)\n"
+         "  --max-waiters N   requests that may wait for a run's change at once (default 4096)\n"
          "  --workers N       verification workers (default: half the cores)\n"
          "  --verify-user NAME  the user the verifier runs as when the server is root\n"
          "                    (default nobody; a server that is not root keeps its user)\n"
@@ -87,11 +92,15 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       }
       o.keepDays = static_cast<int>(*n);
     } else if (flag == "--port" || flag == "--threads" || flag == "--workers" ||
+               flag == "--readers" || flag == "--writers" || flag == "--max-waiters" ||
                flag == "--player-cpu" || flag == "--address-cpu") {
       const std::string* v = value();
       if (!v) return std::nullopt;
       const bool cpu = flag == "--player-cpu" || flag == "--address-cpu";
-      const long hi = flag == "--port" ? 65535 : cpu ? 86'400 : 256;
+      const long hi = flag == "--port"          ? 65535
+                      : cpu                     ? 86'400
+                      : flag == "--max-waiters" ? 1'000'000
+                                                : 256;
       const auto n = integer(*v, flag == "--port" ? 0 : 1, hi);
       if (!n) {
         error = flag + " takes a number from " + (flag == "--port" ? "0" : "1") + " to " +
@@ -103,6 +112,9 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
       if (flag == "--port") o.port = static_cast<std::uint16_t>(*n);
       if (flag == "--threads") o.threads = static_cast<int>(*n);
       if (flag == "--workers") o.workers = static_cast<int>(*n);
+      if (flag == "--readers") o.readers = static_cast<int>(*n);
+      if (flag == "--writers") o.writers = static_cast<int>(*n);
+      if (flag == "--max-waiters") o.maxWaiters = static_cast<int>(*n);
     } else if (flag == "--bind" || flag == "--data" || flag == "--db" || flag == "--www" ||
                flag == "--verify-user" || flag == "--trust-proxy" || flag == "--verifier") {
       const std::string* v = value();

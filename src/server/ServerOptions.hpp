@@ -9,9 +9,10 @@
 namespace server {
 
 // shapefall-server's command line:
-//   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--workers N]
-//   [--verify-user NAME] [--trust-proxy ADDR]... [--verifier PATH] [--player-cpu S]
-//   [--address-cpu S] [--migrate] [--keep-days N] [--no-rate-limits] [--help]
+//   [--port N] [--bind ADDR] [--data DIR] [--db URL] [--www DIR] [--threads N] [--readers N]
+//   [--writers N] [--max-waiters N] [--workers N] [--verify-user NAME] [--trust-proxy ADDR]...
+//   [--verifier PATH] [--player-cpu S] [--address-cpu S] [--migrate] [--keep-days N]
+//   [--no-rate-limits] [--help]
 struct ServerOptions {
   static constexpr std::uint16_t kDefaultPort = 8013;
 
@@ -22,8 +23,11 @@ struct ServerOptions {
   std::optional<std::filesystem::path> www;
   // The verifier program; empty: shapefall-verify beside the server.
   std::filesystem::path verifier;
-  int threads = 4;  // HTTP threads
-  int workers = 1;  // verification workers
+  int threads = 2;        // HTTP threads: sockets only
+  int readers = 4;        // threads for the requests' database reads
+  int writers = 16;       // and writes (they mostly wait for a commit)
+  int maxWaiters = 4096;  // runs/{id}?wait= requests waiting at once
+  int workers = 1;        // verification workers
   bool rateLimits = true;
   // Bring an older database schema up to date (an empty one always is).
   bool migrate = false;

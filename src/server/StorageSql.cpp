@@ -85,12 +85,16 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     // them), the course, or a place in the board's top 100: the runs a
     // copier downloads, compared in full even when a nudged copy that ends
     // early shares too few whole bands with them.
-    "SELECT r.id, r.inputs, r.course FROM runs r WHERE r.board = $1 AND r.status = 'verified' "
-    "AND r.id <> $2 AND (r.course = $3 OR r.id IN (SELECT run FROM run_inputs WHERE "
-    "board = $1 AND band IN ($4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
-    "$17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33)) "
-    "OR r.id IN (SELECT run FROM bests WHERE board = $1 ORDER BY score DESC, run ASC "
-    "LIMIT 100)) ORDER BY r.id LIMIT 400",
+    // Three indexed lookups joined, so the cost follows the matches, not
+    // the board's size.
+    "SELECT r.id, r.inputs, r.course FROM runs r WHERE r.id IN ("
+    "SELECT run FROM run_inputs WHERE board = $1 AND band IN ($4, $5, $6, $7, $8, $9, $10, "
+    "$11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, "
+    "$29, $30, $31, $32, $33) "
+    "UNION SELECT id FROM runs WHERE board = $1 AND course = $3 AND status = 'verified' "
+    "UNION SELECT top.run FROM (SELECT run FROM bests WHERE board = $1 "
+    "ORDER BY score DESC, run ASC LIMIT 100) AS top) "
+    "AND r.status = 'verified' AND r.id <> $2 ORDER BY r.id LIMIT 400",
     // InsertBands
     "INSERT INTO run_inputs(board, band, run) VALUES "
     "($1, $3, $2), ($1, $4, $2), ($1, $5, $2), ($1, $6, $2), ($1, $7, $2), "

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <boost/asio/signal_set.hpp>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "daily/DailyChallenge.hpp"
 #include "platform/storage/WriterLock.hpp"
 #include "server/BoardIndexes.hpp"
 #include "server/Crypto.hpp"
@@ -15,9 +17,11 @@
 #include "server/PgListener.hpp"
 #include "server/PostgresStorage.hpp"
 #include "server/Router.hpp"
+#include "server/RunWaiters.hpp"
 #include "server/ServerLog.hpp"
 #include "server/ServerOptions.hpp"
 #include "server/SqliteStorage.hpp"
+#include "server/StoragePools.hpp"
 #include "server/StorageUpkeep.hpp"
 #include "server/VerificationWorkers.hpp"
 #include "server/VerifierCheck.hpp"
@@ -51,10 +55,14 @@ std::string nodeName() {
   return std::string(host) + ":" + std::to_string(::getpid()) + ":" + server::Crypto::randomHex(4);
 }
 
+// How long a stopping server goes on answering the requests it has read.
+constexpr std::chrono::seconds kDrain{10};
+
 int serve(const server::ServerOptions& options, server::ServerLog& log) {
   std::unique_ptr<server::Storage> storage;
-  // HTTP threads and workers each hold a connection at most.
-  const int connections = options.threads + options.workers + 1;
+  // The storage pools' threads and the workers each hold a connection at
+  // most, and index builds one more.
+  const int connections = options.readers + options.writers + options.workers + 2;
   if (options.database) {
     storage =
         std::make_unique<server::PostgresStorage>(*options.database, connections, options.migrate);
@@ -70,7 +78,7 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
       return 1;
     }
     storage = std::make_unique<server::SqliteStorage>(options.data / "shapefall.db",
-                                                      options.threads + 1, options.migrate);
+                                                      options.readers + 2, options.migrate);
     storage->releaseAll();
     log.line("storage: sqlite " + (options.data / "shapefall.db").string());
   }
@@ -79,9 +87,11 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
   // every verdict reaches: this node's workers' at once, other nodes' by
   // NOTIFY (after a lost connection the indexes are read again).
   server::BoardIndexes indexes(*storage);
+  server::RunWaiters waiters(static_cast<std::size_t>(options.maxWaiters));
   const auto decided = [&](std::int64_t run) {
     try {
       indexes.decided(run);
+      waiters.changed(run);
     } catch (const std::exception& e) {
       log.line("board index: run " + std::to_string(run) + ": " + e.what());
     }
@@ -96,7 +106,12 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
           if (channel == server::Storage::kVerdictChannel) decided(id);
           if (channel == server::Storage::kNameChannel) indexes.renamed(id);
         },
-        [&] { indexes.reload(); }, log);
+        [&] {
+          indexes.reload();
+          // What was missed may have been a waiter's verdict: they look again.
+          waiters.wakeAll();
+        },
+        log);
 
   // A root server's verifier drops to an unprivileged user; any other
   // keeps the server's (and refuses a user named on the command line).
@@ -138,15 +153,18 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
   limits.enabled = options.rateLimits;
   limits.playerCpuMsPerDay = std::int64_t{options.playerCpu} * 1000;
   limits.addressCpuMsPerDay = std::int64_t{options.addressCpu} * 1000;
+  server::StoragePools pools(options.readers, options.writers);
   server::Router router(
-      *storage, indexes, limits, game::kRulesVersion, [&] { workers.wake(); }, options.www);
+      {*storage, indexes, pools, waiters, log}, limits, game::kRulesVersion,
+      [&] { workers.wake(); }, options.www);
   server::HttpServer http(
       {.bind = options.bind,
        .port = options.port,
        .threads = options.threads,
        .trustedProxies = options.trustedProxies},
-      [&](server::Request& request, const server::Peer& peer) {
-        return router.handle(request, peer);
+      [&](std::shared_ptr<server::Request> request, const server::Peer& peer,
+          server::HttpServer::Respond respond) {
+        router.handle(std::move(request), peer, std::move(respond));
       },
       [](const server::Request& request) { return server::Api::bodyLimit(request); }, log,
       [&](const server::Request& header, const server::Peer& peer) {
@@ -156,14 +174,29 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
   boost::asio::signal_set signals(http.context(), SIGTERM, SIGINT);
   signals.async_wait([&](const boost::system::error_code& ec, int signal) {
     if (ec) return;
+    // Stop accepting, answer the waiting requests at once and the rest as
+    // they finish (up to kDrain), then the workers hand back their claims.
     log.line("signal " + std::to_string(signal) + ": stopping");
-    http.stop();
+    http.drain(kDrain, [&] { waiters.close(); });
   });
   // Tests and scripts read the port from this line.
   std::printf("shapefall-server: listening on http://%s:%u/\n", options.bind.c_str(),
               static_cast<unsigned>(http.port()));
   std::fflush(stdout);
+  // Today's board is read into its index now, not at the first request.
+  pools.post(server::ApiRoute::Work::Read, [&] {
+    try {
+      indexes.warm(game::DailyChallenge::today().board());
+    } catch (const std::exception& e) {
+      log.line(std::string("board index: ") + e.what());
+    }
+  });
   http.run();
+  // A second signal while the workers hand back their claims would cut that
+  // short (the signal set goes before them): the rest of the way is quick.
+  std::signal(SIGTERM, SIG_IGN);
+  std::signal(SIGINT, SIG_IGN);
+  pools.join();
   log.line("stopped");
   return 0;
 }

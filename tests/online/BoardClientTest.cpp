@@ -145,7 +145,8 @@ TEST_F(BoardClient, KeepsTheRunOnDiskUntilTheServerHasAnsweredForIt) {
 
   board.update();
   ASSERT_EQ(server.open(), 1u);
-  EXPECT_TRUE(endsWith(server.next().url, "/api/v1/runs/55")) << server.next().url;
+  // Followed with the server waiting for the verdict, not read again and again.
+  EXPECT_TRUE(endsWith(server.next().url, "/api/v1/runs/55?wait=20")) << server.next().url;
   server.answer(200, R"({"run":55,"board":"daily-2026-12-25","status":"verified","claimed":120,)"
                      R"("score":120,"rank":3,"count":9,"reason":null})");
   const Submission done = board.status(key);

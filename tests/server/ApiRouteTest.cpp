@@ -72,9 +72,14 @@ TEST(ApiRoutes, AWrongMethodIsA405WithAllow) {
   testing_support::ServerTempDir dir;
   server::SqliteStorage storage(dir.path() / "db", 1);
   server::BoardIndexes indexes(storage);
-  Api api(storage, indexes, {}, 1, {});
-  const server::Response r =
-      api.handle(request(http::verb::patch, "/api/v1/boards/daily-2026-01-02/runs"), {"127.0.0.1"});
+  server::StoragePools pools(1, 1);
+  server::RunWaiters waiters(1);
+  server::ServerLog log;
+  Api api({storage, indexes, pools, waiters, log}, {}, 1, {});
+  server::Response r;
+  api.handle(std::make_shared<server::Request>(
+                 request(http::verb::patch, "/api/v1/boards/daily-2026-01-02/runs")),
+             {"127.0.0.1"}, [&](server::Response answer) { r = std::move(answer); });
   EXPECT_EQ(r.result(), http::status::method_not_allowed);
   EXPECT_EQ(r[http::field::allow], "POST");
   EXPECT_EQ(r.body(), R"({"error":"method not allowed"})");

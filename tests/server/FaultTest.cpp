@@ -13,6 +13,7 @@
 #include "state/RulesVersion.hpp"
 #include "support/DailyRuns.hpp"
 #include "support/PostgresCluster.hpp"
+#include "support/RouterCall.hpp"
 #include "support/ServerHarness.hpp"
 
 namespace {
@@ -487,8 +488,7 @@ TEST(Faults, AFullSqliteDatabaseAnswers503AndReadsGoOn) {
   server::SqliteStorage storage(dir.path() / "full.db", 2);
   server::ApiLimits limits;
   limits.enabled = false;
-  server::BoardIndexes indexes(storage);
-  server::Router router(storage, indexes, limits, game::kRulesVersion, {}, std::nullopt);
+  RouterCall router(storage, limits, game::kRulesVersion);
   const auto call = [&](boost::beast::http::verb method, const std::string& target,
                         const std::string& body = {},
                         const std::map<std::string, std::string>& headers = {}) {
@@ -496,8 +496,7 @@ TEST(Faults, AFullSqliteDatabaseAnswers503AndReadsGoOn) {
     for (const auto& [k, v] : headers) request.set(k, v);
     request.body() = body;
     request.prepare_payload();
-    if (auto refused = router.admit(request, {"127.0.0.1"})) return *refused;
-    return router.handle(request, {"127.0.0.1"});
+    return router(std::move(request));
   };
   using boost::beast::http::verb;
   const auto created = call(verb::post, "/api/v1/players");

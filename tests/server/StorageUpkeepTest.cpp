@@ -15,6 +15,7 @@
 #include "server/StorageSql.hpp"
 #include "server/StorageUpkeep.hpp"
 #include "support/PostgresCluster.hpp"
+#include "support/RouterCall.hpp"
 #include "support/ServerHarness.hpp"
 
 namespace {
@@ -151,14 +152,11 @@ TEST_P(UpkeepTest, ReplaysOutsideTheTopGoOnceTheBoardHasBeenClosedLongEnough) {
   EXPECT_EQ(storage->run(waiting.run)->status, "queued");
   EXPECT_TRUE(storage->claim("w", 7, 12, 6)) << "a run not yet decided keeps its bytes";
 
-  BoardIndexes indexes(*storage);
   ApiLimits limits;
   limits.enabled = false;
-  Router router(*storage, indexes, limits, 7, {}, std::nullopt);
+  testing_support::RouterCall router(*storage, limits, 7);
   const auto watch = [&](std::int64_t run) {
-    Request request(http::verb::get, "/api/v1/runs/" + std::to_string(run) + "/replay", 11);
-    if (auto refused = router.admit(request, {"127.0.0.1"})) return *refused;
-    return router.handle(request, {"127.0.0.1"});
+    return router(Request(http::verb::get, "/api/v1/runs/" + std::to_string(run) + "/replay", 11));
   };
   const auto gone = watch(runs[2]);
   EXPECT_EQ(gone.result_int(), 410);
