@@ -96,9 +96,11 @@ void BoardIndexes::build(Board& b, const std::string& board) {
     b.index.load(rows);
     // Verdicts heard while the rows were read; a best heard twice is
     // taken once.
+    for (const BoardBest& d : b.dropped) b.index.drop(d.player, d.run);
     for (const BoardBest& p : b.pending) b.index.offer(p);
     b.pending.clear();
     b.pending.shrink_to_fit();
+    b.dropped.clear();
     b.built = true;
     ++b.version;
   }
@@ -117,6 +119,7 @@ void BoardIndexes::reload() {
       if (!b->built) continue;  // its first build reads the rows anyway
       b->rebuilding = true;
       b->pending.clear();
+      b->dropped.clear();
     }
     RankIndex fresh;
     try {
@@ -125,12 +128,15 @@ void BoardIndexes::reload() {
       std::lock_guard lock(b->mutex);
       b->rebuilding = false;
       b->pending.clear();
+      b->dropped.clear();
       throw;
     }
     {
       std::lock_guard lock(b->mutex);
+      for (const BoardBest& d : b->dropped) fresh.drop(d.player, d.run);
       for (const BoardBest& p : b->pending) fresh.offer(p);
       b->pending.clear();
+      b->dropped.clear();
       std::swap(b->index, fresh);
       b->rebuilding = false;
       ++b->version;
@@ -141,7 +147,12 @@ void BoardIndexes::reload() {
 
 void BoardIndexes::decided(std::int64_t run) {
   const auto info = storage_.run(run);
-  if (!info || info->status != "verified" || !info->score) return;
+  if (!info) return;
+  if (info->status == "rejected") {
+    lostPlace(info->board, info->player, run);
+    return;
+  }
+  if (info->status != "verified" || !info->score) return;
   const auto b = held(info->board);
   if (!b) return;  // built from the database when first read
   const BoardBest best{info->player, *info->score, run};
@@ -332,6 +343,25 @@ BoardView BoardIndexes::view(const std::string& board, int limit) {
     v.entries.push_back(std::move(e));
   }
   return v;
+}
+
+void BoardIndexes::lostPlace(const std::string& board, std::int64_t player, std::int64_t run) {
+  const auto b = held(board);
+  if (!b) return;
+  // The database has already taken the player's best again from their
+  // other runs: read it before the lock, as a verdict does.
+  const auto again = storage_.bestOf(board, player);
+  std::lock_guard lock(b->mutex);
+  if (!b->built || b->rebuilding) {
+    // The rows being read may still hold the run: drop it once they are in,
+    // and take the player's best as it is now.
+    std::erase_if(b->pending, [&](const BoardBest& p) { return p.run == run; });
+    b->dropped.push_back({player, 0, run});
+    if (again) b->pending.push_back(*again);
+  }
+  if (!b->built || !b->index.drop(player, run)) return;
+  if (again) b->index.offer(*again);
+  ++b->version;
 }
 
 }  // namespace server

@@ -58,6 +58,8 @@ class BoardIndexes {
   // A verdict on this run was stored: read it and take it into its board's
   // index if that board is held.
   void decided(std::int64_t run);
+  // A run was rejected: a verified run that lost its place (a copy found
+  // after its verdict) leaves the index, and its player's best is read again.
   // A player's name changed: the cached answers that show it are dropped.
   void renamed(std::int64_t player);
   // Builds every held index again from the database (after a lost
@@ -85,6 +87,7 @@ class BoardIndexes {
     bool failed = false;
     bool rebuilding = false;
     std::vector<BoardBest> pending;  // heard while (re)building; guarded by mutex
+    std::vector<BoardBest> dropped;  // places lost meanwhile (score unused); guarded by mutex
     RankIndex index;                 // guarded by mutex
     std::uint64_t version = 1;       // raised by every change; guarded by mutex
     std::mutex topMutex;
@@ -92,6 +95,7 @@ class BoardIndexes {
     std::chrono::steady_clock::time_point used;
   };
 
+  void lostPlace(const std::string& board, std::int64_t player, std::int64_t run);
   std::shared_ptr<Board> get(const std::string& board);
   std::shared_ptr<Board> held(const std::string& board);
   void build(Board& b, const std::string& board);

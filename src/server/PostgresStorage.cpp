@@ -245,7 +245,11 @@ void PostgresStorage::charge(std::int64_t run, std::int64_t cpuMs) {
   withConnection([&](PgConnection& db) { db.exec(Sql::ChargeRun, {cpuMs, run}); });
 }
 
-std::optional<RunInfo> PostgresStorage::run(std::int64_t id) {
+std::optional<RunInfo> PostgresStorage::run(std::int64_t id) { return readRun(id, false); }
+
+std::optional<RunInfo> PostgresStorage::runCounted(std::int64_t id) { return readRun(id, true); }
+
+std::optional<RunInfo> PostgresStorage::readRun(std::int64_t id, bool counted) {
   return withConnection([&](PgConnection& db) -> std::optional<RunInfo> {
     const PgResult r = db.exec(Sql::RunById, {id});
     if (r.rows() == 0) return std::nullopt;
@@ -261,10 +265,19 @@ std::optional<RunInfo> PostgresStorage::run(std::int64_t id) {
     info.failure = r.optionalText(0, 7);
     info.held =
         (info.status == "queued" || info.status == "claimed") && info.faults >= kHeldAfterFaults;
+    if (!counted) return info;
     info.boardCount = boardCount(db, info.board);
     if (info.status == "verified" && info.score)
       info.rank = rankOf(db, info.board, info.player, *info.score, id);
     return info;
+  });
+}
+
+std::optional<BoardBest> PostgresStorage::bestOf(const std::string& board, std::int64_t player) {
+  return withConnection([&](PgConnection& db) -> std::optional<BoardBest> {
+    const PgResult r = db.exec(Sql::BestOf, {board, player});
+    if (r.rows() != 1) return std::nullopt;
+    return BoardBest{player, r.integer(0, 0), r.integer(0, 1)};
   });
 }
 
@@ -374,7 +387,8 @@ std::optional<SetbackCounts> PostgresStorage::handBack(std::int64_t run, const s
 }
 
 Finish PostgresStorage::finish(const Verdict& v, const std::string& worker, std::int64_t now,
-                               std::int64_t* copyOf) {
+                               std::int64_t* copyOf,
+                            std::vector<std::int64_t>* demoted) {
   return withConnection([&](PgConnection& db) {
     PgTransaction transaction(db);
     const PgResult mine = db.exec(Sql::LeasedRun, {v.run, worker});
@@ -422,6 +436,8 @@ Finish PostgresStorage::finish(const Verdict& v, const std::string& worker, std:
         db.exec(Sql::DropBands, {later});
         db.exec(Sql::DropBest, {board, later});
         db.exec(Sql::RetakeBest, {board, copier.integer(0, 0)});
+        db.exec(Sql::Notify, {std::string(kVerdictChannel), later});
+        if (demoted) demoted->push_back(later);
       }
       db.exec(Sql::DecideVerified, {v.score, v.course, now, v.run, PgParam::bytes(v.inputs)});
       if (bands.size() == static_cast<std::size_t>(game::InputSignature::kBands)) {

@@ -35,6 +35,7 @@ class PostgresStorage final : public Storage {
                     const std::string& address) override;
   void charge(std::int64_t run, std::int64_t cpuMs) override;
   std::optional<RunInfo> run(std::int64_t id) override;
+  std::optional<RunInfo> runCounted(std::int64_t id) override;
   std::optional<std::string> verifiedReplay(std::int64_t id, bool* pruned) override;
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
   std::vector<BoardBest> bests(const std::string& board) override;
@@ -46,7 +47,8 @@ class PostgresStorage final : public Storage {
   std::optional<SetbackCounts> handBack(std::int64_t run, const std::string& worker,
                                         const Setback& setback) override;
   Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
-                std::int64_t* copyOf) override;
+                std::int64_t* copyOf, std::vector<std::int64_t>* demoted) override;
+  std::optional<BoardBest> bestOf(const std::string& board, std::int64_t player) override;
   // Leases belong to live nodes here: nothing is released at start.
   std::vector<std::string> boards() override;
   std::int64_t pruneReplays(const std::string& board, int kept, std::int64_t now) override;
@@ -54,6 +56,8 @@ class PostgresStorage final : public Storage {
   void releaseAll() override {}
 
  private:
+  // counted: the rank and the board's players from the board's rows.
+  std::optional<RunInfo> readRun(std::int64_t id, bool counted);
   // A connection borrowed from the pool for one call; a broken one is
   // connected afresh before it is lent.
   class Lease {

@@ -14,6 +14,14 @@ bool RankIndex::offer(const Best& b) {
   return true;
 }
 
+bool RankIndex::drop(std::int64_t player, std::int64_t run) {
+  const auto it = players_.find(player);
+  if (it == players_.end() || it->second.run != run) return false;
+  tree_.erase(it->second);
+  players_.erase(it);
+  return true;
+}
+
 void RankIndex::load(const std::vector<Best>& bests) {
   players_.reserve(players_.size() + bests.size());
   for (const Best& b : bests) offer(b);

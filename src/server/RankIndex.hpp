@@ -24,6 +24,9 @@ class RankIndex {
   // Takes a run as the player's best if it beats the one held; false when
   // it changed nothing (a worse or the same run, heard twice).
   bool offer(const Best& best);
+  // Forgets the player's best if it is this run (a run that lost its place,
+  // such as a copy found after it was verified); false when it was not.
+  bool drop(std::int64_t player, std::int64_t run);
   // Many bests at once (a board read from the database), any order.
   void load(const std::vector<Best>& bests);
 

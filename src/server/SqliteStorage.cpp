@@ -239,7 +239,11 @@ void SqliteStorage::charge(std::int64_t run, std::int64_t cpuMs) {
   writer_.query(Sql::ChargeRun)->bind(1, cpuMs).bind(2, run).run();
 }
 
-std::optional<RunInfo> SqliteStorage::run(std::int64_t id) {
+std::optional<RunInfo> SqliteStorage::run(std::int64_t id) { return readRun(id, false); }
+
+std::optional<RunInfo> SqliteStorage::runCounted(std::int64_t id) { return readRun(id, true); }
+
+std::optional<RunInfo> SqliteStorage::readRun(std::int64_t id, bool counted) {
   Reader db(*this);
   RunInfo info;
   {
@@ -258,10 +262,19 @@ std::optional<RunInfo> SqliteStorage::run(std::int64_t id) {
   }
   info.held =
       (info.status == "queued" || info.status == "claimed") && info.faults >= kHeldAfterFaults;
+  if (!counted) return info;
   info.boardCount = boardCount(*db, info.board);
   if (info.status == "verified" && info.score)
     info.rank = rankOf(*db, info.board, info.player, *info.score, id);
   return info;
+}
+
+std::optional<BoardBest> SqliteStorage::bestOf(const std::string& board, std::int64_t player) {
+  Reader db(*this);
+  auto q = (*db).query(Sql::BestOf);
+  q->bind(1, board).bind(2, player);
+  if (!q->step()) return std::nullopt;
+  return BoardBest{player, q->integer(0), q->integer(1)};
 }
 
 std::optional<std::string> SqliteStorage::verifiedReplay(std::int64_t id, bool* pruned) {
@@ -380,7 +393,8 @@ void SqliteStorage::releaseAll() {
 }
 
 Finish SqliteStorage::finish(const Verdict& v, const std::string& worker, std::int64_t now,
-                             std::int64_t* copyOf) {
+                             std::int64_t* copyOf,
+                            std::vector<std::int64_t>* demoted) {
   std::lock_guard lock(writeMutex_);
   SqliteTransaction transaction(writer_);
   std::string board;
@@ -432,6 +446,7 @@ Finish SqliteStorage::finish(const Verdict& v, const std::string& worker, std::i
       writer_.query(Sql::DropBands)->bind(1, later).run();
       writer_.query(Sql::DropBest)->bind(1, board).bind(2, later).run();
       writer_.query(Sql::RetakeBest)->bind(1, board).bind(2, copier).run();
+      if (demoted) demoted->push_back(later);
     }
     writer_.query(Sql::DecideVerified)
         ->bind(1, v.score)

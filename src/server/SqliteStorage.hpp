@@ -34,6 +34,7 @@ class SqliteStorage final : public Storage {
                     const std::string& address) override;
   void charge(std::int64_t run, std::int64_t cpuMs) override;
   std::optional<RunInfo> run(std::int64_t id) override;
+  std::optional<RunInfo> runCounted(std::int64_t id) override;
   std::optional<std::string> verifiedReplay(std::int64_t id, bool* pruned) override;
   BoardView board(const std::string& board, int limit, std::optional<std::int64_t> around) override;
   std::vector<BoardBest> bests(const std::string& board) override;
@@ -44,7 +45,8 @@ class SqliteStorage final : public Storage {
   std::optional<SetbackCounts> handBack(std::int64_t run, const std::string& worker,
                                         const Setback& setback) override;
   Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
-                std::int64_t* copyOf) override;
+                std::int64_t* copyOf, std::vector<std::int64_t>* demoted) override;
+  std::optional<BoardBest> bestOf(const std::string& board, std::int64_t player) override;
   std::vector<std::string> boards() override;
   std::int64_t pruneReplays(const std::string& board, int kept, std::int64_t now) override;
   bool readSchema() override;
@@ -59,6 +61,8 @@ class SqliteStorage final : public Storage {
   std::int64_t capPages(std::int64_t pages);
 
  private:
+  // counted: the rank and the board's players from the board's rows.
+  std::optional<RunInfo> readRun(std::int64_t id, bool counted);
   // A read connection borrowed from the pool for one call.
   class Reader {
    public:

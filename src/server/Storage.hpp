@@ -171,7 +171,13 @@ class Storage {
   // Stores the run and queues it, durably, before it answers. The same
   // bytes from the same player on the same board are one run.
   virtual Submitted submit(const Submission& submission) = 0;
+  // The run as stored, without rank or boardCount (the API takes those from
+  // its rank index): no read of the board's other rows.
   virtual std::optional<RunInfo> run(std::int64_t id) = 0;
+  // The same with rank and boardCount counted from the board's rows, in
+  // time proportional to its players: the database's own answer, for tests
+  // and checks, never for a request.
+  virtual std::optional<RunInfo> runCounted(std::int64_t id) = 0;
   // The bytes of a verified run; none for any other.
   // *pruned, when given, says whether the run was verified but its bytes
   // have been deleted since (pruneReplays).
@@ -229,9 +235,12 @@ class Storage {
   // the earliest verified run of its board whose inputs it mostly holds
   // (*copyOf names it); and when it is not, any verified run acknowledged
   // after it that is a copy of it loses its place (rejected, its player's
-  // best taken again from their other runs).
+  // best taken again from their other runs; *demoted, when given, lists
+  // them, and on PostgreSQL each is sent on kVerdictChannel too).
   virtual Finish finish(const Verdict& verdict, const std::string& worker, std::int64_t now,
-                        std::int64_t* copyOf) = 0;
+                        std::int64_t* copyOf, std::vector<std::int64_t>* demoted = nullptr) = 0;
+  // A player's best verified run on the board, if any.
+  virtual std::optional<BoardBest> bestOf(const std::string& board, std::int64_t player) = 0;
   // Every lease back to the queue, counting nothing (one process owns an
   // SQLite folder, so at start no lease can be alive).
   virtual void releaseAll() = 0;

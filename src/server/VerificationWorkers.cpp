@@ -204,9 +204,13 @@ void VerificationWorkers::record(const Job& job, const std::string& worker, cons
                                  const std::string& took) {
   const std::string run = "run " + std::to_string(job.run) + " board " + job.board + ": ";
   std::int64_t copyOf = 0;
+  std::vector<std::int64_t> demoted;
   // One line per verdict, written once it is stored.
-  const Finish finished = storage_.finish(verdict, worker, unixNow(), &copyOf);
-  if (finished != Finish::Lost && settings_.decided) settings_.decided(job.run);
+  const Finish finished = storage_.finish(verdict, worker, unixNow(), &copyOf, &demoted);
+  if (finished != Finish::Lost && settings_.decided) {
+    settings_.decided(job.run);
+    for (std::int64_t later : demoted) settings_.decided(later);
+  }
   switch (finished) {
     case Finish::Recorded:
       log_.line(run +

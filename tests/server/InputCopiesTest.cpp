@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "daily/InputSignature.hpp"
+#include "server/BoardIndexes.hpp"
 #include "server/PostgresStorage.hpp"
 #include "server/SqliteStorage.hpp"
 #include "support/PostgresCluster.hpp"
@@ -74,7 +75,7 @@ class InputCopiesStorage : public ::testing::TestWithParam<Backend> {
     return run;
   }
   Finish finish(std::int64_t run, std::int64_t score, const std::string& inputs,
-                std::int64_t* copyOf = nullptr) {
+                std::int64_t* copyOf = nullptr, std::vector<std::int64_t>* demoted = nullptr) {
     while (storage->claim("w", 3, 200, 60)) {
     }
     server::Verdict v;
@@ -83,7 +84,7 @@ class InputCopiesStorage : public ::testing::TestWithParam<Backend> {
     v.score = score;
     v.course = "course-" + std::to_string(run);
     v.inputs = inputs;
-    return storage->finish(v, "w", 300, copyOf);
+    return storage->finish(v, "w", 300, copyOf, demoted);
   }
   static constexpr const char* kBoard = "daily-2026-12-25";
   static testing_support::PostgresCluster* cluster_;
@@ -110,12 +111,23 @@ TEST_P(InputCopiesStorage, ACopyIsNamedWithItsShareAndAnOwnRunIsNot) {
 }
 
 // The run acknowledged first is the original, whichever verdict came first:
-// a later copy verified before it loses its place (and its player's best).
+// a later copy verified before it loses its place (and its player's best),
+// in the database and in a node's rank index.
 TEST_P(InputCopiesStorage, CopiesAreJudgedInTheOrderRunsWereAcknowledged) {
   const std::int64_t first = submitted(), second = submitted();
+  server::BoardIndexes indexes(*storage);
   ASSERT_EQ(finish(second, 6000, signature(7, 120.0, 10.0, 20.0, 2.0f)), Finish::Recorded);
+  indexes.decided(second);
   ASSERT_EQ(storage->board(kBoard, 10, std::nullopt).count, 1);
-  ASSERT_EQ(finish(first, 5000, signature(7)), Finish::Recorded);
+  ASSERT_EQ(indexes.count(kBoard), 1);
+  std::vector<std::int64_t> demoted;
+  ASSERT_EQ(finish(first, 5000, signature(7), nullptr, &demoted), Finish::Recorded);
+  EXPECT_EQ(demoted, std::vector<std::int64_t>{second});
+  indexes.decided(first);
+  for (std::int64_t run : demoted) indexes.decided(run);
+  const server::BoardView held = indexes.view(kBoard, 10);
+  ASSERT_EQ(held.count, 1);
+  EXPECT_EQ(held.entries.at(0).run, first);
   const auto later = storage->run(second);
   ASSERT_TRUE(later && later->reason);
   EXPECT_EQ(later->status, "rejected");

@@ -108,7 +108,7 @@ TEST(BoardIndexes, AnswerWhatTheDatabaseCounts) {
       if (const auto info =
               storage.run(runs[static_cast<std::size_t>(std::min<std::int64_t>(p, 300) - 1)])) {
         const auto standing = indexes.standing(board, info->player, *info->score, info->id);
-        EXPECT_EQ(standing.rank, storage.run(info->id)->rank);
+        EXPECT_EQ(standing.rank, storage.runCounted(info->id)->rank);
         EXPECT_EQ(standing.count, 300);
       }
     }

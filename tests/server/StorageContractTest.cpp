@@ -222,8 +222,8 @@ TEST_P(StorageContract, TiesGoToTheEarlierRunAndAWorseLaterRunKeepsTheBest) {
   EXPECT_EQ(view.entries[0].rank, 1);
   EXPECT_EQ(view.entries[1].player, late);
   EXPECT_EQ(view.entries[1].rank, 2);
-  EXPECT_EQ(db().run(earlyRun)->rank, 1);
-  EXPECT_EQ(db().run(lateRun)->rank, 2);
+  EXPECT_EQ(db().runCounted(earlyRun)->rank, 1);
+  EXPECT_EQ(db().runCounted(lateRun)->rank, 2);
 
   // The early player's later runs: one worse, one equal; neither is the best.
   submit(early, 100);
