@@ -199,10 +199,15 @@ VerifierSandbox::Entered VerifierSandbox::enter(const Settings& settings) {
   if (auto why = emptyDirectory(root)) return failed(*why);
   if (account)
     if (auto why = dropUser(*account)) return failed(*why);
+  // The sanitizers read the process's own /proc entries (its maps, its
+  // executable) to check a pointer or print a frame: a changed user makes
+  // them root's, and a descriptor or two more are needed to open them.
+  if (settings.wide && ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) != 0)
+    return failed(errorText("dumpable"));
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return failed(errorText("no_new_privs"));
   for (const auto& [resource, value, name] :
        {std::tuple{RLIMIT_FSIZE, rlim_t{64 * 1024}, "RLIMIT_FSIZE"},
-        std::tuple{RLIMIT_NOFILE, rlim_t{3}, "RLIMIT_NOFILE"},
+        std::tuple{RLIMIT_NOFILE, rlim_t{settings.wide ? 16u : 3u}, "RLIMIT_NOFILE"},
         std::tuple{RLIMIT_NPROC, rlim_t{0}, "RLIMIT_NPROC"}})
     if (auto why = limit(resource, value, name)) return failed(*why);
   if (auto why = allowOnly(settings.wide)) return failed(*why);

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -131,5 +132,12 @@ int main(int argc, char** argv) {
     verdict = app::RunVerifier::verify(*board, *claimed, *bytes);
   std::printf("%s\n", app::RunVerifier::json(verdict).c_str());
   std::fflush(stdout);
-  return verdict.verified ? 0 : 3;
+  const int code = verdict.verified ? 0 : 3;
+#ifdef SHAPEFALL_SANITIZED
+  // The leak check at exit stops the world from a thread of its own, which
+  // the sandbox refuses, and would turn every verdict into a crash. The
+  // verifier's code meets the leak check in process, in the tests.
+  std::_Exit(code);
+#endif
+  return code;
 }

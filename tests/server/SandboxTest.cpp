@@ -157,7 +157,11 @@ TEST(Sandbox, TheVerifierThatPlaysIsShutIn) {
   EXPECT_EQ(seen.status["NoNewPrivs"], "1");
   EXPECT_EQ(seen.status["Seccomp"], "2");
   EXPECT_EQ(seen.fileSize, "65536 65536");
+#ifdef __SANITIZE_ADDRESS__
+  EXPECT_EQ(seen.openFiles, "16 16");  // the sanitizers open their own /proc entries
+#else
   EXPECT_EQ(seen.openFiles, "3 3");
+#endif
   EXPECT_EQ(seen.processes, "0 0");
   // Made and removed at once: nothing in it, nothing left behind.
   EXPECT_TRUE(seen.cwd.ends_with("(deleted)")) << seen.cwd;
