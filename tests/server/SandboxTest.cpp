@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,18 @@
 #include "support/ServerHarness.hpp"
 
 namespace {
+
+// The server's limits; a sanitizer build's verifier needs its shadow memory
+// and plays far slower (the server widens the same ones).
+server::VerifierLimits verifierLimits() {
+  server::VerifierLimits limits;
+#ifdef SHAPEFALL_NO_ADDRESS_LIMIT
+  limits.addressSpaceBytes = 0;
+  limits.cpuSeconds = 120;
+  limits.wallTime = std::chrono::minutes(4);
+#endif
+  return limits;
+}
 
 namespace fs = std::filesystem;
 using namespace testing_support;
@@ -122,7 +135,7 @@ Seen look(pid_t pid) {
 // in namespaces of its own.
 TEST(Sandbox, TheVerifierThatPlaysIsShutIn) {
   const bool root = ::geteuid() == 0;
-  const server::VerifierProcess verifier(SHAPEFALL_VERIFY_BINARY, server::VerifierLimits{},
+  const server::VerifierProcess verifier(SHAPEFALL_VERIFY_BINARY, verifierLimits(),
                                          root ? "nobody" : "");
   std::string error;
   const auto known = server::VerifierCheck::load(kBuild, error);
@@ -182,7 +195,7 @@ TEST(Sandbox, TheVerifierThatPlaysIsShutIn) {
 // The sandbox costs the verdicts nothing: the known run verifies at its
 // score through the server's own check, and the check fails on a wrong one.
 TEST(Sandbox, TheKnownRunVerifiesInside) {
-  const server::VerifierProcess verifier(SHAPEFALL_VERIFY_BINARY, server::VerifierLimits{},
+  const server::VerifierProcess verifier(SHAPEFALL_VERIFY_BINARY, verifierLimits(),
                                          ::geteuid() == 0 ? "nobody" : "");
   std::string error;
   const auto known = server::VerifierCheck::load(kBuild, error);
