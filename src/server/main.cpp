@@ -37,17 +37,7 @@ std::filesystem::path verifierProgram() {
   return (ec ? std::filesystem::path(".") : self.parent_path()) / "shapefall-verify";
 }
 
-server::VerifierLimits verifierLimits() {
-  server::VerifierLimits limits;
-#ifdef SHAPEFALL_NO_ADDRESS_LIMIT
-  // A sanitizer build: its verifier (unoptimised, instrumented) plays tens
-  // of times slower, and its shadow memory needs the address space.
-  limits.addressSpaceBytes = 0;
-  limits.cpuSeconds = 120;
-  limits.wallTime = std::chrono::minutes(4);
-#endif
-  return limits;
-}
+server::VerifierLimits verifierLimits() { return server::VerifierLimits::forThisBuild(); }
 
 std::string nodeName() {
   char host[256] = {};

@@ -20,18 +20,6 @@
 
 namespace {
 
-// The server's limits; a sanitizer build's verifier needs its shadow memory
-// and plays far slower (the server widens the same ones).
-server::VerifierLimits verifierLimits() {
-  server::VerifierLimits limits;
-#ifdef SHAPEFALL_NO_ADDRESS_LIMIT
-  limits.addressSpaceBytes = 0;
-  limits.cpuSeconds = 120;
-  limits.wallTime = std::chrono::minutes(4);
-#endif
-  return limits;
-}
-
 namespace fs = std::filesystem;
 using namespace testing_support;
 
@@ -135,8 +123,8 @@ Seen look(pid_t pid) {
 // in namespaces of its own.
 TEST(Sandbox, TheVerifierThatPlaysIsShutIn) {
   const bool root = ::geteuid() == 0;
-  const server::VerifierProcess verifier(SHAPEFALL_VERIFY_BINARY, verifierLimits(),
-                                         root ? "nobody" : "");
+  const server::VerifierProcess verifier(
+      SHAPEFALL_VERIFY_BINARY, server::VerifierLimits::forThisBuild(), root ? "nobody" : "");
   std::string error;
   const auto known = server::VerifierCheck::load(kBuild, error);
   ASSERT_TRUE(known) << error;
@@ -195,7 +183,8 @@ TEST(Sandbox, TheVerifierThatPlaysIsShutIn) {
 // The sandbox costs the verdicts nothing: the known run verifies at its
 // score through the server's own check, and the check fails on a wrong one.
 TEST(Sandbox, TheKnownRunVerifiesInside) {
-  const server::VerifierProcess verifier(SHAPEFALL_VERIFY_BINARY, verifierLimits(),
+  const server::VerifierProcess verifier(SHAPEFALL_VERIFY_BINARY,
+                                         server::VerifierLimits::forThisBuild(),
                                          ::geteuid() == 0 ? "nobody" : "");
   std::string error;
   const auto known = server::VerifierCheck::load(kBuild, error);
