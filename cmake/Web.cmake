@@ -30,12 +30,21 @@ target_link_options(shapefall PRIVATE
   -sINITIAL_MEMORY=33554432
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=2
+  # Enabling every extension the browser offers took a large part of the
+  # start-up; the one our GL path uses is enabled by it (GlesRenderer).
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sEXIT_RUNTIME=0
   -sMINIFY_HTML=0
   -lidbfs.js
   --pre-js ${web_dir}/module.pre.js
   --js-library ${web_dir}/fsync.lib.js
   --preload-file ${SHAPEFALL_FONT}@/assets/font.ttf)
+# A build for profiles (scripts/web.sh profile): the wasm keeps its function
+# names, so a CPU profile names our code; the code itself is the same.
+option(SHAPEFALL_WEB_PROFILING "Keep the wasm's function names (bench/web-profile.js)" OFF)
+if(SHAPEFALL_WEB_PROFILING)
+  target_link_options(shapefall PRIVATE --profiling-funcs)
+endif()
 set_property(TARGET shapefall APPEND PROPERTY LINK_DEPENDS
   ${web_dir}/module.pre.js ${web_dir}/fsync.lib.js ${SHAPEFALL_FONT})
 

@@ -3,6 +3,9 @@
 #   scripts/web.sh               installs what is missing, builds the libraries
 #                                once (scripts/web-libs.sh) and the game into
 #                                build-web/www/
+#   scripts/web.sh profile       the same page with the wasm's function names
+#                                kept, for CPU profiles, in build-web-prof/www/
+#                                (bench/web-profile.js)
 #   scripts/web.sh serve [PORT]  serves build-web/www/ on 127.0.0.1 (default
 #                                port 8014) as a real site does: gzip and
 #                                brotli, wasm's type, cache headers
@@ -14,7 +17,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/web-env.sh
 
+# build [DIR [CMAKE_ARGS...]]
 build() {
+  local dir=${1:-build-web}
+  shift || true
   web_toolchain
   web_need_packages fonts-dejavu-core python3-fonttools
   local prefix
@@ -36,21 +42,25 @@ build() {
 
   # The libraries' locations are cached by CMake: a new prefix starts the
   # configuration afresh.
-  if [ "$(cat build-web/.prefix 2>/dev/null)" != "$prefix" ]; then
-    rm -rf build-web/CMakeCache.txt build-web/CMakeFiles
-    mkdir -p build-web
-    echo "$prefix" >build-web/.prefix
+  if [ "$(cat "$dir/.prefix" 2>/dev/null)" != "$prefix" ]; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    mkdir -p "$dir"
+    echo "$prefix" >"$dir/.prefix"
   fi
-  emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DSHAPEFALL_BENCH=OFF -DSHAPEFALL_FONT="$PWD/$font" >/dev/null
-  cmake --build build-web -j"$web_jobs"
-  echo "web: the page is in build-web/www/ (scripts/web.sh serve)"
+    -DSHAPEFALL_BENCH=OFF -DSHAPEFALL_FONT="$PWD/$font" "$@" >/dev/null
+  cmake --build "$dir" -j"$web_jobs" --target shapefall page
+  [ "$dir" != build-web ] || cmake --build "$dir" -j"$web_jobs"
+  echo "web: the page is in $dir/www/ (scripts/web.sh serve)"
 }
 
 case "${1:-build}" in
   build)
     build
+    ;;
+  profile)
+    build build-web-prof -DSHAPEFALL_WEB_PROFILING=ON
     ;;
   serve)
     port=${2:-8014}
@@ -58,7 +68,7 @@ case "${1:-build}" in
     exec /usr/bin/python3 scripts/web-serve.py build-web/www "$port"
     ;;
   *)
-    echo "usage: scripts/web.sh [build | serve [PORT]]" >&2
+    echo "usage: scripts/web.sh [build | profile | serve [PORT]]" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -92,12 +93,20 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Renderer* renderer,
                                                  const std::string& fontPath, std::string& error) {
   auto text = SdlTextCache::create(renderer, fontPath, error);
   if (!text) return nullptr;
-  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, std::move(text)));
+  std::unique_ptr<GlesRenderer> gles;
+#if SHAPEFALL_GLES_PATH
+  // SHAPEFALL_DRAW=sdl keeps SDL's own path, to compare the two.
+  const char* draw = SDL_getenv("SHAPEFALL_DRAW");
+  if (!draw || std::string_view(draw) != "sdl") gles = GlesRenderer::create(renderer);
+#endif
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, std::move(text), std::move(gles)));
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextCache> text)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextCache> text,
+                         std::unique_ptr<GlesRenderer> gles)
     : renderer_(renderer),
       text_(std::move(text)),
+      gles_(std::move(gles)),
       batch_(std::make_unique<SdlVertexBatch>()),
       glyphBatch_(std::make_unique<SdlVertexBatch>()) {}
 
@@ -191,6 +200,11 @@ void SdlRenderer::build(const Engine& engine) {
 }
 
 void SdlRenderer::submit() {
+  if (gles_) {
+    gles_->submit(commands_, *batch_, *glyphBatch_, text_->texture());
+    commands_.clear();
+    return;
+  }
   for (const Command& c : commands_) {
     const SDL_Rect rect{c.x, c.y, c.w, c.h};
     switch (c.kind) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Vec2.hpp"
+#include "platform/sdl/GlesRenderer.hpp"
 #include "platform/sdl/SdlTextCache.hpp"
 #include "platform/ui/TextPlacement.hpp"
 
@@ -67,8 +68,12 @@ class SdlRenderer {
   // The frame's draw list: geometry, glyph quads and clip changes, in order,
   // with no SDL drawing call yet (glyphs new to the atlas are uploaded).
   void build(const Engine& engine);
-  // Hands the draw list to SDL. Nothing is presented.
+  // Hands the draw list to the GL path where SDL made an OpenGL ES 2
+  // context and the build has the path (GlesRenderer), else to SDL's
+  // renderer. Nothing is presented.
   void submit();
+  // Whether the draw list goes to the GL path.
+  bool drawsWithGles() const { return gles_ != nullptr; }
   Stats stats() const;
   // The number of glyphs in the atlas.
   std::size_t glyphsCached() const;
@@ -77,18 +82,13 @@ class SdlRenderer {
   struct Item;
   struct View;
   // One step of the draw list.
-  struct Command {
-    enum Kind { kClip, kNoClip, kClear, kFill, kBlend, kShapes, kGlyphs } kind;
-    int x, y, w, h;            // kClip, kFill: renderer pixels
-    unsigned char r, g, b, a;  // kClear, kFill
-    bool blend;                // kBlend: on or off
-    std::size_t first, count;  // kShapes, kGlyphs: the batch's index range
-  };
+  using Command = GlesRenderer::Command;
   struct CameraRef {
     const Camera* camera;
     int sequence;  // scene order, for a stable sort
   };
-  SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextCache> text);
+  SdlRenderer(SDL_Renderer* renderer, std::unique_ptr<SdlTextCache> text,
+              std::unique_ptr<GlesRenderer> gles);
   void collect(const Engine& engine);
   void collect(const GameObject& object, int& sequence);
   void drawCamera(const Camera& camera, Vec2 screen);
@@ -117,6 +117,7 @@ class SdlRenderer {
 
   SDL_Renderer* renderer_;  // not owned
   std::unique_ptr<SdlTextCache> text_;
+  std::unique_ptr<GlesRenderer> gles_;  // null: SDL draws the list
   std::unique_ptr<SdlVertexBatch> batch_;       // untextured geometry
   std::unique_ptr<SdlVertexBatch> glyphBatch_;  // quads of the glyph atlas
   // Everything below is rebuilt every frame into the same storage: a steady

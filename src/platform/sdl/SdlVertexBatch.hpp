@@ -42,6 +42,9 @@ class SdlVertexBatch {
   // Empties the batch; the vectors keep their capacity.
   void clear();
   std::size_t indexCount() const { return indices_.size(); }
+  // What the batch holds, for a renderer that uploads it itself.
+  const std::vector<SDL_Vertex>& vertexData() const { return vertices_; }
+  const std::vector<int>& indexData() const { return indices_; }
 
  private:
   int vertex(Vec2 p, SDL_Color c, Vec2 uv = {});

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/input/Input.hpp"
 #include "platform/sdl/SdlAudioOutput.hpp"
@@ -32,6 +33,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, Failure& failur
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   // Touches arrive as fingers; the mouse must not pose as one.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#if SHAPEFALL_GLES_PATH
+  // Our GL path draws on the context of SDL's GLES2 renderer (GlesRenderer);
+  // where it cannot be made SDL picks another and its own path draws.
+  const char* draw = SDL_getenv("SHAPEFALL_DRAW");
+  if (!draw || std::string_view(draw) != "sdl") SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+#endif
 
   WindowPlacement::Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                               config.height};
@@ -81,7 +88,8 @@ WindowPlacement::Rect SdlWindow::fitted(int width, int height) {
 
 std::string SdlWindow::rendererName() const {
   SDL_RendererInfo info;
-  return SDL_GetRendererInfo(renderer_.get(), &info) == 0 ? info.name : "unknown";
+  if (SDL_GetRendererInfo(renderer_.get(), &info) != 0) return "unknown";
+  return std::string(info.name) + (scene_->drawsWithGles() ? " (our GL path)" : "");
 }
 
 Vec2 SdlWindow::outputSize() const {

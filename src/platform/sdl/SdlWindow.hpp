@@ -56,7 +56,8 @@ class SdlWindow {
   double frameSeconds();
   // Whether present() waits for the display's refresh.
   bool vsynced() const { return vsynced_; }
-  // SDL's name of the renderer in use ("opengl", "software", ...).
+  // SDL's name of the renderer in use ("opengl", "software", ...), with
+  // " (our GL path)" when GlesRenderer draws on its context.
   std::string rendererName() const;
 
   void draw(const Engine& engine);
