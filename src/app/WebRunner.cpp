@@ -19,6 +19,7 @@
 #include "menus/StartMenu.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/SdlWindow.hpp"
 #include "platform/storage/Storage.hpp"
 #include "platform/web/MainLoop.hpp"
@@ -56,8 +57,12 @@ class PageRun {
  public:
   explicit PageRun(const CommandLine& options) : options_(options) {}
 
-  // Answers an exit code when the run cannot start, else 0.
-  int open();
+  // Opening, in steps that each run in a task of their own, so the page
+  // stays responsive while the game starts: the canvas and its renderer,
+  // then the game's set-up and first scene. Each answers an exit code when
+  // the run cannot start, else 0.
+  int openWindow();
+  int openGame();
   // One drawn frame; false once the run is over.
   bool frame() { return driver_->step(); }
   // Prints what the desktop prints at the end; answers the exit code.
@@ -79,9 +84,11 @@ class PageRun {
   std::unique_ptr<FrameDriver> driver_;
   platform::web::WebTextInput text_;  // the name page's field as an HTML input
   bool gameOver_ = false;
+  int nextClip_ = 0;  // the next sound clip to make, one a frame after the first
+  bool shotSaved_ = false;
 };
 
-int PageRun::open() {
+int PageRun::openWindow() {
   using platform::sdl::SdlWindow;
   SdlWindow::Config config;
   // SDL writes the window's title into the tab's.
@@ -99,16 +106,30 @@ int PageRun::open() {
     std::cerr << "shapefall: " << (error.empty() ? "cannot open the canvas" : error) << '\n';
     return 1;
   }
+  return 0;
+}
+
+int PageRun::openGame() {
   host_ = std::make_unique<WindowHost>(*window_, false);
   engine_ = std::make_unique<platform::Engine>();
   if (!GameSetup::prepare(options_, *engine_, &session_, &daily_)) return 2;
-  engine_->audio().setOutput(SdlWindow::openAudio());
   engine_->input().setTouchScreen(platform::web::WebPage::touchFirst());
   FrameDriver::Hooks hooks;
   hooks.afterPoll = [this] { pauseAfterHidden(); };
   hooks.afterFrame = [this] { afterFrame(); };
   hooks.afterGameFrame = [this] { daily_->afterFrame(); };
   hooks.replayRefused = [](const std::string& error) { refuseReplay(error); };
+  if (options_.mode == CommandLine::Mode::Screenshot) {
+    // As on the desktop: the last of --frames frames, at the fixed frame
+    // time, into a PNG file (of the page's memory: its tests read it there).
+    hooks.beforePresent = [this] {
+      if (driver_->gameFrames() < options_.frames) return true;
+      std::string error;
+      shotSaved_ = platform::sdl::PngFile::save(window_->readPixels(), options_.screenshot, error);
+      if (!shotSaved_) std::cerr << "shapefall: " << error << '\n';
+      return shotSaved_;
+    };
+  }
   driver_ = std::make_unique<FrameDriver>(options_, *engine_, *session_, host_.get(), std::cout,
                                           std::cerr, std::move(hooks));
   const std::string refused = platform::web::WebPage::takeReplayProblem();
@@ -128,11 +149,14 @@ void PageRun::pauseAfterHidden() {
 }
 
 void PageRun::afterFrame() {
-  if (driver_->drawnFrames() == 1) {
-    platform::web::WebPage::firstFrameDrawn();
-    // Once the first frame is up: no later play waits for its clip to be made.
-    game::SoundRecipes::buildAll();
-  }
+  const long drawn = driver_->drawnFrames();
+  if (drawn == 1) platform::web::WebPage::firstFrameDrawn();
+  // After the first frame, each in a frame of its own: the audio output
+  // (opening Web Audio is slow), then the sound clips, one a frame, so no
+  // later play waits for its clip to be made and no frame waits for all.
+  if (drawn == 2) engine_->audio().setOutput(platform::sdl::SdlWindow::openAudio());
+  if (drawn > 2 && nextClip_ < game::kSoundCueCount)
+    game::SoundRecipes::clip(static_cast<game::SoundCue>(nextClip_++));
   platform::web::WebPage::countFrames(driver_->gameFrames(), driver_->drawnFrames());
   // The HTML field follows the game's typed text before the next frame's events.
   text_.sync(engine_->input().text());
@@ -144,7 +168,9 @@ void PageRun::afterFrame() {
 }
 
 int PageRun::finish() {
-  const int code = driver_->writeRecord();
+  int code = driver_->writeRecord();
+  // No picture is a failure, as on the desktop.
+  if (options_.mode == CommandLine::Mode::Screenshot && !shotSaved_) code = 1;
   driver_->printReport();
   driver_->printState();
   if (options_.stats) WindowRunner::printStats(std::cout, driver_->stats(), *window_);
@@ -171,23 +197,28 @@ int WebRunner::start(const CommandLine& options) {
       platform::web::WebPage::exited(code);
       return code;
     case CommandLine::Mode::Screenshot:
-      std::cerr << "shapefall: --screenshot is for the desktop build\n";
-      platform::web::WebPage::exited(2);
-      return 2;
     case CommandLine::Mode::Window:
       break;
   }
   auto run = std::make_shared<PageRun>(options);
-  if ((code = run->open()) != 0) {
+  // The steps of the opening, then the frames; a step that fails ends there.
+  auto refused = [](int code) {
     platform::web::WebPage::exited(code);
     return code;
-  }
-  platform::web::MainLoop::start([run] {
-    if (run->frame()) return true;
-    const int result = run->finish();
-    platform::web::WebPage::writeBack();
-    platform::web::WebPage::exited(result);
-    return false;
+  };
+  if ((code = run->openWindow()) != 0) return refused(code);
+  platform::web::MainLoop::later([run, refused] {
+    if (const int failed = run->openGame(); failed != 0) {
+      refused(failed);
+      return;
+    }
+    platform::web::MainLoop::start([run] {
+      if (run->frame()) return true;
+      const int result = run->finish();
+      platform::web::WebPage::writeBack();
+      platform::web::WebPage::exited(result);
+      return false;
+    });
   });
   return 0;
 }

@@ -159,6 +159,22 @@ async function screenshot(page, file) {
   return decodePng(buffer);
 }
 
+// Two pictures of one size, pixel by pixel: how many differ by more than
+// over in some channel, and the largest difference.
+function comparePixels(a, b, over = 0) {
+  if (a.width !== b.width || a.height !== b.height) throw new Error(`${a.width}x${a.height} against ${b.width}x${b.height}`);
+  let differing = 0, largest = 0;
+  for (let y = 0; y < a.height; ++y) {
+    for (let x = 0; x < a.width; ++x) {
+      const p = a.at(x, y), q = b.at(x, y);
+      const d = Math.max(Math.abs(p[0] - q[0]), Math.abs(p[1] - q[1]), Math.abs(p[2] - q[2]));
+      if (d > over) ++differing;
+      if (d > largest) largest = d;
+    }
+  }
+  return {differing, largest, pixels: a.width * a.height};
+}
+
 function near(rgb, target, tolerance = 24) {
   return rgb.every((v, i) => Math.abs(v - target[i]) <= tolerance);
 }
@@ -187,4 +203,4 @@ function check(condition, message) {
 }
 
 module.exports = {serve, launch, close, phone, openPage, watchConsole, waitForLine, noise, argsQuery, waitForData,
-                  runToExit, screenshot, decodePng, near, steps, check};
+                  runToExit, screenshot, decodePng, comparePixels, near, steps, check};

@@ -23,6 +23,8 @@
 //    new build's service worker replaces the old cache;
 // 8. with NATIVE_BINARY: a 10 800-frame seeded autoplay run prints the same
 //    --print-state record in the browser as on the desktop;
+//    our GL path draws the same picture as SDL's renderer (and, with
+//    NATIVE_BINARY, as the desktop under Xvfb);
 // 9. no console warning or error in the whole run but those listed.
 'use strict';
 const {execFileSync} = require('child_process');
@@ -463,6 +465,49 @@ const check = h.check;
         console.log(`     ${desktop.length} lines alike; ${desktop.find((l) => l.startsWith('summary:'))}`);
       });
     }
+    await step('our GL path draws what SDL\'s renderer draws, and what the desktop draws', async () => {
+      // --screenshot in the page: the fixed frame time, the last frame read
+      // back into a PNG file of the page's memory.
+      const args = ['--frames', '600', '--scene', '1', '--seed', '12', '--autoplay', '--stats'];
+      const shoot = async (sdlPath) => {
+        const shot = await h.openPage(browser, {width: 540, height: 960, deviceScaleFactor: 1}, 'shot');
+        try {
+          if (sdlPath) {
+            await shot.page.evaluateOnNewDocument(() => {
+              window.Module = {preRun: [() => { ENV.SHAPEFALL_DRAW = 'sdl'; }]};
+            });
+          }
+          const out = await h.runToExit(shot, base, ['--screenshot', '/shot.png', ...args, '--data-dir', '/shot'], 120000);
+          const bytes = await shot.page.evaluate(() => Array.from(FS.readFile('/shot.png')));
+          return {image: h.decodePng(Buffer.from(bytes)), renderer: out.find((l) => l.startsWith('stats: renderer')) || ''};
+        } finally {
+          await shot.page.close();
+        }
+      };
+      const ours = await shoot(false), sdls = await shoot(true);
+      check(ours.renderer.includes('(our GL path)'), `the page drew without our GL path: ${ours.renderer}`);
+      check(!sdls.renderer.includes('(our GL path)'), `SHAPEFALL_DRAW=sdl still drew with our GL path: ${sdls.renderer}`);
+      const same = h.comparePixels(ours.image, sdls.image);
+      check(same.largest <= 2 && same.differing <= same.pixels / 1000,
+            `against SDL's renderer: ${same.differing} pixels differ, by up to ${same.largest}`);
+      if (native && fs.existsSync('/usr/bin/xvfb-run')) {
+        // Another rasteriser (Mesa's llvmpipe, not SwiftShader) draws some
+        // shapes' edges a pixel apart and rounds some blends by a step.
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'shapefall-shot-'));
+        try {
+          execFileSync('xvfb-run', ['-a', native, '--screenshot', path.join(dir, 'shot.png'), ...args,
+                                    '--data-dir', path.join(dir, 'data')], {stdio: 'ignore'});
+          const desktop = h.decodePng(fs.readFileSync(path.join(dir, 'shot.png')));
+          const near = h.comparePixels(ours.image, desktop, 32);
+          check(near.differing <= near.pixels / 1000,
+                `against the desktop: ${near.differing} pixels differ by more than 32`);
+          console.log(`     the desktop's picture: ${near.differing} pixels apart by more than 32, ` +
+                      `${h.comparePixels(ours.image, desktop).differing} by any amount`);
+        } finally {
+          fs.rmSync(dir, {recursive: true, force: true});
+        }
+      }
+    });
     await step('no console warning or error but those expected', async () => {
       const unexpected = h.noise.filter((n) => !kExpectedNoise.some((re) => re.test(n)));
       check(unexpected.length === 0, unexpected.slice(0, 10).join('\n'));

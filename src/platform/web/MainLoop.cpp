@@ -14,7 +14,16 @@ void runStep(void* step) {
   delete owned;
 }
 
+void runLater(void* task) {
+  std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(task));
+  (*owned)();
+}
+
 }  // namespace
+
+void MainLoop::later(std::function<void()> task) {
+  emscripten_async_call(&runLater, new std::function<void()>(std::move(task)), 0);
+}
 
 void MainLoop::start(Step step) {
   // 0 frames a second: paced by requestAnimationFrame. false: return to the

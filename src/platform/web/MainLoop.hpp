@@ -16,6 +16,10 @@ class MainLoop {
   // Hands step to the browser and returns at once; the first step runs at
   // the next refresh. step is owned by the loop until it ends.
   static void start(Step step);
+  // Runs task once, in a task of the browser's of its own (a zero timeout),
+  // soon: the work before and after it are separate tasks, so the page
+  // answers input and paints between them.
+  static void later(std::function<void()> task);
 };
 
 }  // namespace platform::web
