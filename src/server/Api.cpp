@@ -7,6 +7,7 @@
 #include "daily/DailyChallenge.hpp"
 #include "daily/PlayerName.hpp"
 #include "daily/RunStatus.hpp"
+#include "replay/ReplayHeader.hpp"
 #include "server/Crypto.hpp"
 #include "server/EntityTag.hpp"
 #include "server/Reply.hpp"
@@ -263,6 +264,16 @@ std::optional<Response> Api::submit(Call& call) {
   if (!claimed) return Reply::error(http::status::bad_request, "X-Claimed-Score is not a score");
   if (request.body().empty())
     return Reply::error(http::status::bad_request, "the body is the replay file, and it is empty");
+
+  // A run longer than a daily run can be is refused from its header, before
+  // it costs a byte of storage or a place in the queue. Bytes whose header
+  // cannot be read go on to the verifier, which says why they are refused.
+  std::string unread;
+  if (const auto header = replay::ReplayHeader::read(request.body(), unread))
+    if (auto longer = header->beyond(game::DailyChallenge::kLongestRunFrames,
+                                     game::DailyChallenge::kLongestRunSeconds))
+      return Reply::error(http::status::unprocessable_entity,
+                          "the run is longer than a daily run can be: " + *longer);
 
   const std::string board = challenge->board();
   if (limits_.enabled)

@@ -118,7 +118,15 @@ std::optional<std::int64_t> PostgresStorage::playerByToken(const std::string& to
 
 bool PostgresStorage::setName(std::int64_t player, const std::string& name) {
   return withConnection([&](PgConnection& db) {
-    return db.exec(Sql::SetName, {name, player}).changed() == 1;
+    try {
+      return db.exec(Sql::SetName, {name, player}).changed() == 1;
+    } catch (const PgConnection::Error& e) {
+      // Two renames to one name at once both pass the statement's check
+      // (neither sees the other's), and the unique index refuses the later:
+      // that name is taken, as the check would have said.
+      if (e.state() == "23505") return false;
+      throw;
+    }
   });
 }
 
@@ -387,8 +395,7 @@ std::optional<SetbackCounts> PostgresStorage::handBack(std::int64_t run, const s
 }
 
 Finish PostgresStorage::finish(const Verdict& v, const std::string& worker, std::int64_t now,
-                               std::int64_t* copyOf,
-                            std::vector<std::int64_t>* demoted) {
+                               std::int64_t* copyOf, std::vector<std::int64_t>* demoted) {
   return withConnection([&](PgConnection& db) {
     PgTransaction transaction(db);
     const PgResult mine = db.exec(Sql::LeasedRun, {v.run, worker});

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <future>
+#include <latch>
 #include <memory>
 #include <set>
 
@@ -318,6 +319,34 @@ TEST_P(StorageContract, SubmissionsAtOnceShareCommitsAndTheSameBytesAreOneRun) {
     }
   EXPECT_EQ(ids.size(), 40u);
   for (const auto& [run, count] : fresh) EXPECT_EQ(count, 1) << "run " << run;
+}
+
+// Two players taking one name at the same moment, each through a connection
+// of its own (two nodes, or two threads of one): exactly one gets it, and the
+// other is told it is taken, never an error, whatever the letters' case.
+TEST_P(StorageContract, TwoRenamesToOneNameAtOnceGiveItToExactlyOne) {
+  // Rounds enough that the two statements overlap in many of them.
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::int64_t a = player(), b = player();
+    const std::string name = "Racer " + std::to_string(round);
+    std::latch start(2);
+    const auto rename = [&](std::int64_t who, std::string wanted) {
+      return std::async(std::launch::async, [&, who, wanted] {
+        start.arrive_and_wait();
+        return db().setName(who, wanted);
+      });
+    };
+    auto first = rename(a, name);
+    auto second = rename(b, "racer " + std::to_string(round));
+    bool gotA = false, gotB = false;
+    ASSERT_NO_THROW(gotA = first.get());
+    ASSERT_NO_THROW(gotB = second.get());
+    EXPECT_NE(gotA, gotB);
+    const auto names = db().names({a, b});
+    EXPECT_EQ(names[0].empty(), !gotA);
+    EXPECT_EQ(names[1].empty(), !gotB);
+  }
 }
 
 // Runs of a board of other rules are left for a node that plays them.
