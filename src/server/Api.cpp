@@ -66,7 +66,6 @@ Api::Api(Services services, ApiLimits limits, std::uint32_t rules, std::function
       rules_(rules),
       queued_(std::move(queued)),
       newPlayers_(limits.newPlayersPerAddress),
-      newPlayersDaily_(limits.newPlayersPerAddressDaily),
       runs_(limits.runsPerPlayer) {}
 
 bool Api::owns(std::string_view target) {
@@ -185,10 +184,7 @@ std::optional<Response> Api::admit(const Request& header, const Peer& peer) {
   }
   if (limits_.enabled) {
     int wait = 0;
-    if (r.limit == ApiRoute::Limit::NewPlayer) {
-      wait = newPlayersDaily_.take(peer.address);
-      if (!wait) wait = newPlayers_.take(peer.address);
-    }
+    if (r.limit == ApiRoute::Limit::NewPlayer) wait = newPlayers_.take(peer.address);
     if (r.limit == ApiRoute::Limit::Run) wait = runs_.take(std::to_string(player));
     if (wait) return Reply::tooMany(wait);
   }
@@ -208,9 +204,26 @@ std::optional<std::int64_t> Api::authenticate(const Request& request) {
   return storage_.playerByToken(Crypto::sha256Hex(token));
 }
 
-std::optional<Response> Api::createPlayer(Call&) {
+std::optional<Response> Api::createPlayer(Call& call) {
   const std::string token = Crypto::randomHex(kTokenBytes);
-  const std::int64_t id = storage_.createPlayer(Crypto::sha256Hex(token), unixNow());
+  const std::int64_t now = unixNow();
+  std::int64_t id = 0;
+  if (!limits_.enabled) {
+    id = storage_.createPlayer(Crypto::sha256Hex(token), now);
+  } else if (const auto made =
+                 storage_.createPlayerFrom(Crypto::sha256Hex(token), now, call.peer.address,
+                                           limits_.newPlayersPerAddressPerDay)) {
+    id = *made;
+  } else {
+    Response r = Reply::error(http::status::too_many_requests,
+                              "this address has made its " +
+                                  std::to_string(limits_.newPlayersPerAddressPerDay) +
+                                  " new players today (UTC)");
+    // Fresh at the next UTC midnight.
+    const std::int64_t day = game::DailyChallenge::kSecondsPerDay;
+    r.set(http::field::retry_after, std::to_string(day - now % day));
+    return r;
+  }
   return Reply::json(http::status::created, {{"id", id}, {"token", token}});
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "daily/DailyChallenge.hpp"
 #include "daily/InputSignature.hpp"
 #include "server/InputCopies.hpp"
 #include "server/PgTransaction.hpp"
@@ -105,6 +106,23 @@ auto PostgresStorage::withConnection(Work&& work) -> decltype(work(std::declval<
 std::int64_t PostgresStorage::createPlayer(const std::string& tokenHash, std::int64_t now) {
   return withConnection([&](PgConnection& db) {
     return db.exec(Sql::InsertPlayer, {tokenHash, now}).integer(0, 0);
+  });
+}
+
+std::optional<std::int64_t> PostgresStorage::createPlayerFrom(const std::string& tokenHash,
+                                                              std::int64_t now,
+                                                              const std::string& address,
+                                                              int perDay) {
+  const std::int64_t day = now / game::DailyChallenge::kSecondsPerDay;
+  return withConnection([&](PgConnection& db) -> std::optional<std::int64_t> {
+    PgTransaction transaction(db);
+    db.exec(Sql::ForgetNewPlayers, {day});
+    // Another node's count of the same address waits for this row's lock and
+    // then sees this one's.
+    if (db.exec(Sql::CountNewPlayer, {day, address, perDay}).rows() == 0) return std::nullopt;
+    const std::int64_t id = db.exec(Sql::InsertPlayer, {tokenHash, now}).integer(0, 0);
+    transaction.commit();
+    return id;
   });
 }
 

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <cctype>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "replay/ReplayCodec.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "replay/ReplayCodec.hpp"
+#include "server/PostgresStorage.hpp"
 #include "server/SqliteStorage.hpp"
 #include "server/VerifierCheck.hpp"
+#include "support/PostgresCluster.hpp"
 #include "support/RouterCall.hpp"
 #include "support/ServerHarness.hpp"
 
@@ -204,10 +206,9 @@ TEST(RunLength, ARunLongerThanADailyRunIsRefusedFromItsHeaderBeforeItIsStored) {
   std::size_t storedBytes = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto answer =
-        call(http::verb::post, "/api/v1/boards/" + board + "/runs", c.bytes,
-             {{"Authorization", "Bearer " + login["token"].get<std::string>()},
-              {"X-Claimed-Score", "0"}});
+    const auto answer = call(http::verb::post, "/api/v1/boards/" + board + "/runs", c.bytes,
+                             {{"Authorization", "Bearer " + login["token"].get<std::string>()},
+                              {"X-Claimed-Score", "0"}});
     EXPECT_EQ(answer.result_int(), c.status) << answer.body();
     EXPECT_NE(answer.body().find(c.reason), std::string::npos) << answer.body();
     if (c.status == 202) storedBytes += c.bytes.size();
@@ -216,6 +217,41 @@ TEST(RunLength, ARunLongerThanADailyRunIsRefusedFromItsHeaderBeforeItIsStored) {
   const server::Spending spent = storage.spending(board, login["id"].get<std::int64_t>(), "");
   EXPECT_EQ(spent.playerWaiting, 1);
   EXPECT_EQ(spent.playerBytes, static_cast<std::int64_t>(storedBytes));
+}
+
+}  // namespace
+
+namespace {
+
+// The cap of new players an address makes a day holds across nodes: two
+// nodes sharing one PostgreSQL make its cap of players between them, then
+// each refuses the address with 429, the reason and Retry-After (until the
+// next UTC midnight), while another address is served.
+TEST(NewPlayers, TheDailyCapOfAnAddressHoldsAcrossNodes) {
+  testing_support::PostgresCluster cluster;
+  server::PostgresStorage first(cluster.url(), 1), second(cluster.url(), 1);
+  server::ApiLimits limits;
+  limits.newPlayersPerAddress = {.burst = 100, .perSecond = 1};
+  limits.newPlayersPerAddressPerDay = 3;
+  RouterCall nodeA(first, limits, game::kRulesVersion), nodeB(second, limits, game::kRulesVersion);
+  const auto signUp = [](RouterCall& node, const std::string& address) {
+    server::Request request(http::verb::post, "/api/v1/players", 11);
+    request.prepare_payload();
+    return node(std::move(request), address);
+  };
+  int made = 0;
+  for (int i = 0; i < 3; ++i) made += signUp(i % 2 ? nodeB : nodeA, "10.0.0.1").result_int() == 201;
+  EXPECT_EQ(made, 3);
+  for (RouterCall* node : {&nodeA, &nodeB}) {
+    const auto refused = signUp(*node, "10.0.0.1");
+    EXPECT_EQ(refused.result_int(), 429) << refused.body();
+    EXPECT_NE(refused.body().find("made its 3 new players today"), std::string::npos)
+        << refused.body();
+    const int wait = std::stoi(std::string(refused[http::field::retry_after]));
+    EXPECT_GE(wait, 1);
+    EXPECT_LE(wait, game::DailyChallenge::kSecondsPerDay);
+  }
+  EXPECT_EQ(signUp(nodeB, "10.0.0.2").result_int(), 201);
 }
 
 }  // namespace

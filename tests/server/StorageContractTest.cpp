@@ -349,6 +349,40 @@ TEST_P(StorageContract, TwoRenamesToOneNameAtOnceGiveItToExactlyOne) {
   }
 }
 
+// An address makes at most its cap of new players a UTC day, counted in the
+// database: two nodes sharing it (PostgreSQL) never let the address past the
+// cap between them, even all at once, and a refused player is not made;
+// another address, or the next UTC day, starts afresh.
+TEST_P(StorageContract, NewPlayersAreCappedPerAddressPerUtcDayAcrossNodes) {
+  std::unique_ptr<Storage> otherNode;
+  if (GetParam() == Backend::Postgres)
+    otherNode = std::make_unique<PostgresStorage>(cluster_->url(), 2);
+  Storage& second = otherNode ? *otherNode : db();
+  constexpr int kCap = 5;
+  constexpr int kAsking = 12;
+  constexpr std::int64_t kDay = 86'400;
+  constexpr std::int64_t kNoon = 20'000 * kDay + kDay / 2;
+  std::latch start(kAsking);
+  std::vector<std::future<std::optional<std::int64_t>>> asked;
+  for (int i = 0; i < kAsking; ++i)
+    asked.push_back(std::async(std::launch::async, [&, i] {
+      start.arrive_and_wait();
+      return (i % 2 ? second : db())
+          .createPlayerFrom("cap-" + std::to_string(i), kNoon + i, "10.0.0.1", kCap);
+    }));
+  int made = 0;
+  for (int i = 0; i < kAsking; ++i) {
+    const auto id = asked[static_cast<std::size_t>(i)].get();
+    made += id.has_value();
+    // A refused player has no token that leads anywhere.
+    EXPECT_EQ(db().playerByToken("cap-" + std::to_string(i)), id) << i;
+  }
+  EXPECT_EQ(made, kCap);
+  EXPECT_TRUE(db().createPlayerFrom("other", kNoon, "10.0.0.2", kCap));
+  EXPECT_FALSE(second.createPlayerFrom("late", kNoon + kDay / 2 - 1, "10.0.0.1", kCap));
+  EXPECT_TRUE(second.createPlayerFrom("next day", kNoon + kDay / 2, "10.0.0.1", kCap));
+}
+
 // Runs of a board of other rules are left for a node that plays them.
 TEST_P(StorageContract, AWorkerTakesOnlyRunsOfItsRules) {
   db().openBoard("daily-2026-03-02", kRules + 1, 0);
