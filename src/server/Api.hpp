@@ -147,7 +147,6 @@ class Api {
   std::uint32_t rules_;
   std::function<void()> queued_;
   RateLimiter newPlayers_;
-  RateLimiter newPlayersDaily_;
   RateLimiter runs_;
   RateLimiter codesPerPlayer_;
   RateLimiter codesPerAddress_;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "daily/DailyChallenge.hpp"
 #include "daily/InputSignature.hpp"
 #include "server/InputCopies.hpp"
 #include "server/PgTransaction.hpp"
@@ -109,6 +110,23 @@ std::int64_t PostgresStorage::createPlayer(const std::string& tokenHash, std::in
   });
 }
 
+std::optional<std::int64_t> PostgresStorage::createPlayerFrom(const std::string& tokenHash,
+                                                              std::int64_t now,
+                                                              const std::string& address,
+                                                              int perDay) {
+  const std::int64_t day = now / game::DailyChallenge::kSecondsPerDay;
+  return withConnection([&](PgConnection& db) -> std::optional<std::int64_t> {
+    PgTransaction transaction(db);
+    db.exec(Sql::ForgetNewPlayers, {day});
+    // Another node's count of the same address waits for this row's lock and
+    // then sees this one's.
+    if (db.exec(Sql::CountNewPlayer, {day, address, perDay}).rows() == 0) return std::nullopt;
+    const std::int64_t id = db.exec(Sql::InsertPlayer, {tokenHash, now}).integer(0, 0);
+    transaction.commit();
+    return id;
+  });
+}
+
 std::optional<TokenOwner> PostgresStorage::tokenOwner(const std::string& tokenHash) {
   return withConnection([&](PgConnection& db) -> std::optional<TokenOwner> {
     const PgResult r = db.exec(Sql::PlayerByToken, {tokenHash});
@@ -163,7 +181,15 @@ void PostgresStorage::transaction(bool write, const std::function<void(SqlSessio
 
 bool PostgresStorage::setName(std::int64_t player, const std::string& name) {
   return withConnection([&](PgConnection& db) {
-    return db.exec(Sql::SetName, {name, player}).changed() == 1;
+    try {
+      return db.exec(Sql::SetName, {name, player}).changed() == 1;
+    } catch (const PgConnection::Error& e) {
+      // Two renames to one name at once both pass the statement's check
+      // (neither sees the other's), and the unique index refuses the later:
+      // that name is taken, as the check would have said.
+      if (e.state() == "23505") return false;
+      throw;
+    }
   });
 }
 

@@ -173,6 +173,12 @@ class Storage {
     const auto owner = tokenOwner(tokenHash);
     return owner ? std::optional<std::int64_t>(owner->player) : std::nullopt;
   }
+  // The same, counted against `address`: nothing (and no player made) when
+  // the address has made perDay players on now's UTC day already, on any
+  // node sharing the database.
+  virtual std::optional<std::int64_t> createPlayerFrom(const std::string& tokenHash,
+                                                       std::int64_t now, const std::string& address,
+                                                       int perDay) = 0;
   // False (and nothing changed) when another player has the name, in any
   // letter case.
   virtual bool setName(std::int64_t player, const std::string& name) = 0;

@@ -250,9 +250,18 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "DELETE FROM profiles WHERE player = $1",
     // DeletePlayer
     "DELETE FROM players WHERE id = $1",
+    // CountNewPlayer: one more player made from the address on the UTC day,
+    // unless it has made its cap: one row's count, raised under its row lock,
+    // so nodes sharing the database never let an address past the cap
+    // between them.
+    "INSERT INTO new_players(day, address, made) VALUES($1, $2, 1) "
+    "ON CONFLICT (day, address) DO UPDATE SET made = new_players.made + 1 "
+    "WHERE new_players.made < $3 RETURNING made",
+    // ForgetNewPlayers
+    "DELETE FROM new_players WHERE day < $1",
 };
 
-constexpr std::array<std::string_view, 5> kMigrations = {
+constexpr std::array<std::string_view, 6> kMigrations = {
     R"sql(
 CREATE TABLE players(
   id {id},
@@ -334,7 +343,17 @@ CREATE TABLE run_inputs(
   PRIMARY KEY(board, band, run));
 CREATE INDEX run_inputs_run ON run_inputs(run);
 )sql",
-    // 5: the synced profile. A player's devices each hold a token of their
+    // 5: the new players each address made on each UTC day (its day number),
+    // counted in the database so that the cap holds across nodes; only
+    // today's counts are kept.
+    R"sql(
+CREATE TABLE new_players(
+  day {int64} NOT NULL,
+  address TEXT NOT NULL,
+  made INTEGER NOT NULL,
+  PRIMARY KEY(day, address));
+)sql",
+    // 6: the synced profile. A player's devices each hold a token of their
     // own (stored as its SHA-256; the first token, from the player's
     // creation, is bound to the first device that names itself); link codes
     // and the recovery code are stored as their SHA-256 only; the log of

@@ -103,6 +103,8 @@ class StorageSql {
     DeletePlayerOps,      // (player)
     DeletePlayerProfile,  // (player)
     DeletePlayer,         // (player)
+    CountNewPlayer,       // (day, address, cap) -> made; none when the address made cap that day
+    ForgetNewPlayers,     // (day): the counts of the days before
     kCount
   };
 
