@@ -4,9 +4,11 @@
 #include <ctime>
 #include <string_view>
 
+#include "daily/DailyChallenge.hpp"
 #include "daily/InputSignature.hpp"
 #include "server/InputCopies.hpp"
 #include "server/PgTransaction.hpp"
+#include "server/SqlSession.hpp"
 #include "server/StorageSql.hpp"
 
 namespace server {
@@ -108,17 +110,86 @@ std::int64_t PostgresStorage::createPlayer(const std::string& tokenHash, std::in
   });
 }
 
-std::optional<std::int64_t> PostgresStorage::playerByToken(const std::string& tokenHash) {
+std::optional<std::int64_t> PostgresStorage::createPlayerFrom(const std::string& tokenHash,
+                                                              std::int64_t now,
+                                                              const std::string& address,
+                                                              int perDay) {
+  const std::int64_t day = now / game::DailyChallenge::kSecondsPerDay;
   return withConnection([&](PgConnection& db) -> std::optional<std::int64_t> {
+    PgTransaction transaction(db);
+    db.exec(Sql::ForgetNewPlayers, {day});
+    // Another node's count of the same address waits for this row's lock and
+    // then sees this one's.
+    if (db.exec(Sql::CountNewPlayer, {day, address, perDay}).rows() == 0) return std::nullopt;
+    const std::int64_t id = db.exec(Sql::InsertPlayer, {tokenHash, now}).integer(0, 0);
+    transaction.commit();
+    return id;
+  });
+}
+
+std::optional<TokenOwner> PostgresStorage::tokenOwner(const std::string& tokenHash) {
+  return withConnection([&](PgConnection& db) -> std::optional<TokenOwner> {
     const PgResult r = db.exec(Sql::PlayerByToken, {tokenHash});
     if (r.rows() == 0) return std::nullopt;
-    return r.integer(0, 0);
+    return TokenOwner{r.integer(0, 0), r.optionalText(0, 1).value_or("")};
+  });
+}
+
+namespace {
+
+class PgSession final : public SqlSession {
+ public:
+  explicit PgSession(PgConnection& db) : db_(db) {}
+  Result run(StorageSql::Id id, const std::vector<Value>& params) override {
+    std::vector<PgParam> values;
+    values.reserve(params.size());
+    for (const Value& v : params) {
+      if (const auto* n = std::get_if<std::int64_t>(&v))
+        values.emplace_back(*n);
+      else if (const auto* t = std::get_if<std::string>(&v))
+        values.emplace_back(*t);
+      else
+        values.emplace_back(std::nullopt);
+    }
+    const PgResult pg = db_.exec(id, values);
+    Result r;
+    const int columns = pg.columns();
+    for (int i = 0; i < pg.rows(); ++i) {
+      auto& row = r.rows.emplace_back();
+      for (int c = 0; c < columns; ++c) row.push_back(pg.optionalText(i, c));
+    }
+    r.changed = pg.changed();
+    return r;
+  }
+
+ private:
+  PgConnection& db_;
+};
+
+}  // namespace
+
+void PostgresStorage::transaction(bool write, const std::function<void(SqlSession&)>& work) {
+  withConnection([&](PgConnection& db) {
+    PgTransaction transaction(db);
+    // A read sees one snapshot of the database for all its statements.
+    if (!write) db.exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    PgSession session(db);
+    work(session);
+    transaction.commit();
   });
 }
 
 bool PostgresStorage::setName(std::int64_t player, const std::string& name) {
   return withConnection([&](PgConnection& db) {
-    return db.exec(Sql::SetName, {name, player}).changed() == 1;
+    try {
+      return db.exec(Sql::SetName, {name, player}).changed() == 1;
+    } catch (const PgConnection::Error& e) {
+      // Two renames to one name at once both pass the statement's check
+      // (neither sees the other's), and the unique index refuses the later:
+      // that name is taken, as the check would have said.
+      if (e.state() == "23505") return false;
+      throw;
+    }
   });
 }
 
@@ -387,8 +458,7 @@ std::optional<SetbackCounts> PostgresStorage::handBack(std::int64_t run, const s
 }
 
 Finish PostgresStorage::finish(const Verdict& v, const std::string& worker, std::int64_t now,
-                               std::int64_t* copyOf,
-                            std::vector<std::int64_t>* demoted) {
+                               std::int64_t* copyOf, std::vector<std::int64_t>* demoted) {
   return withConnection([&](PgConnection& db) {
     PgTransaction transaction(db);
     const PgResult mine = db.exec(Sql::LeasedRun, {v.run, worker});
