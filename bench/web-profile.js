@@ -65,9 +65,12 @@ function longTasks(events) {
                      .filter(Boolean);
     const ours = urls.some((u) => /shapefall\.(js|wasm)/.test(u)) ||
                  inside.some((e) => /^(v8\.wasm|wasm\.|FireAnimationFrame)/.test(e.name));
+    // The compositor's commit: in headless Chromium it reads the canvas
+    // back for software compositing, which is not the page's own work.
+    const commit = inside.filter((e) => e.name === 'Commit').reduce((s, e) => s + e.dur, 0);
     const what = [...names.entries()].sort((a, b) => b[1] - a[1]).slice(0, 4)
                      .map(([n, d]) => `${n} ${(d / 1000).toFixed(0)}`).join(', ');
-    return {start: t.ts, ms: t.dur / 1000, ours, what};
+    return {start: t.ts, ms: t.dur / 1000, ours, commitMs: commit / 1000, what};
   });
 }
 
@@ -96,15 +99,18 @@ async function startup(browser, url) {
   const t0 = nav ? nav.ts : 0;
   const tasks = longTasks(chunks);
   console.log(`## start-up at CPU ${rate}x: first frame at ${first.toFixed(0)} ms; tasks over 50 ms:`);
-  let oursTbt = 0, otherTbt = 0;
+  // Our share of a task is its time less the compositor's commit in it.
+  let oursTbt = 0, otherTbt = 0, oursLongest = 0;
   for (const t of tasks) {
-    const tbt = Math.max(0, t.ms - 50);
-    if (t.ours) oursTbt += tbt;
-    else otherTbt += tbt;
+    const own = t.ours ? t.ms - t.commitMs : 0;
+    oursTbt += Math.max(0, own - 50);
+    oursLongest = Math.max(oursLongest, own);
+    otherTbt += Math.max(0, t.ms - 50) - Math.max(0, own - 50);
     console.log(`  ${t.ours ? 'ours ' : 'other'} at ${((t.start - t0) / 1000).toFixed(0).padStart(6)} ms: ` +
-                `${t.ms.toFixed(0).padStart(4)} ms  (${t.what})`);
+                `${t.ms.toFixed(0).padStart(4)} ms${t.commitMs ? ` (commit ${t.commitMs.toFixed(0)})` : ''}  (${t.what})`);
   }
-  console.log(`  blocking time (over 50 ms): ours ${oursTbt.toFixed(0)} ms, the rest ${otherTbt.toFixed(0)} ms`);
+  console.log(`  blocking time (over 50 ms): ours ${oursTbt.toFixed(0)} ms (longest ${oursLongest.toFixed(0)} ms), ` +
+              `the rest ${otherTbt.toFixed(0)} ms (the browser's own tasks and commits)`);
   console.log('  the start-up\'s CPU profile, to the first frame:');
   summarise(cpu, 1, 70);
 }

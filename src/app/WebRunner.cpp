@@ -59,9 +59,10 @@ class PageRun {
 
   // Opening, in steps that each run in a task of their own, so the page
   // stays responsive while the game starts: the canvas and its renderer,
-  // then the game's set-up and first scene. Each answers an exit code when
-  // the run cannot start, else 0.
+  // the font and the drawing path, then the game's set-up and first scene.
+  // Each answers an exit code when the run cannot start, else 0.
   int openWindow();
+  int openScene();
   int openGame();
   // One drawn frame; false once the run is over.
   bool frame() { return driver_->step(); }
@@ -101,12 +102,19 @@ int PageRun::openWindow() {
   config.fontPath = options_.font.empty() ? kPageFont : options_.font;
   SdlWindow::Failure failure = SdlWindow::Failure::None;
   std::string error;
-  window_ = SdlWindow::open(config, failure, error);
+  window_ = SdlWindow::openWithoutScene(config, failure, error);
   if (!window_) {
     std::cerr << "shapefall: " << (error.empty() ? "cannot open the canvas" : error) << '\n';
     return 1;
   }
   return 0;
+}
+
+int PageRun::openScene() {
+  std::string error;
+  if (window_->loadScene(error)) return 0;
+  std::cerr << "shapefall: " << error << '\n';
+  return 1;
 }
 
 int PageRun::openGame() {
@@ -208,16 +216,22 @@ int WebRunner::start(const CommandLine& options) {
   };
   if ((code = run->openWindow()) != 0) return refused(code);
   platform::web::MainLoop::later([run, refused] {
-    if (const int failed = run->openGame(); failed != 0) {
+    if (const int failed = run->openScene(); failed != 0) {
       refused(failed);
       return;
     }
-    platform::web::MainLoop::start([run] {
-      if (run->frame()) return true;
-      const int result = run->finish();
-      platform::web::WebPage::writeBack();
-      platform::web::WebPage::exited(result);
-      return false;
+    platform::web::MainLoop::later([run, refused] {
+      if (const int failed = run->openGame(); failed != 0) {
+        refused(failed);
+        return;
+      }
+      platform::web::MainLoop::start([run] {
+        if (run->frame()) return true;
+        const int result = run->finish();
+        platform::web::WebPage::writeBack();
+        platform::web::WebPage::exited(result);
+        return false;
+      });
     });
   });
   return 0;

@@ -20,6 +20,22 @@ SdlWindow::~SdlWindow() = default;
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, Failure& failure,
                                            std::string& error) {
+  auto w = openWithoutScene(config, failure, error);
+  if (!w) return nullptr;
+  if (!w->loadScene(error)) {
+    failure = Failure::Error;
+    return nullptr;
+  }
+  return w;
+}
+
+bool SdlWindow::loadScene(std::string& error) {
+  scene_ = SdlRenderer::create(renderer_.get(), fontPath_, error);
+  return scene_ != nullptr;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::openWithoutScene(const Config& config, Failure& failure,
+                                                       std::string& error) {
   failure = Failure::None;
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   SdlContext::Failure why = SdlContext::Failure::None;
@@ -63,11 +79,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config, Failure& failur
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(w->renderer_.get(), &info) == 0)
     w->vsynced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  w->scene_ = SdlRenderer::create(w->renderer_.get(), config.fontPath, error);
-  if (!w->scene_) {
-    failure = Failure::Error;
-    return nullptr;
-  }
+  w->fontPath_ = config.fontPath;
   w->events_ = std::make_unique<SdlEventTranslator>();
   w->pads_ = std::make_unique<SdlGamepads>();
   w->text_ = std::make_unique<SdlTextInput>();
@@ -89,7 +101,7 @@ WindowPlacement::Rect SdlWindow::fitted(int width, int height) {
 std::string SdlWindow::rendererName() const {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_.get(), &info) != 0) return "unknown";
-  return std::string(info.name) + (scene_->drawsWithGles() ? " (our GL path)" : "");
+  return std::string(info.name) + (scene_ && scene_->drawsWithGles() ? " (our GL path)" : "");
 }
 
 Vec2 SdlWindow::outputSize() const {

@@ -42,6 +42,13 @@ class SdlWindow {
   // nullptr and failure/error (one line) when it cannot be opened.
   static std::unique_ptr<SdlWindow> open(const Config& config, Failure& failure,
                                          std::string& error);
+  // open() in two steps, for a caller that gives the browser its turn
+  // between them: the window and SDL's renderer, then the scene renderer
+  // (the font and our GL path). Nothing draws before loadScene() succeeded.
+  static std::unique_ptr<SdlWindow> openWithoutScene(const Config& config, Failure& failure,
+                                                     std::string& error);
+  // false and error (one line) when the font cannot be loaded.
+  bool loadScene(std::string& error);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -93,6 +100,7 @@ class SdlWindow {
   std::unique_ptr<SdlFrameClock> clock_;
   bool vsynced_ = false;
   bool fullscreen_ = false;  // toggleFullscreen's state
+  std::string fontPath_;     // for loadScene()
   struct {
     int x = 0, y = 0, width = 0, height = 0;  // window points
   } windowed_;                                // the window before full screen
