@@ -95,6 +95,19 @@ class Api {
   std::optional<Response> run(Call& call);
   std::optional<Response> replay(Call& call);
   std::optional<Response> board(Call& call);
+  // A board read's board, limit and around from its path and query; the
+  // refusal when they are not good.
+  struct BoardQuery {
+    std::string board;
+    int limit = kBoardLimit;
+    std::optional<std::int64_t> around;
+  };
+  static std::optional<Response> boardQuery(const ApiRoute::Params& params, std::string_view query,
+                                            BoardQuery& out);
+  static Response boardAnswer(const Request& request, const BoardIndexes::Answer& answer);
+  // The board read's answer when it needs nothing but memory (see
+  // BoardIndexes::answerFromMemory), else nothing.
+  std::optional<Response> boardFromMemory(const Request& request, const ApiRoute::Params& params);
   // The refusal when a run of `bytes` would pass the player's or the
   // address's budget on the board (ApiLimits); untilClose: seconds left.
   std::optional<Response> overBudget(const std::string& board, std::int64_t player,

@@ -1,6 +1,7 @@
 #include "server/HttpSession.hpp"
 
 #include <array>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -183,11 +184,13 @@ void HttpSession::onBody(beast::error_code ec, std::size_t) {
   handling_ = true;
   ++traffic_.inFlight;
   auto self = shared_from_this();
+  // Answered on the session's strand: at once when the answer is made on it
+  // (a read answered from memory), else queued there from the pool's thread.
   HttpServer::Respond respond = [self, request](Response response) {
-    boost::asio::post(self->stream_.get_executor(),
-                      [self, request, response = std::move(response)]() mutable {
-                        self->answer(*request, std::move(response));
-                      });
+    boost::asio::dispatch(self->stream_.get_executor(),
+                          [self, request, response = std::move(response)]() mutable {
+                            self->answer(*request, std::move(response));
+                          });
   };
   try {
     handler_(request, peer_, std::move(respond));
