@@ -127,6 +127,13 @@ std::uint64_t Api::bodyLimit(const Request& request) {
   return r ? r->bodyLimit : kBodyLimit;
 }
 
+bool Api::needsToken(const Request& request) {
+  ApiRoute::Params params;
+  std::string allow;
+  const ApiRoute* r = route(request, params, allow);
+  return r && r->bearer;
+}
+
 void Api::handle(std::shared_ptr<const Request> request, const Peer& peer,
                  HttpServer::Respond respond) {
   ApiRoute::Params params{};

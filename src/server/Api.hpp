@@ -56,6 +56,8 @@ class Api {
   // The body limit for a request with these headers: its route's, or the
   // smallest for a request that has none (it is refused unread anyway).
   static std::uint64_t bodyLimit(const Request& request);
+  // Whether admitting a request looks up its bearer token (in the database).
+  static bool needsToken(const Request& request);
 
   // Whether a request may be read at all, from its headers: its token (for
   // routes that need one) and its allowances, which it draws on here, once.

@@ -270,4 +270,50 @@ TEST(Serving, ANodeRanksTheRunsItMissedRightAfterItsListenerReconnects) {
   EXPECT_NE(b->log().find("listening to the other nodes again"), std::string::npos) << b->log();
 }
 
+// A bearer token is looked up in the database off the HTTP threads: while a
+// lookup waits (another session holds the players' table), a board read the
+// node answers from memory is answered at once, on a server of one HTTP
+// thread, and the waiting request is answered once the table is free.
+TEST(Serving, ATokenLookupWaitingForTheDatabaseHoldsNoHttpThread) {
+  PostgresCluster cluster;
+  ServerTempDir dir;
+  ServerProcess server(SHAPEFALL_SERVER_BINARY,
+                       {"--port", "0", "--db", cluster.url(), "--threads", "1", "--workers", "1",
+                        "--no-rate-limits"},
+                       dir.path() / "server.log");
+  const Api api(server.port());
+  const std::string board = game::DailyChallenge::today().board();
+  const PlayerLogin ann = api.newPlayer();
+  ASSERT_EQ(api.http().get("/api/v1/boards/" + board).status, 200);  // its index is built
+
+  auto holder = std::async(std::launch::async, [&] {
+    return cluster.query(
+        "BEGIN; LOCK TABLE players IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(4); COMMIT");
+  });
+  const auto locked = [&] {
+    return cluster.query(
+               "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE "
+               "c.relname = 'players' AND l.mode = 'AccessExclusiveLock' AND l.granted") == "1";
+  };
+  const auto asked = Clock::now();
+  while (!locked() && secondsSince(asked) < 10.0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(locked());
+  auto naming = std::async(std::launch::async, [&] {
+    return api.http().request(
+        http::verb::put, "/api/v1/players/" + std::to_string(ann.id) + "/name", R"({"name":"Ann"})",
+        {{"Authorization", "Bearer " + ann.token}, {"Content-Type", "application/json"}});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its lookup waits by now
+
+  const auto read = Clock::now();
+  const auto answer = api.http().get("/api/v1/boards/" + board);
+  EXPECT_EQ(answer.status, 200) << answer.body;
+  EXPECT_LT(secondsSince(read), 1.0) << server.log();
+  EXPECT_EQ(naming.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "the name was set before the table was free: the lookup never waited";
+  EXPECT_EQ(naming.get().status, 200) << server.log();
+  holder.get();
+}
+
 }  // namespace
