@@ -159,9 +159,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
         router.handle(std::move(request), peer, std::move(respond));
       },
       [](const server::Request& request) { return server::Api::bodyLimit(request); }, log,
-      [&](const server::Request& header, const server::Peer& peer) {
-        return router.admit(header, peer);
-      });
+      [&](const server::Request& header, const server::Peer& peer,
+          server::HttpServer::Admitted done) { router.admit(header, peer, std::move(done)); });
 
   boost::asio::signal_set signals(http.context(), SIGTERM, SIGINT);
   signals.async_wait([&](const boost::system::error_code& ec, int signal) {
