@@ -72,8 +72,9 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
                         .capHeight = 56.0f,
                         .color = Palette::kText,
                         .order = 302});
-  // RETRY starts the next run at once; a press anywhere else goes to the menu.
-  // The panel leaves a press on its buttons to them.
+  // RETRY starts the next run at once; a press outside the buttons goes to
+  // the menu. A press on a button is the button's, the dimmed head-up ones
+  // too (which then do nothing), so the hint names the buttons.
   GameHud::button(e, {.name = "retryButton",
                       .parent = &over,
                       .rect = {{270.0f, 416.0f}, {240.0f, 70.0f}},
@@ -88,7 +89,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   PageChrome::label(e, {.name = "hint",
                         .parent = &over,
                         .rect = {{270.0f, 268.0f}, {380.0f, 30.0f}},
-                        .text = "Tap anywhere else for the menu",
+                        .text = "Tap outside the buttons for the menu",
                         .capHeight = 15.0f,
                         .color = Palette::kMuted,
                         .order = 302});
