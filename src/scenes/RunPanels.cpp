@@ -40,7 +40,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   overCanvas.addComponent<game::RunEnd>().panel = &over;
   PageChrome::image(e, {.name = "card",
                         .parent = &over,
-                        .rect = {{270.0f, 470.0f}, {400.0f, 480.0f}},
+                        .rect = {{270.0f, 470.0f}, {kOverCardWidth, 480.0f}},
                         .color = Palette::kCard,
                         .radius = 28.0f,
                         .order = 301});
@@ -88,7 +88,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
                       .order = 303});
   PageChrome::label(e, {.name = "hint",
                         .parent = &over,
-                        .rect = {{270.0f, 268.0f}, {380.0f, 30.0f}},
+                        .rect = {{270.0f, 268.0f}, {kOverCardWidth - 20.0f, 30.0f}},
                         .text = "Tap outside the buttons for the menu",
                         .capHeight = 15.0f,
                         .color = Palette::kMuted,
