@@ -109,7 +109,11 @@ struct Drawn {
   bool shapeNumber;  // a number on a falling shape
   bool shortened;    // cut with "…" at the floor
   std::string full;  // the whole text
+  float floor = 0;   // pixels: the smallest capital it may be drawn at (labels)
 };
+
+// The readable minimum of a label's capital, reference pixels.
+constexpr float kFloorCap = 14.0f;
 
 std::string pathOf(const GameObject& o) {
   std::string path = o.name();
@@ -175,10 +179,10 @@ std::vector<Drawn> drawnTexts(platform::Engine& e) {
       return;
     platform::TextPlacement::label(*w, *label, canvas, lines);
     for (const auto& l : lines)
-      found.push_back(
-          {{pathOf(o) + " \"" + std::string(l.text) + "\"", label, boundsOf(l), unturnedOf(l), true,
-            canvasBox(*w, canvas), whole, false, label->layout(w->size).shortened, label->text},
-           w->order});
+      found.push_back({{pathOf(o) + " \"" + std::string(l.text) + "\"", label, boundsOf(l),
+                        unturnedOf(l), true, canvasBox(*w, canvas), whole, false,
+                        label->layout(w->size).shortened, label->text, kFloorCap * canvas.scale()},
+                       w->order});
   });
   for (const platform::Camera* cam : cameras) {
     const platform::ViewRect& r = cam->rect;
@@ -243,6 +247,9 @@ std::vector<std::string> faults(platform::Engine& e) {
         std::any_of(std::begin(kUnbounded), std::end(kUnbounded),
                     [&](const std::string& u) { return d.full.find(u) != std::string::npos; });
     if (d.shortened && !unbounded) out.push_back("shortened: " + d.what);
+    if (d.line.bottom - d.line.top < d.floor - kSlack &&
+        d.unturned.bottom - d.unturned.top < d.floor - kSlack)
+      out.push_back("below the readable floor: " + d.what);
   }
   for (std::size_t i = 0; i < texts.size(); ++i)
     for (std::size_t j = i + 1; j < texts.size(); ++j) {
