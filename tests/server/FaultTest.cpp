@@ -29,7 +29,7 @@ std::string inputsOf(const std::filesystem::path& dir, int i, const RecordedRun&
   const auto file = dir / ("signed-" + std::to_string(i) + ".sfr");
   std::ofstream(file, std::ios::binary) << run.bytes;
   const std::string command = std::string(SHAPEFALL_VERIFY_BINARY) + " --board " +
-                              game::DailyChallenge::today().board() + " --claimed " +
+                              testing_support::testDay().board() + " --claimed " +
                               std::to_string(run.score) + " " + file.string() + " 2>/dev/null";
   FILE* p = ::popen(command.c_str(), "r");
   if (!p) throw std::runtime_error("popen");
