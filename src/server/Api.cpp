@@ -696,6 +696,7 @@ std::optional<Response> Api::deletePlayer(Call& call) {
   if (auto refused = notTheirs(call, nullptr)) return refused;
   const auto lost = profiles_.deletePlayer(call.player);
   indexes_.playerGone(call.player, lost);
+  storage_.announce(Storage::kGoneChannel, call.player);
   return Reply::noContent();
 }
 

@@ -163,7 +163,20 @@ void BoardIndexes::decided(std::int64_t run) {
 
 void BoardIndexes::playerGone(std::int64_t player,
                               const std::vector<std::pair<std::string, std::int64_t>>& bests) {
-  for (const auto& [board, run] : bests) lostPlace(board, player, run);
+  // The bests this node was told of, and those its built indexes hold (all
+  // it knows when another node deleted the player).
+  std::vector<std::pair<std::string, std::int64_t>> lost = bests;
+  std::vector<std::pair<std::string, std::shared_ptr<Board>>> all;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, b] : boards_) all.emplace_back(name, b);
+  }
+  for (const auto& [name, b] : all) {
+    std::shared_lock lock(b->mutex);
+    if (!b->built) continue;
+    if (const auto best = b->index.best(player)) lost.emplace_back(name, best->run);
+  }
+  for (const auto& [board, run] : lost) lostPlace(board, player, run);
   renamed(player);
 }
 

@@ -91,10 +91,12 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
     listener = std::make_unique<server::PgListener>(
         *options.database,
         std::vector<std::string>{std::string(server::Storage::kVerdictChannel),
-                                 std::string(server::Storage::kNameChannel)},
+                                 std::string(server::Storage::kNameChannel),
+                                 std::string(server::Storage::kGoneChannel)},
         [&](std::string_view channel, std::int64_t id) {
           if (channel == server::Storage::kVerdictChannel) decided(id);
           if (channel == server::Storage::kNameChannel) indexes.renamed(id);
+          if (channel == server::Storage::kGoneChannel) indexes.playerGone(id, {});
         },
         [&] {
           indexes.reload();
