@@ -375,6 +375,22 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   game::gameState().reset();
 }
 
+namespace {
+
+// The game scene loaded afresh and n frames of it played and recorded, as a
+// front end plays them.
+void playGameFrames(platform::Engine& engine, app::RunSession& session, int n) {
+  engine.loadSceneNow(game::menus::kGame);
+  for (int f = 0; f < n; ++f) {
+    float dt = 1.0f / 60.0f;
+    session.beforeFrame(dt);
+    engine.frame(dt);
+    session.afterFrame(dt);
+  }
+}
+
+}  // namespace
+
 // A replay plays by the settings it was recorded with, not the viewer's (the
 // left-handed layout moves the buttons its taps meet); the viewer's come back
 // when it stops.
@@ -386,13 +402,7 @@ TEST(Replay, PlaysByItsOwnSettingsAndGivesThePlayersBack) {
   platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
-  engine.loadSceneNow(game::menus::kGame);
-  for (int f = 0; f < 10; ++f) {
-    float dt = 1.0f / 60.0f;
-    session->beforeFrame(dt);
-    engine.frame(dt);
-    session->afterFrame(dt);
-  }
+  playGameFrames(engine, *session, 10);
   replay::Replay run = *session->lastRun();
   run.settings = "leftHanded=1\n";
   auto pauseX = [&engine] {
@@ -427,13 +437,7 @@ TEST(Replay, KeepsTheSettingsItWasRecordedWith) {
   platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
-  engine.loadSceneNow(game::menus::kGame);
-  for (int f = 0; f < 10; ++f) {
-    float dt = 1.0f / 60.0f;
-    session->beforeFrame(dt);
-    engine.frame(dt);
-    session->afterFrame(dt);
-  }
+  playGameFrames(engine, *session, 10);
   const replay::Replay run = *session->lastRun();
   ASSERT_TRUE(run.settings);
   game::Settings recorded = live;
