@@ -413,6 +413,15 @@ TEST_P(ProfileSync, DeletingAPlayerRemovesEverythingTheServerHolds) {
   ASSERT_TRUE(storage_->verifiedReplay(verified));
   ASSERT_EQ(storage_->board(kBoard, 10, std::nullopt).entries.size(), 2u);
 
+  // The board as this node's index holds it, before and after.
+  const auto boardPlayers = [&] {
+    std::vector<std::int64_t> out;
+    const Answer board = call(http::verb::get, "boards/" + kBoard);
+    for (const auto& e : board.body.value("entries", json::array()))
+      out.push_back(e.value("player", std::int64_t{0}));
+    return out;
+  };
+  ASSERT_EQ(boardPlayers(), (std::vector<std::int64_t>{a.player, other.player}));
   EXPECT_EQ(call(http::verb::delete_, player(a), other.token).status, 403);
   EXPECT_EQ(call(http::verb::delete_, player(a), b.token).status, 204);
 
@@ -430,6 +439,7 @@ TEST_P(ProfileSync, DeletingAPlayerRemovesEverythingTheServerHolds) {
   EXPECT_FALSE(storage_->run(verified));
   EXPECT_FALSE(storage_->verifiedReplay(verified));
   EXPECT_EQ(storage_->board(kBoard, 10, std::nullopt).entries.size(), 1u);
+  EXPECT_EQ(boardPlayers(), std::vector<std::int64_t>{other.player}) << "gone from the index too";
   for (const Login* gone : {&a, &b})
     EXPECT_EQ(call(http::verb::get, player(a) + "/devices", gone->token).status, 401);
   EXPECT_EQ(
