@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <future>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "server/PostgresStorage.hpp"
+#include "server/ProfileStore.hpp"
 #include "server/SqliteStorage.hpp"
 #include "support/PostgresCluster.hpp"
 #include "support/RouterCall.hpp"
@@ -445,6 +448,41 @@ TEST_P(ProfileSync, DeletingAPlayerRemovesEverythingTheServerHolds) {
   EXPECT_EQ(
       call(http::verb::put, player(other) + "/name", other.token, R"({"name":"Gone"})").status, 200)
       << "the name is free again";
+}
+
+// Two devices appending at the same moment, each on its own connection:
+// every operation gets a place of its own, none is lost, and each device's
+// stay in its order.
+TEST_P(ProfileSync, DevicesAppendingAtOnceLoseNothing) {
+  const Login a = newPlayer("a1");
+  link(a, "b2");
+  limits_.profile.kept = 1000;
+  ProfileStore store(*storage_, limits_.profile);
+  constexpr int kEach = 60;
+  const auto send = [&](const std::string& device) {
+    for (int i = 1; i <= kEach; ++i) {
+      const auto r = store.append(
+          a.player, device,
+          {earn(device, static_cast<std::uint64_t>(i), device + "-" + std::to_string(i), 1)},
+          1'800'000'000);
+      if (r.results != std::vector{game::ProfileLog::Append::Appended}) return i;
+    }
+    return 0;
+  };
+  auto first = std::async(std::launch::async, send, "a1");
+  auto second = std::async(std::launch::async, send, "b2");
+  EXPECT_EQ(first.get(), 0);
+  EXPECT_EQ(second.get(), 0);
+  const Answer log = read(a, 0);
+  EXPECT_EQ(log.body["end"], 2 * kEach);
+  const auto ops = game::ProfileOpCodec::fromJson(log.body["ops"].dump());
+  ASSERT_TRUE(ops);
+  ASSERT_EQ(ops->size(), 2u * kEach);
+  std::map<std::string, std::uint64_t> last;
+  for (const ProfileOp& op : *ops) EXPECT_EQ(op.seq, ++last[op.device]) << op.device;
+  game::ProfileFold fold;
+  fold.applyAll(*ops);
+  EXPECT_EQ(fold.profile().money, 2 * kEach);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProfileSync,
