@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
+#include <latch>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,6 +255,52 @@ TEST(NewPlayers, TheDailyCapOfAnAddressHoldsAcrossNodes) {
     EXPECT_LE(wait, game::DailyChallenge::kSecondsPerDay);
   }
   EXPECT_EQ(signUp(nodeB, "10.0.0.2").result_int(), 201);
+}
+
+// Two players renaming themselves to one name at the same moment through two
+// nodes of one PostgreSQL: one 200 and one 409 "that name is taken", never a
+// 500, in every round.
+TEST(Names, TwoNodesGivingOneNameAtOnceAnswerOne200AndOne409) {
+  testing_support::PostgresCluster cluster;
+  server::PostgresStorage first(cluster.url(), 1), second(cluster.url(), 1);
+  server::ApiLimits limits;
+  limits.enabled = false;
+  RouterCall nodeA(first, limits, game::kRulesVersion), nodeB(second, limits, game::kRulesVersion);
+  const auto call = [](RouterCall& node, http::verb method, const std::string& target,
+                       const std::string& body, const std::string& token) {
+    server::Request request(method, target, 11);
+    if (!token.empty()) request.set(http::field::authorization, "Bearer " + token);
+    request.body() = body;
+    request.prepare_payload();
+    return node(std::move(request));
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<nlohmann::json> players;
+    for (RouterCall* node : {&nodeA, &nodeB})
+      players.push_back(
+          nlohmann::json::parse(call(*node, http::verb::post, "/api/v1/players", "", "").body()));
+    const std::string body = "{\"name\": \"Twin " + std::to_string(round) + "\"}";
+    std::latch start(2);
+    std::vector<std::future<server::Response>> renames;
+    for (int i = 0; i < 2; ++i)
+      renames.push_back(std::async(std::launch::async, [&, i] {
+        const auto& p = players[static_cast<std::size_t>(i)];
+        start.arrive_and_wait();
+        return call(i ? nodeB : nodeA, http::verb::put,
+                    "/api/v1/players/" + std::to_string(p["id"].get<long long>()) + "/name", body,
+                    p["token"].get<std::string>());
+      }));
+    std::multiset<int> statuses;
+    for (auto& r : renames) {
+      const server::Response answer = r.get();
+      statuses.insert(answer.result_int());
+      if (answer.result_int() == 409) {
+        EXPECT_NE(answer.body().find("that name is taken"), std::string::npos) << answer.body();
+      }
+    }
+    EXPECT_EQ(statuses, (std::multiset<int>{200, 409}));
+  }
 }
 
 }  // namespace
