@@ -100,7 +100,9 @@ TEST(Fairness, AFloodWaitsBehindEveryoneElse) {
 // A waiting run counts as the costliest may cost (3 s) until it has cost
 // what it cost; past the address's or the player's daily budget a run is
 // refused at once, with the reason and a Retry-After, before it is stored.
-// One worker is kept busy by a slow run meanwhile, so the count is exact.
+// One worker is kept busy by slow runs meanwhile (three, of players and
+// addresses of their own, whose turns come first: seconds of work however
+// slowly a loaded machine answers the flood), so the count is exact.
 TEST(Budgets, PastTheCpuBudgetARunIsRefusedWithAReason) {
   ServerTempDir dir;
   ServerProcess server(
@@ -119,9 +121,10 @@ TEST(Budgets, PastTheCpuBudgetARunIsRefusedWithAReason) {
   replay::ReplayFrame idle;
   idle.dt = 0.001f;
   for (int i = 0; i < 400'000; ++i) frames.add(idle);
-  const PlayerLogin slow = api.newPlayer();
-  ASSERT_EQ(submitFrom(api, "10.0.0.7", slow, replay::ReplayCodec::encode(*start, frames)).status,
-            202);
+  for (const char* address : {"10.0.0.6", "10.0.0.7", "10.0.0.8"})
+    ASSERT_EQ(submitFrom(api, address, api.newPlayer(), replay::ReplayCodec::encode(*start, frames))
+                  .status,
+              202);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   const PlayerLogin a = api.newPlayer();
