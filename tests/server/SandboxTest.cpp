@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "daily/DailyChallenge.hpp"
@@ -140,20 +142,31 @@ TEST(Sandbox, TheVerifierThatPlaysIsShutIn) {
   for (std::uint64_t i = 0; i < game::DailyChallenge::kLongestRunFrames; ++i) frames.add(still);
   const std::string longest = replay::ReplayCodec::encode(*start, frames);
 
+  // Looked at from a thread of its own every few milliseconds: the idle run
+  // may be over before the verifier's first tick (seconds apart) comes.
   Seen seen;
-  int ticks = 0;
-  const auto outcome = verifier.verify(known->board, 0, longest, [&] {
-    ++ticks;
-    // The child the server started; with a pid namespace, the one it forked.
-    for (const pid_t spawned : childrenOf(::getpid())) {
-      const auto inner = childrenOf(spawned);
-      const pid_t player = inner.empty() ? spawned : inner.front();
-      if (statusOf(player)["Seccomp"] != "2") continue;  // not in yet (a slow build)
-      seen = look(player);
-      return false;
+  std::atomic<bool> looked{false}, over{false};
+  std::thread watcher([&] {
+    while (!over.load()) {
+      // The child the server started; with a pid namespace, the one it forked.
+      for (const pid_t spawned : childrenOf(::getpid())) {
+        const auto inner = childrenOf(spawned);
+        const pid_t player = inner.empty() ? spawned : inner.front();
+        if (statusOf(player)["Seccomp"] != "2") continue;  // not in yet (a slow build)
+        seen = look(player);
+        if (seen.found) {
+          looked.store(true);
+          return;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return ticks < 10;
   });
+  int ticks = 0;
+  const auto outcome =
+      verifier.verify(known->board, 0, longest, [&] { return !looked.load() && ++ticks < 10; });
+  over.store(true);
+  watcher.join();
   ASSERT_TRUE(seen.found) << "no sandboxed verifier seen; it ended as: " << outcome.reason;
   EXPECT_EQ(seen.status["NoNewPrivs"], "1");
   EXPECT_EQ(seen.status["Seccomp"], "2");
