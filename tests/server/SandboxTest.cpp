@@ -142,30 +142,27 @@ TEST(Sandbox, TheVerifierThatPlaysIsShutIn) {
   for (std::uint64_t i = 0; i < game::DailyChallenge::kLongestRunFrames; ++i) frames.add(still);
   const std::string longest = replay::ReplayCodec::encode(*start, frames);
 
-  // Looked at from a thread of its own every few milliseconds: the idle run
-  // may be over before the verifier's first tick (seconds apart) comes.
+  // Watched from a thread of its own every few milliseconds, not only at the
+  // server's two-second tick: a verifier that plays the run in less is seen
+  // too. Once seen, the tick stops it.
   Seen seen;
-  std::atomic<bool> looked{false}, over{false};
+  std::atomic<bool> found{false}, done{false};
   std::thread watcher([&] {
-    while (!over.load()) {
+    while (!done && !found) {
       // The child the server started; with a pid namespace, the one it forked.
       for (const pid_t spawned : childrenOf(::getpid())) {
         const auto inner = childrenOf(spawned);
         const pid_t player = inner.empty() ? spawned : inner.front();
-        if (statusOf(player)["Seccomp"] != "2") continue;  // not in yet (a slow build)
+        if (statusOf(player)["Seccomp"] != "2") continue;  // not in yet
         seen = look(player);
-        if (seen.found) {
-          looked.store(true);
-          return;
-        }
+        found = true;
+        break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
-  int ticks = 0;
-  const auto outcome =
-      verifier.verify(known->board, 0, longest, [&] { return !looked.load() && ++ticks < 10; });
-  over.store(true);
+  const auto outcome = verifier.verify(known->board, 0, longest, [&] { return !found; });
+  done = true;
   watcher.join();
   ASSERT_TRUE(seen.found) << "no sandboxed verifier seen; it ended as: " << outcome.reason;
   EXPECT_EQ(seen.status["NoNewPrivs"], "1");
