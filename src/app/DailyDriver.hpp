@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.hpp"
+#include "app/SyncDriver.hpp"
 #include "online/DailyLinks.hpp"
 #include "online/Leaderboard.hpp"
 #include "online/Submission.hpp"
@@ -50,7 +51,7 @@ class DailyDriver {
 
   // The last daily run handed to the board in this process, if any.
   std::optional<game::Submission> lastSubmission() const;
-  // Pumps the HTTP client until the board has nothing under way or
+  // Pumps the HTTP client until the board and the synced profile have nothing under way or
   // seconds have passed (the headless front end's last answer).
   void settle(double seconds);
 
@@ -70,6 +71,7 @@ class DailyDriver {
   platform::Engine& engine_;
   RunSession* session_ = nullptr;
   std::unique_ptr<game::Leaderboard> board_;
+  std::unique_ptr<SyncDriver> sync_;  // the synced profile, on the board's identity
   game::DailyLinks links_;
   bool handedOver_ = false;  // this run's end went to the outbox
   bool anyRun_ = false;

@@ -42,8 +42,10 @@ void SceneRegistry::registerAll(platform::Engine& engine, const game::DailyLinks
   sm.registerScene(kStartMenu,
                    withFocus([links](platform::Engine& e) { StartMenuScene::build(e, links); }));
   sm.registerScene(kGame, withFocus(&GameScene::build, true));
-  sm.registerScene(kUpgrades, withFocus(&UpgradeScene::build));
-  sm.registerScene(kThemes, withFocus(&ThemeScene::build));
+  sm.registerScene(kUpgrades,
+                   withFocus([links](platform::Engine& e) { UpgradeScene::build(e, links); }));
+  sm.registerScene(kThemes,
+                   withFocus([links](platform::Engine& e) { ThemeScene::build(e, links); }));
   sm.registerScene(kCredits, withFocus(&CreditsScene::build));
   sm.registerScene(kSettings,
                    withFocus([links](platform::Engine& e) { SettingsScene::build(e, links); }));

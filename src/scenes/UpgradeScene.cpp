@@ -6,6 +6,8 @@
 #include "menus/CoinCounter.hpp"
 #include "menus/UpgradeCardLook.hpp"
 #include "menus/UpgradeMenu.hpp"
+#include "online/DailyLinks.hpp"
+#include "online/ProfileSync.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/render/SpriteRenderer.hpp"
@@ -243,7 +245,7 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
 
 }  // namespace
 
-void UpgradeScene::build(Engine& e) {
+void UpgradeScene::build(Engine& e, const game::DailyLinks* links) {
   const PageChrome::Basics basics = PageChrome::basics(e);
   game::Player& player = *basics.player;
   GameObject* money = PageChrome::header(e, *basics.transition, "UPGRADES", "moneyChip");
@@ -256,6 +258,7 @@ void UpgradeScene::build(Engine& e) {
 
   GameObject& page = e.createObject("UpgradeMenu");
   auto& menu = page.addComponent<game::UpgradeMenu>();
+  if (links) menu.events = links->sync;
   GameObject& image = e.createObject("Image", &page);
   GameObject& scroll = e.createObject("scrollCanvas", &image);
   GameObject& stats = e.createObject("shooterStats", &scroll);
