@@ -72,7 +72,12 @@ class ProfileFold {
   std::uint64_t lastSeq(const std::string& device) const;
   const std::vector<Undone>& undone() const { return undone_; }
 
+  // The whole state, so a snapshot compares equal to the fold it was made of.
+  bool operator==(const ProfileFold&) const = default;
+
  private:
+  friend struct ProfileFoldCodec;  // writes and reads the whole state
+
   void undo(const ProfileOp& op, std::int64_t refund, const char* reason);
   bool buy(ShopItem item, std::int32_t level, std::int64_t paid);
 
