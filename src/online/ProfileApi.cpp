@@ -5,10 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "online/DeviceId.hpp"
-#if __has_include("sync/ProfileFoldCodec.hpp")
 #include "sync/ProfileFoldCodec.hpp"
-#define SHAPEFALL_HAS_FOLD_CODEC 1
-#endif
 #include "sync/ProfileOpCodec.hpp"
 
 namespace game {
@@ -218,9 +215,7 @@ std::optional<ProfileApi::Log> ProfileApi::readLog(const platform::HttpResponse&
   if (!ops) return error = "bad answer: " + why, std::nullopt;
   log.ops = std::move(*ops);
   if (const auto it = j.find("snapshot"); it != j.end() && !it->is_null()) {
-#ifdef SHAPEFALL_HAS_FOLD_CODEC
     log.snapshot = ProfileFoldCodec::fromJson(it->dump(), &why);
-#endif
     if (!log.snapshot) return error = "bad answer: " + why, std::nullopt;
   }
   return log;

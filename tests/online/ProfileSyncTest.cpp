@@ -25,6 +25,7 @@
 #include "support/GameHarness.hpp"
 #include "support/ScriptedServer.hpp"
 #include "support/TempStorage.hpp"
+#include "sync/ProfileFoldCodec.hpp"
 #include "sync/ProfileOpCodec.hpp"
 
 namespace {
@@ -296,6 +297,32 @@ TEST_F(ProfileSyncing, TheMergedProfileIsWrittenOnlyBetweenRuns) {
   game::PlayerDataCodec::encode(want, bytes);
   const auto r = platform::FileStore::read(game::SaveSystem::path(), 1 << 16);
   EXPECT_EQ(r.bytes, bytes);
+}
+
+// A log compacted on the server comes as its snapshot and what followed.
+TEST_F(ProfileSyncing, AReaderStartsFromTheSnapshotAndFoldsWhatFollowed) {
+  signIn();
+  start();
+  sync->update(true);
+  ASSERT_EQ(http.open(), 1u);
+  game::ProfileFold snapshot;
+  ProfileOp earn = from("b0b0", 1, Kind::Earn);
+  earn.run = "r1";
+  earn.amount = 100;
+  snapshot.apply(earn);
+  ProfileOp buy = from("b0b0", 2, Kind::Purchase);
+  buy.item = ShopItem::NumberBalls;
+  buy.level = 7;
+  buy.amount = 10;
+  http.answer(200, json{{"base", 1},
+                        {"end", 2},
+                        {"snapshot", json::parse(game::ProfileFoldCodec::toJson(snapshot))},
+                        {"ops", json::parse(game::ProfileOpCodec::toJson({buy}))},
+                        {"next", 1}}
+                       .dump());
+  sync->update(true);
+  EXPECT_EQ(saved().money, 90);
+  EXPECT_EQ(saved().numberBalls, 7);
 }
 
 // A device restored from an old copy of its folder numbers operations the
