@@ -8,6 +8,7 @@
 #include "profile/SaveSystem.hpp"
 #include "scenes/BoardScene.hpp"
 #include "scenes/CreditsScene.hpp"
+#include "scenes/DevicesScene.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/NameScene.hpp"
 #include "scenes/SettingsScene.hpp"
@@ -52,6 +53,8 @@ void SceneRegistry::registerAll(platform::Engine& engine, const game::DailyLinks
   sm.registerScene(kBoard,
                    withFocus([links](platform::Engine& e) { BoardScene::build(e, links); }));
   sm.registerScene(kName, withFocus([links](platform::Engine& e) { NameScene::build(e, links); }));
+  sm.registerScene(kDevices,
+                   withFocus([links](platform::Engine& e) { DevicesScene::build(e, links); }));
 }
 
 }  // namespace scenes
