@@ -18,6 +18,7 @@
 #include "platform/input/Input.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "replay/ReplayCodec.hpp"
+#include "replay/ReplayHeader.hpp"
 #include "run/RunEnd.hpp"
 #include "state/GameState.hpp"
 
@@ -160,16 +161,12 @@ RunVerifier::Verdict RunVerifier::verify(const game::DailyChallenge& board, std:
   std::optional<replay::Replay> replay = replay::ReplayCodec::decode(replayBytes, error);
   if (!replay) return rejected("the replay does not decode: " + error);
   if (auto why = startDiffers(board, *replay)) return rejected(*why);
-  // Longer than a daily run can be: refused before a frame is played.
-  if (replay->frameCount > game::DailyChallenge::kLongestRunFrames)
-    return rejected(
-        "the run is longer than a daily run can be: " + std::to_string(replay->frameCount) +
-        " frames, at most " + std::to_string(game::DailyChallenge::kLongestRunFrames));
-  if (replay->seconds() > game::DailyChallenge::kLongestRunSeconds)
-    return rejected(
-        "the run is longer than a daily run can be: " +
-        std::to_string(static_cast<long long>(replay->seconds())) + " seconds of play, at most " +
-        std::to_string(static_cast<long long>(game::DailyChallenge::kLongestRunSeconds)));
+  // Longer than a daily run can be: refused before a frame is played, in the
+  // words the server refuses it with at submission (the same header reader).
+  if (const auto header = replay::ReplayHeader::read(replayBytes, error))
+    if (auto longer = header->beyond(game::DailyChallenge::kLongestRunFrames,
+                                     game::DailyChallenge::kLongestRunSeconds))
+      return rejected("the run is longer than a daily run can be: " + *longer);
   if (auto why = badFrame(*replay)) return rejected(*why);
 
   Verdict v;

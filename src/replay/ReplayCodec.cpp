@@ -8,16 +8,18 @@
 #include <limits>
 
 #include "platform/storage/FileStore.hpp"
+#include "replay/ReplayWire.hpp"
 #include "state/GameState.hpp"
 #include "state/StateFields.hpp"
 
 namespace replay {
 namespace {
 
-constexpr char kMagic[4] = {'S', 'F', 'R', 'P'};
-// Version 1 had no rules version; its files are of the first rules.
-constexpr std::uint8_t kFirstVersion = 1;
-constexpr std::uint32_t kFirstRules = 1;
+constexpr const char (&kMagic)[4] = ReplayWire::kMagic;
+constexpr std::uint8_t kFirstVersion = ReplayWire::kFirstVersion;
+constexpr std::uint32_t kFirstRules = ReplayWire::kFirstRules;
+using Reader = ReplayWire::Reader;
+std::uint64_t fnv1a(std::string_view bytes) { return ReplayWire::fnv1a(bytes); }
 
 // The ranges a recorded run can hold. Anything outside them was not made by
 // the game: refused before it plays, so no value can overflow a clock, index
@@ -28,36 +30,21 @@ constexpr double kMaxClock = 1e9;  // seconds: decades of play
 // overflows while it plays.
 constexpr long kMaxStartFrame =
     std::numeric_limits<long>::max() - static_cast<long>(ReplayCodec::kMaxFrames);
-constexpr float kMaxTimeScale = 100.0f;       // the game sets 0 and 1
-constexpr float kMaxFrameTime = 1.0f;         // seconds, before the engine's cap
-constexpr float kMaxPixels = 1e6f;            // pointer and touch positions
-constexpr float kMaxScreen = 1e5f;            // window size in pixels
-constexpr std::uint64_t kMaxTouches = 64;     // no screen reports more fingers
-constexpr std::uint64_t kMaxTextBytes = 256;  // a reward's type, a record's text
-constexpr float kMaxRecordFloat = 1e6f;       // the record's floats (budget growth)
-constexpr std::int32_t kColumns = 12;         // the field's columns (spawn positions)
+constexpr float kMaxTimeScale = 100.0f;  // the game sets 0 and 1
+constexpr float kMaxFrameTime = 1.0f;    // seconds, before the engine's cap
+constexpr float kMaxPixels = 1e6f;       // pointer and touch positions
+constexpr float kMaxScreen = 1e5f;       // window size in pixels
+constexpr std::uint64_t kMaxTouches = ReplayWire::kMaxTouches;
+constexpr std::uint64_t kMaxTextBytes = ReplayWire::kMaxTextBytes;
+constexpr float kMaxRecordFloat = 1e6f;  // the record's floats (budget growth)
+constexpr std::int32_t kColumns = 12;    // the field's columns (spawn positions)
 
 bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
-enum FrameFlag : std::uint8_t {
-  kDt = 1,
-  kPointer = 2,
-  kTouches = 4,
-  kButtons = 8,
-  kKeys = 16,
-  kReward = 32,
-  kScreen = 64,
-  kEmptyRun = 0x80,  // alone: a count of frames like the one before, with nothing new
-};
-
-std::uint64_t fnv1a(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
+constexpr auto kDt = ReplayWire::kDt, kPointer = ReplayWire::kPointer,
+               kTouches = ReplayWire::kTouches, kButtons = ReplayWire::kButtons,
+               kKeys = ReplayWire::kKeys, kReward = ReplayWire::kReward,
+               kScreen = ReplayWire::kScreen, kEmptyRun = ReplayWire::kEmptyRun;
 
 class Writer {
  public:
@@ -93,72 +80,6 @@ class Writer {
 
  private:
   std::string& out_;
-};
-
-class Reader {
- public:
-  explicit Reader(std::string_view in) : in_(in) {}
-  bool ok() const { return ok_; }
-  bool atEnd() const { return pos_ == in_.size(); }
-  std::uint8_t u8() {
-    if (pos_ >= in_.size()) return fail();
-    return static_cast<std::uint8_t>(in_[pos_++]);
-  }
-  std::uint32_t u32() {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(u8()) << (8 * i);
-    return v;
-  }
-  std::uint64_t u64() {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(u8()) << (8 * i);
-    return v;
-  }
-  std::uint64_t varint() {
-    std::uint64_t v = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-      const std::uint8_t b = u8();
-      v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
-      if (!(b & 0x80)) return v;
-    }
-    return fail();
-  }
-  std::int64_t zigzag() {
-    const std::uint64_t v = varint();
-    return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
-  }
-  float f32() { return std::bit_cast<float>(u32()); }
-  double f64() { return std::bit_cast<double>(u64()); }
-  float f32Delta(float before) {
-    const std::uint64_t x = varint();
-    if (x > std::numeric_limits<std::uint32_t>::max()) return static_cast<float>(fail());
-    return std::bit_cast<float>(static_cast<std::uint32_t>(x) ^
-                                std::bit_cast<std::uint32_t>(before));
-  }
-  std::string string(std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max()) {
-    const std::uint64_t n = varint();
-    if (!ok_ || n > in_.size() - pos_ || n > maxBytes) return fail(), std::string();
-    std::string s(in_.substr(pos_, n));
-    pos_ += n;
-    return s;
-  }
-  // 0 or 1, nothing else.
-  bool flag() {
-    const std::uint8_t b = u8();
-    if (b > 1) fail();
-    return b == 1;
-  }
-  std::size_t position() const { return pos_; }
-  std::uint8_t fail() {
-    ok_ = false;
-    pos_ = in_.size();
-    return 0;
-  }
-
- private:
-  std::string_view in_;
-  std::size_t pos_ = 0;
-  bool ok_ = true;
 };
 
 struct StateWriter {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "replay/Replay.hpp"
+#include "replay/ReplayWire.hpp"
 
 namespace game {
 struct GameState;
@@ -31,7 +32,7 @@ namespace replay {
 // values) before anything plays it.
 class ReplayCodec {
  public:
-  static constexpr std::uint8_t kVersion = 2;
+  static constexpr std::uint8_t kVersion = ReplayWire::kVersion;
   static constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
   // 24 hours at 240 frames a second.
   static constexpr std::uint64_t kMaxFrames = 24ull * 3600 * 240;

@@ -7,6 +7,7 @@
 #include "daily/DailyChallenge.hpp"
 #include "daily/PlayerName.hpp"
 #include "daily/RunStatus.hpp"
+#include "replay/ReplayHeader.hpp"
 #include "server/Crypto.hpp"
 #include "server/EntityTag.hpp"
 #include "server/Reply.hpp"
@@ -65,7 +66,6 @@ Api::Api(Services services, ApiLimits limits, std::uint32_t rules, std::function
       rules_(rules),
       queued_(std::move(queued)),
       newPlayers_(limits.newPlayersPerAddress),
-      newPlayersDaily_(limits.newPlayersPerAddressDaily),
       runs_(limits.runsPerPlayer) {}
 
 bool Api::owns(std::string_view target) {
@@ -184,10 +184,7 @@ std::optional<Response> Api::admit(const Request& header, const Peer& peer) {
   }
   if (limits_.enabled) {
     int wait = 0;
-    if (r.limit == ApiRoute::Limit::NewPlayer) {
-      wait = newPlayersDaily_.take(peer.address);
-      if (!wait) wait = newPlayers_.take(peer.address);
-    }
+    if (r.limit == ApiRoute::Limit::NewPlayer) wait = newPlayers_.take(peer.address);
     if (r.limit == ApiRoute::Limit::Run) wait = runs_.take(std::to_string(player));
     if (wait) return Reply::tooMany(wait);
   }
@@ -207,9 +204,26 @@ std::optional<std::int64_t> Api::authenticate(const Request& request) {
   return storage_.playerByToken(Crypto::sha256Hex(token));
 }
 
-std::optional<Response> Api::createPlayer(Call&) {
+std::optional<Response> Api::createPlayer(Call& call) {
   const std::string token = Crypto::randomHex(kTokenBytes);
-  const std::int64_t id = storage_.createPlayer(Crypto::sha256Hex(token), unixNow());
+  const std::int64_t now = unixNow();
+  std::int64_t id = 0;
+  if (!limits_.enabled) {
+    id = storage_.createPlayer(Crypto::sha256Hex(token), now);
+  } else if (const auto made =
+                 storage_.createPlayerFrom(Crypto::sha256Hex(token), now, call.peer.address,
+                                           limits_.newPlayersPerAddressPerDay)) {
+    id = *made;
+  } else {
+    Response r = Reply::error(http::status::too_many_requests,
+                              "this address has made its " +
+                                  std::to_string(limits_.newPlayersPerAddressPerDay) +
+                                  " new players today (UTC)");
+    // Fresh at the next UTC midnight.
+    const std::int64_t day = game::DailyChallenge::kSecondsPerDay;
+    r.set(http::field::retry_after, std::to_string(day - now % day));
+    return r;
+  }
   return Reply::json(http::status::created, {{"id", id}, {"token", token}});
 }
 
@@ -263,6 +277,16 @@ std::optional<Response> Api::submit(Call& call) {
   if (!claimed) return Reply::error(http::status::bad_request, "X-Claimed-Score is not a score");
   if (request.body().empty())
     return Reply::error(http::status::bad_request, "the body is the replay file, and it is empty");
+
+  // A run longer than a daily run can be is refused from its header, before
+  // it costs a byte of storage or a place in the queue. Bytes whose header
+  // cannot be read go on to the verifier, which says why they are refused.
+  std::string unread;
+  if (const auto header = replay::ReplayHeader::read(request.body(), unread))
+    if (auto longer = header->beyond(game::DailyChallenge::kLongestRunFrames,
+                                     game::DailyChallenge::kLongestRunSeconds))
+      return Reply::error(http::status::unprocessable_entity,
+                          "the run is longer than a daily run can be: " + *longer);
 
   const std::string board = challenge->board();
   if (limits_.enabled)

@@ -130,7 +130,6 @@ class Api {
   std::uint32_t rules_;
   std::function<void()> queued_;
   RateLimiter newPlayers_;
-  RateLimiter newPlayersDaily_;
   RateLimiter runs_;
 };
 

@@ -9,7 +9,7 @@ namespace server {
 
 // The abuse limits. An address's allowance covers every request it makes;
 // players' creation and runs' submission have tighter ones of their own
-// (per node, in memory). The daily budgets are the database's, so every
+// (per node, in memory). The daily caps and budgets are the database's, so every
 // node keeps the same account: the verifier CPU a player and an address may
 // cost on one board (one day), counting each waiting run at what the
 // costliest run the board takes may cost, and the bytes a player's replays
@@ -18,8 +18,9 @@ struct ApiLimits {
   bool enabled = true;
   RateLimiter::Rule perAddress{.burst = 120, .perSecond = 20};
   RateLimiter::Rule newPlayersPerAddress{.burst = 10, .perSecond = 1.0 / 30};
-  // At most 20 new players an address a day.
-  RateLimiter::Rule newPlayersPerAddressDaily{.burst = 20, .perSecond = 20.0 / 86'400};
+  // At most 20 new players an address a UTC day, counted in the database
+  // (so across nodes).
+  int newPlayersPerAddressPerDay = 20;
   RateLimiter::Rule runsPerPlayer{.burst = 10, .perSecond = 1.0 / 10};
   std::int64_t playerCpuMsPerDay = 120'000;
   std::int64_t addressCpuMsPerDay = 600'000;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "daily/DailyChallenge.hpp"
 #include "daily/InputSignature.hpp"
 #include "server/InputCopies.hpp"
 #include "server/PgTransaction.hpp"
@@ -108,6 +109,23 @@ std::int64_t PostgresStorage::createPlayer(const std::string& tokenHash, std::in
   });
 }
 
+std::optional<std::int64_t> PostgresStorage::createPlayerFrom(const std::string& tokenHash,
+                                                              std::int64_t now,
+                                                              const std::string& address,
+                                                              int perDay) {
+  const std::int64_t day = now / game::DailyChallenge::kSecondsPerDay;
+  return withConnection([&](PgConnection& db) -> std::optional<std::int64_t> {
+    PgTransaction transaction(db);
+    db.exec(Sql::ForgetNewPlayers, {day});
+    // Another node's count of the same address waits for this row's lock and
+    // then sees this one's.
+    if (db.exec(Sql::CountNewPlayer, {day, address, perDay}).rows() == 0) return std::nullopt;
+    const std::int64_t id = db.exec(Sql::InsertPlayer, {tokenHash, now}).integer(0, 0);
+    transaction.commit();
+    return id;
+  });
+}
+
 std::optional<std::int64_t> PostgresStorage::playerByToken(const std::string& tokenHash) {
   return withConnection([&](PgConnection& db) -> std::optional<std::int64_t> {
     const PgResult r = db.exec(Sql::PlayerByToken, {tokenHash});
@@ -118,7 +136,15 @@ std::optional<std::int64_t> PostgresStorage::playerByToken(const std::string& to
 
 bool PostgresStorage::setName(std::int64_t player, const std::string& name) {
   return withConnection([&](PgConnection& db) {
-    return db.exec(Sql::SetName, {name, player}).changed() == 1;
+    try {
+      return db.exec(Sql::SetName, {name, player}).changed() == 1;
+    } catch (const PgConnection::Error& e) {
+      // Two renames to one name at once both pass the statement's check
+      // (neither sees the other's), and the unique index refuses the later:
+      // that name is taken, as the check would have said.
+      if (e.state() == "23505") return false;
+      throw;
+    }
   });
 }
 
@@ -387,8 +413,7 @@ std::optional<SetbackCounts> PostgresStorage::handBack(std::int64_t run, const s
 }
 
 Finish PostgresStorage::finish(const Verdict& v, const std::string& worker, std::int64_t now,
-                               std::int64_t* copyOf,
-                            std::vector<std::int64_t>* demoted) {
+                               std::int64_t* copyOf, std::vector<std::int64_t>* demoted) {
   return withConnection([&](PgConnection& db) {
     PgTransaction transaction(db);
     const PgResult mine = db.exec(Sql::LeasedRun, {v.run, worker});

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "daily/DailyChallenge.hpp"
 #include "daily/InputSignature.hpp"
 #include "server/InputCopies.hpp"
 #include "server/SqliteStatement.hpp"
@@ -129,6 +130,30 @@ std::int64_t SqliteStorage::createPlayer(const std::string& tokenHash, std::int6
   q->bind(1, tokenHash).bind(2, now);
   q->step();
   return q->integer(0);
+}
+
+std::optional<std::int64_t> SqliteStorage::createPlayerFrom(const std::string& tokenHash,
+                                                            std::int64_t now,
+                                                            const std::string& address,
+                                                            int perDay) {
+  const std::int64_t day = now / game::DailyChallenge::kSecondsPerDay;
+  std::lock_guard lock(writeMutex_);
+  SqliteTransaction transaction(writer_);
+  writer_.query(Sql::ForgetNewPlayers)->bind(1, day).run();
+  {
+    auto counted = writer_.query(Sql::CountNewPlayer);
+    counted->bind(1, day).bind(2, address).bind(3, perDay);
+    if (!counted->step()) return std::nullopt;
+  }
+  std::int64_t id = 0;
+  {
+    auto q = writer_.query(Sql::InsertPlayer);
+    q->bind(1, tokenHash).bind(2, now);
+    q->step();
+    id = q->integer(0);
+  }
+  transaction.commit();
+  return id;
 }
 
 std::optional<std::int64_t> SqliteStorage::playerByToken(const std::string& tokenHash) {
@@ -393,8 +418,7 @@ void SqliteStorage::releaseAll() {
 }
 
 Finish SqliteStorage::finish(const Verdict& v, const std::string& worker, std::int64_t now,
-                             std::int64_t* copyOf,
-                            std::vector<std::int64_t>* demoted) {
+                             std::int64_t* copyOf, std::vector<std::int64_t>* demoted) {
   std::lock_guard lock(writeMutex_);
   SqliteTransaction transaction(writer_);
   std::string board;

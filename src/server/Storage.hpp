@@ -158,6 +158,12 @@ class Storage {
 
   // Players: the token is stored only as its hash.
   virtual std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) = 0;
+  // The same, counted against `address`: nothing (and no player made) when
+  // the address has made perDay players on now's UTC day already, on any
+  // node sharing the database.
+  virtual std::optional<std::int64_t> createPlayerFrom(const std::string& tokenHash,
+                                                       std::int64_t now, const std::string& address,
+                                                       int perDay) = 0;
   virtual std::optional<std::int64_t> playerByToken(const std::string& tokenHash) = 0;
   // False (and nothing changed) when another player has the name, in any
   // letter case.

@@ -180,9 +180,18 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "ON CONFLICT (board, player, replay_hash) DO NOTHING RETURNING id, status) "
     "SELECT id, status, TRUE FROM fresh UNION ALL "
     "SELECT id, status, FALSE FROM runs WHERE board = $1 AND player = $2 AND replay_hash = $3",
+    // CountNewPlayer: one more player made from the address on the UTC day,
+    // unless it has made its cap: one row's count, raised under its row lock,
+    // so nodes sharing the database never let an address past the cap
+    // between them.
+    "INSERT INTO new_players(day, address, made) VALUES($1, $2, 1) "
+    "ON CONFLICT (day, address) DO UPDATE SET made = new_players.made + 1 "
+    "WHERE new_players.made < $3 RETURNING made",
+    // ForgetNewPlayers
+    "DELETE FROM new_players WHERE day < $1",
 };
 
-constexpr std::array<std::string_view, 4> kMigrations = {
+constexpr std::array<std::string_view, 5> kMigrations = {
     R"sql(
 CREATE TABLE players(
   id {id},
@@ -263,6 +272,16 @@ CREATE TABLE run_inputs(
   run {int64} NOT NULL REFERENCES runs(id),
   PRIMARY KEY(board, band, run));
 CREATE INDEX run_inputs_run ON run_inputs(run);
+)sql",
+    // 5: the new players each address made on each UTC day (its day number),
+    // counted in the database so that the cap holds across nodes; only
+    // today's counts are kept.
+    R"sql(
+CREATE TABLE new_players(
+  day {int64} NOT NULL,
+  address TEXT NOT NULL,
+  made INTEGER NOT NULL,
+  PRIMARY KEY(day, address));
 )sql",
 };
 

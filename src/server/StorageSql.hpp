@@ -61,7 +61,7 @@ class StorageSql {
     PlayerNames,       // PostgreSQL: ('{id,id,...}') -> id, name
     Notify,            // PostgreSQL: (channel, payload)
     ChargeRun,         // (cpu ms, id)
-    Spending,  // (board, player, address) -> player ms, waiting, bytes; address ms, waiting
+    Spending,          // (board, player, address) -> player ms, waiting, bytes; address ms, waiting
     CreateMigrations,  // ()
     MigrationDone,     // (version) -> a row when applied
     MarkMigration,     // (version, now)
@@ -71,6 +71,8 @@ class StorageSql {
     PruneReplays,      // (board, now, empty bytes, kept): the decided runs' replays, but the
                        // top kept players' bests
     InsertOrKnownRun,  // PostgreSQL: InsertRun's values -> id, status, fresh
+    CountNewPlayer,    // (day, address, cap) -> made; none when the address made cap that day
+    ForgetNewPlayers,  // (day): the counts of the days before
     kCount
   };
 

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "replay/ReplayCodec.hpp"
 #include "daily/DailyChallenge.hpp"
+#include "replay/ReplayCodec.hpp"
+#include "server/PostgresStorage.hpp"
 #include "server/SqliteStorage.hpp"
 #include "server/VerifierCheck.hpp"
+#include "support/PostgresCluster.hpp"
+#include "support/RouterCall.hpp"
 #include "support/ServerHarness.hpp"
 
 namespace {
@@ -143,6 +147,111 @@ TEST(Budgets, PastTheCpuBudgetARunIsRefusedWithAReason) {
       << address.body;
   // Another address has budget of its own.
   EXPECT_EQ(submitFrom(api, "10.0.0.9", api.newPlayer(), "garbage from elsewhere").status, 202);
+}
+
+}  // namespace
+
+namespace {
+
+// A run longer than a daily run can be, in frames or in seconds of play, is
+// refused at submission from its header with the bound it passes: 422 and
+// the reason, nothing stored, nothing queued. A run at both bounds is taken.
+TEST(RunLength, ARunLongerThanADailyRunIsRefusedFromItsHeaderBeforeItIsStored) {
+  using game::DailyChallenge;
+  ServerTempDir dir;
+  server::SqliteStorage storage(dir.path() / "length.db", 1);
+  server::ApiLimits limits;
+  RouterCall router(storage, limits, game::kRulesVersion);
+  const auto call = [&](http::verb method, const std::string& target, const std::string& body,
+                        const std::map<std::string, std::string>& headers) {
+    server::Request request(method, target, 11);
+    for (const auto& [k, v] : headers) request.set(k, v);
+    request.body() = body;
+    request.prepare_payload();
+    return router(std::move(request));
+  };
+  const auto created = call(http::verb::post, "/api/v1/players", "", {});
+  ASSERT_EQ(created.result_int(), 201) << created.body();
+  const auto login = nlohmann::json::parse(created.body());
+  const std::string board = DailyChallenge::today().board();
+
+  // Still frames of one time: the cheapest way to any length.
+  const auto run = [&](std::uint64_t frames, double seconds) {
+    replay::Replay start;
+    start.seed = DailyChallenge::today().seed();
+    replay::ReplayCodec::FrameEncoder encoder;
+    replay::ReplayFrame still;
+    still.dt = static_cast<float>(seconds / static_cast<double>(frames));
+    for (std::uint64_t i = 0; i < frames; ++i) encoder.add(still);
+    return replay::ReplayCodec::encode(start, encoder);
+  };
+  const std::uint64_t kFrames = DailyChallenge::kLongestRunFrames;
+  const double kSeconds = DailyChallenge::kLongestRunSeconds;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int status;
+    std::string reason;  // a part of the refusal
+  };
+  const std::vector<Case> cases = {
+      {"one frame more than the bound", run(kFrames + 1, 60.0), 422,
+       "the run is longer than a daily run can be: " + std::to_string(kFrames + 1) +
+           " frames, at most " + std::to_string(kFrames)},
+      {"the reader's own limit", run(replay::ReplayCodec::kMaxFrames, 60.0), 422,
+       std::to_string(replay::ReplayCodec::kMaxFrames) + " frames"},
+      {"a second of play more than the bound", run(kFrames / 100, kSeconds + 0.5), 422,
+       "the run is longer than a daily run can be: 3601 seconds of play, at most 3600"},
+      {"an idle run at both bounds", run(kFrames, kSeconds * 0.999), 202, ""},
+  };
+  std::size_t storedBytes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto answer = call(http::verb::post, "/api/v1/boards/" + board + "/runs", c.bytes,
+                             {{"Authorization", "Bearer " + login["token"].get<std::string>()},
+                              {"X-Claimed-Score", "0"}});
+    EXPECT_EQ(answer.result_int(), c.status) << answer.body();
+    EXPECT_NE(answer.body().find(c.reason), std::string::npos) << answer.body();
+    if (c.status == 202) storedBytes += c.bytes.size();
+  }
+  // Only the run within the bounds was stored and queued.
+  const server::Spending spent = storage.spending(board, login["id"].get<std::int64_t>(), "");
+  EXPECT_EQ(spent.playerWaiting, 1);
+  EXPECT_EQ(spent.playerBytes, static_cast<std::int64_t>(storedBytes));
+}
+
+}  // namespace
+
+namespace {
+
+// The cap of new players an address makes a day holds across nodes: two
+// nodes sharing one PostgreSQL make its cap of players between them, then
+// each refuses the address with 429, the reason and Retry-After (until the
+// next UTC midnight), while another address is served.
+TEST(NewPlayers, TheDailyCapOfAnAddressHoldsAcrossNodes) {
+  testing_support::PostgresCluster cluster;
+  server::PostgresStorage first(cluster.url(), 1), second(cluster.url(), 1);
+  server::ApiLimits limits;
+  limits.newPlayersPerAddress = {.burst = 100, .perSecond = 1};
+  limits.newPlayersPerAddressPerDay = 3;
+  RouterCall nodeA(first, limits, game::kRulesVersion), nodeB(second, limits, game::kRulesVersion);
+  const auto signUp = [](RouterCall& node, const std::string& address) {
+    server::Request request(http::verb::post, "/api/v1/players", 11);
+    request.prepare_payload();
+    return node(std::move(request), address);
+  };
+  int made = 0;
+  for (int i = 0; i < 3; ++i) made += signUp(i % 2 ? nodeB : nodeA, "10.0.0.1").result_int() == 201;
+  EXPECT_EQ(made, 3);
+  for (RouterCall* node : {&nodeA, &nodeB}) {
+    const auto refused = signUp(*node, "10.0.0.1");
+    EXPECT_EQ(refused.result_int(), 429) << refused.body();
+    EXPECT_NE(refused.body().find("made its 3 new players today"), std::string::npos)
+        << refused.body();
+    const int wait = std::stoi(std::string(refused[http::field::retry_after]));
+    EXPECT_GE(wait, 1);
+    EXPECT_LE(wait, game::DailyChallenge::kSecondsPerDay);
+  }
+  EXPECT_EQ(signUp(nodeB, "10.0.0.2").result_int(), 201);
 }
 
 }  // namespace

@@ -86,11 +86,16 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
        score, "does not reach its end"},
       {"a replay of an ordinary run", ordinary.bytes, ordinary.score, "seed is not"},
       {"random bytes", noise, score, "does not decode"},
-      {"a replay as long as the reader accepts", replay::ReplayCodec::encode(start, longest), score,
-       "longer than a daily run can be"},
       {"a revive's reward the game did not offer", rewarded, other.score,
        "a reward the game did not offer, at frame 601"},
   };
+  // Longer than a daily run can be: refused at submission, from its header,
+  // and never queued.
+  const auto tooLong =
+      api.submit(board, api.newPlayer(), score, replay::ReplayCodec::encode(start, longest));
+  EXPECT_EQ(tooLong.status, 422) << tooLong.body;
+  EXPECT_NE(tooLong.body.find("longer than a daily run can be"), std::string::npos) << tooLong.body;
+
   std::vector<long long> ids;
   for (const Forgery& f : forgeries) {
     // Each from a player of its own, as a forger with many accounts would.

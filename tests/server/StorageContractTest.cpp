@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <future>
+#include <latch>
 #include <memory>
 #include <set>
 
@@ -318,6 +319,68 @@ TEST_P(StorageContract, SubmissionsAtOnceShareCommitsAndTheSameBytesAreOneRun) {
     }
   EXPECT_EQ(ids.size(), 40u);
   for (const auto& [run, count] : fresh) EXPECT_EQ(count, 1) << "run " << run;
+}
+
+// Two players taking one name at the same moment, each through a connection
+// of its own (two nodes, or two threads of one): exactly one gets it, and the
+// other is told it is taken, never an error, whatever the letters' case.
+TEST_P(StorageContract, TwoRenamesToOneNameAtOnceGiveItToExactlyOne) {
+  // Rounds enough that the two statements overlap in many of them.
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::int64_t a = player(), b = player();
+    const std::string name = "Racer " + std::to_string(round);
+    std::latch start(2);
+    const auto rename = [&](std::int64_t who, std::string wanted) {
+      return std::async(std::launch::async, [&, who, wanted] {
+        start.arrive_and_wait();
+        return db().setName(who, wanted);
+      });
+    };
+    auto first = rename(a, name);
+    auto second = rename(b, "racer " + std::to_string(round));
+    bool gotA = false, gotB = false;
+    ASSERT_NO_THROW(gotA = first.get());
+    ASSERT_NO_THROW(gotB = second.get());
+    EXPECT_NE(gotA, gotB);
+    const auto names = db().names({a, b});
+    EXPECT_EQ(names[0].empty(), !gotA);
+    EXPECT_EQ(names[1].empty(), !gotB);
+  }
+}
+
+// An address makes at most its cap of new players a UTC day, counted in the
+// database: two nodes sharing it (PostgreSQL) never let the address past the
+// cap between them, even all at once, and a refused player is not made;
+// another address, or the next UTC day, starts afresh.
+TEST_P(StorageContract, NewPlayersAreCappedPerAddressPerUtcDayAcrossNodes) {
+  std::unique_ptr<Storage> otherNode;
+  if (GetParam() == Backend::Postgres)
+    otherNode = std::make_unique<PostgresStorage>(cluster_->url(), 2);
+  Storage& second = otherNode ? *otherNode : db();
+  constexpr int kCap = 5;
+  constexpr int kAsking = 12;
+  constexpr std::int64_t kDay = 86'400;
+  constexpr std::int64_t kNoon = 20'000 * kDay + kDay / 2;
+  std::latch start(kAsking);
+  std::vector<std::future<std::optional<std::int64_t>>> asked;
+  for (int i = 0; i < kAsking; ++i)
+    asked.push_back(std::async(std::launch::async, [&, i] {
+      start.arrive_and_wait();
+      return (i % 2 ? second : db())
+          .createPlayerFrom("cap-" + std::to_string(i), kNoon + i, "10.0.0.1", kCap);
+    }));
+  int made = 0;
+  for (int i = 0; i < kAsking; ++i) {
+    const auto id = asked[static_cast<std::size_t>(i)].get();
+    made += id.has_value();
+    // A refused player has no token that leads anywhere.
+    EXPECT_EQ(db().playerByToken("cap-" + std::to_string(i)), id) << i;
+  }
+  EXPECT_EQ(made, kCap);
+  EXPECT_TRUE(db().createPlayerFrom("other", kNoon, "10.0.0.2", kCap));
+  EXPECT_FALSE(second.createPlayerFrom("late", kNoon + kDay / 2 - 1, "10.0.0.1", kCap));
+  EXPECT_TRUE(second.createPlayerFrom("next day", kNoon + kDay / 2, "10.0.0.1", kCap));
 }
 
 // Runs of a board of other rules are left for a node that plays them.
