@@ -54,6 +54,12 @@ DailyDriver::DailyDriver(platform::Engine& engine, const CommandLine& options) :
   sync_ = std::make_unique<SyncDriver>(engine_, std::move(server), *board_);
   links_.board = board_.get();
   links_.sync = &sync_->sync();
+  if (!options.link.empty()) {
+    if (!sync_->sync().on())
+      platform::Log::error("link: there is no server to link through");
+    else
+      sync_->sync().enterCode(options.link, true, "Computer");
+  }
   links_.playToday = [this] { playAsked_ = true; };
   links_.watch = [this](std::string replay) { watchAsked_ = std::move(replay); };
 }

@@ -21,10 +21,9 @@ void SyncDriver::attach(RunSession& session) {
   auto previous = std::move(session.onRunBuilt);
   session.onRunBuilt = [this, previous = std::move(previous)](platform::Engine& e) {
     if (previous) previous(e);
-    if (session_->daily() || session_->playing()) return;
-    // The scene's Player has loaded the profile the run starts from.
-    const auto& t = game::gameState().SceneTransition;
-    sync_->runStarted(t.money, t.highScore);
+    // The scene's Player loads the profile the run starts from in its
+    // creation step, after the build: the run opens after the frame.
+    if (!session_->daily() && !session_->playing()) runBuilt_ = true;
   };
 }
 
@@ -35,9 +34,13 @@ bool SyncDriver::betweenRuns() const {
 
 void SyncDriver::afterFrame() {
   const bool between = betweenRuns();
-  if (between && sync_->runOpen()) {
+  const auto& t = game::gameState().SceneTransition;
+  if (runBuilt_) {
+    // A run that was on (RETRY) ends here, at what the new one starts from.
+    runBuilt_ = false;
+    if (!between) sync_->runStarted(t.money, t.highScore);
+  } else if (between && sync_->runOpen()) {
     // The run's scene is gone; the page now shown loaded what it saved last.
-    const auto& t = game::gameState().SceneTransition;
     sync_->runEnded(t.money, t.highScore);
   }
   sync_->update(between);

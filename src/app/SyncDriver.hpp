@@ -39,6 +39,7 @@ class SyncDriver {
   platform::Engine& engine_;
   RunSession* session_ = nullptr;
   std::unique_ptr<game::ProfileSync> sync_;
+  bool runBuilt_ = false;  // a run of the player's own profile was built this frame
 };
 
 }  // namespace app
