@@ -1,5 +1,6 @@
 #include "server/Api.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "server/Crypto.hpp"
 #include "server/EntityTag.hpp"
 #include "server/Reply.hpp"
+#include "sync/ProfileOpCodec.hpp"
 
 namespace server {
 
@@ -54,6 +56,43 @@ Response unauthorized() {
 
 Response badBoard() { return Reply::error(http::status::not_found, "no such board"); }
 
+// A device's id: what the device picked, 1 to 64 lower-case hex digits.
+bool deviceId(std::string_view id) {
+  if (id.empty() || id.size() > game::ProfileOpCodec::kMaxText) return false;
+  return std::all_of(id.begin(), id.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+constexpr std::size_t kDeviceName = 32;  // bytes of a device's label
+
+Response badCode() { return Reply::error(http::status::not_found, "this code is not valid"); }
+
+// The body of a redeem or a recovery: the device and its label, or the
+// refusal.
+struct Joining {
+  std::string device, name;
+  nlohmann::json body;
+};
+std::optional<Response> joining(const Request& request, Joining& out) {
+  out.body = nlohmann::json::parse(request.body(), nullptr, false);
+  if (out.body.is_discarded() || !out.body.is_object())
+    return Reply::error(http::status::bad_request, "the body is not a JSON object");
+  const auto device = out.body.find("device");
+  if (device == out.body.end() || !device->is_string() ||
+      !deviceId(device->get_ref<const std::string&>()))
+    return Reply::error(http::status::bad_request,
+                        "\"device\" is the device's id, 1 to 64 hex digits");
+  out.device = device->get<std::string>();
+  if (const auto name = out.body.find("name"); name != out.body.end()) {
+    if (!name->is_string() || name->get_ref<const std::string&>().size() > kDeviceName)
+      return Reply::error(http::status::bad_request, "\"name\" is a text of at most 32 bytes");
+    out.name = name->get<std::string>();
+    for (char& c : out.name)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Api::Api(Services services, ApiLimits limits, std::uint32_t rules, std::function<void()> queued)
@@ -66,7 +105,11 @@ Api::Api(Services services, ApiLimits limits, std::uint32_t rules, std::function
       rules_(rules),
       queued_(std::move(queued)),
       newPlayers_(limits.newPlayersPerAddress),
-      runs_(limits.runsPerPlayer) {}
+      runs_(limits.runsPerPlayer),
+      codesPerPlayer_(limits.codesPerPlayer),
+      codesPerAddress_(limits.codesPerAddress),
+      redeems_(limits.redeemsPerAddress),
+      profiles_(services.storage, limits.profile) {}
 
 bool Api::owns(std::string_view target) {
   return target.substr(0, kPrefix.size() - 1) == kPrefix.substr(0, kPrefix.size() - 1) &&
@@ -76,7 +119,7 @@ bool Api::owns(std::string_view target) {
 
 // The API's routes. A path that matches a shape with another method gets
 // 405 and the shape's methods in Allow.
-const std::array<Api::Entry, 7> Api::kRoutes = {{
+const std::array<Api::Entry, 15> Api::kRoutes = {{
     {{http::verb::post, "players", kBodyLimit, false, ApiRoute::Limit::NewPlayer,
       ApiRoute::Work::Write},
      &Api::createPlayer},
@@ -93,6 +136,27 @@ const std::array<Api::Entry, 7> Api::kRoutes = {{
     {{http::verb::get, "runs/*", 0, false, ApiRoute::Limit::None, ApiRoute::Work::Read}, &Api::run},
     {{http::verb::get, "runs/*/replay", 0, false, ApiRoute::Limit::None, ApiRoute::Work::Read},
      &Api::replay},
+    {{http::verb::delete_, "players/*", 0, true, ApiRoute::Limit::None, ApiRoute::Work::Write},
+     &Api::deletePlayer},
+    {{http::verb::post, "players/*/links", kBodyLimit, true, ApiRoute::Limit::LinkCode,
+      ApiRoute::Work::Write},
+     &Api::makeLink},
+    {{http::verb::post, "links/*", kBodyLimit, false, ApiRoute::Limit::Redeem,
+      ApiRoute::Work::Write},
+     &Api::redeemLink},
+    {{http::verb::post, "recover", kBodyLimit, false, ApiRoute::Limit::Redeem,
+      ApiRoute::Work::Write},
+     &Api::recover},
+    {{http::verb::get, "players/*/devices", 0, true, ApiRoute::Limit::None, ApiRoute::Work::Read},
+     &Api::listDevices},
+    {{http::verb::delete_, "players/*/devices/*", 0, true, ApiRoute::Limit::None,
+      ApiRoute::Work::Write},
+     &Api::removeDevice},
+    {{http::verb::get, "players/*/profile", 0, true, ApiRoute::Limit::None, ApiRoute::Work::Read},
+     &Api::readProfile},
+    {{http::verb::post, "players/*/profile", kProfileBodyLimit, true, ApiRoute::Limit::None,
+      ApiRoute::Work::Write},
+     &Api::appendProfile},
 }};
 
 const Api::Entry* Api::match(const Request& request, ApiRoute::Params& params, std::string& allow) {
@@ -145,13 +209,14 @@ void Api::handle(std::shared_ptr<const Request> request, const Peer& peer,
       const auto question = target.find('?');
       const std::string_view query =
           question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-      std::int64_t player = 0;
+      TokenOwner owner;
+      std::string tokenHash;
       if (entry->route.bearer) {
-        const auto who = authenticate(*request);
+        const auto who = authenticate(*request, &tokenHash);
         if (!who) return respond(unauthorized());
-        player = *who;
+        owner = *who;
       }
-      Call call{request, *request, peer, params, query, player, respond};
+      Call call{request, *request, peer, params, query, owner.player, owner, tokenHash, respond};
       out = (this->*entry->handler)(call);
       if (!out) return;  // the handler answers later
     } catch (const StorageUnavailable& e) {
@@ -180,18 +245,23 @@ std::optional<Response> Api::admit(const Request& header, const Peer& peer) {
   if (r.bearer) {
     const auto who = authenticate(header);
     if (!who) return unauthorized();
-    player = *who;
+    player = who->player;
   }
   if (limits_.enabled) {
     int wait = 0;
     if (r.limit == ApiRoute::Limit::NewPlayer) wait = newPlayers_.take(peer.address);
     if (r.limit == ApiRoute::Limit::Run) wait = runs_.take(std::to_string(player));
+    if (r.limit == ApiRoute::Limit::LinkCode) {
+      wait = codesPerAddress_.take(peer.address);
+      if (!wait) wait = codesPerPlayer_.take(std::to_string(player));
+    }
+    if (r.limit == ApiRoute::Limit::Redeem) wait = redeems_.take(peer.address);
     if (wait) return Reply::tooMany(wait);
   }
   return std::nullopt;
 }
 
-std::optional<std::int64_t> Api::authenticate(const Request& request) {
+std::optional<TokenOwner> Api::authenticate(const Request& request, std::string* tokenHash) {
   const auto header = request.find(http::field::authorization);
   if (header == request.end()) return std::nullopt;
   const std::string_view value(header->value().data(), header->value().size());
@@ -201,7 +271,9 @@ std::optional<std::int64_t> Api::authenticate(const Request& request) {
   if (token.size() != kTokenBytes * 2) return std::nullopt;
   for (const char c : token)
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
-  return storage_.playerByToken(Crypto::sha256Hex(token));
+  const std::string hash = Crypto::sha256Hex(token);
+  if (tokenHash) *tokenHash = hash;
+  return storage_.tokenOwner(hash);
 }
 
 std::optional<Response> Api::createPlayer(Call& call) {
@@ -460,6 +532,129 @@ std::optional<Response> Api::board(Call& call) {
   response.set(http::field::etag, answer.etag);
   response.set(http::field::cache_control, "no-cache");
   return response;
+}
+
+std::optional<Response> Api::notTheirs(Call& call, const std::string* device) {
+  const auto id = number(call.params[0], INT64_MAX);
+  if (!id || *id != call.player)
+    return Reply::error(http::status::forbidden, "the token is not this player's");
+  if (device && !profiles_.claimDevice(call.owner, call.tokenHash, *device, unixNow()))
+    return Reply::error(http::status::forbidden, "the token is another device's");
+  return std::nullopt;
+}
+
+std::optional<Response> Api::makeLink(Call& call) {
+  const auto body = nlohmann::json::parse(call.request.body(), nullptr, false);
+  if (body.is_discarded() || !body.is_object() || !body.contains("device") ||
+      !body["device"].is_string() || !deviceId(body["device"].get_ref<const std::string&>()))
+    return Reply::error(http::status::bad_request,
+                        "the body needs \"device\", the device's id, 1 to 64 hex digits");
+  const std::string device = body["device"].get<std::string>();
+  if (auto refused = notTheirs(call, &device)) return refused;
+  const ProfileStore::Code code = profiles_.makeCode(call.player, unixNow());
+  nlohmann::json answer{{"code", code.code}, {"expires", code.expires}};
+  // Shown once: the server keeps only its hash.
+  if (code.recovery) answer["recovery"] = *code.recovery;
+  return Reply::json(http::status::created, answer);
+}
+
+std::optional<Response> Api::redeemLink(Call& call) {
+  // A code may come with spaces (%20 in a path) and dashes, in any case.
+  std::string typed(call.params[0]);
+  for (std::size_t at; (at = typed.find("%20")) != std::string::npos;) typed.replace(at, 3, " ");
+  const auto code = ProfileStore::normalCode(typed, ProfileStore::kCodeLength);
+  if (!code) return badCode();
+  Joining j;
+  if (auto refused = joining(call.request, j)) return refused;
+  const auto linked = profiles_.redeem(*code, j.device, j.name, unixNow());
+  if (!linked) return badCode();
+  return Reply::json(http::status::ok,
+                     {{"player", linked->player}, {"token", linked->token}, {"device", j.device}});
+}
+
+std::optional<Response> Api::recover(Call& call) {
+  Joining j;
+  if (auto refused = joining(call.request, j)) return refused;
+  const auto it = j.body.find("code");
+  if (it == j.body.end() || !it->is_string()) return badCode();
+  const auto code =
+      ProfileStore::normalCode(it->get_ref<const std::string&>(), ProfileStore::kRecoveryLength);
+  if (!code) return badCode();
+  const auto linked = profiles_.recover(*code, j.device, j.name, unixNow());
+  if (!linked) return badCode();
+  return Reply::json(http::status::ok, {{"player", linked->player},
+                                        {"token", linked->token},
+                                        {"device", j.device},
+                                        {"recovery", *linked->recovery}});
+}
+
+std::optional<Response> Api::listDevices(Call& call) {
+  if (auto refused = notTheirs(call, nullptr)) return refused;
+  nlohmann::json list = nlohmann::json::array();
+  for (const ProfileStore::Device& d : profiles_.devices(call.player))
+    list.push_back({{"device", d.device},
+                    {"name", d.name},
+                    {"linked", d.linked},
+                    {"self", d.device == call.owner.device}});
+  return Reply::json(http::status::ok, {{"devices", list}});
+}
+
+std::optional<Response> Api::removeDevice(Call& call) {
+  if (auto refused = notTheirs(call, nullptr)) return refused;
+  const std::string device(call.params[1]);
+  if (!deviceId(device) || !profiles_.removeDevice(call.player, device, unixNow()))
+    return Reply::error(http::status::not_found, "no such device");
+  return Reply::noContent();
+}
+
+std::optional<Response> Api::readProfile(Call& call) {
+  if (auto refused = notTheirs(call, nullptr)) return refused;
+  std::int64_t since = 0;
+  if (const auto text = queryValue(call.query, "since")) {
+    const auto n = number(*text, INT64_MAX);
+    if (!n) return Reply::error(http::status::bad_request, "since is a position in the log");
+    since = *n;
+  }
+  const ProfileStore::Read r = profiles_.read(call.player, since, call.owner.device);
+  std::string body = "{\"base\":" + std::to_string(r.base) + ",\"end\":" + std::to_string(r.end) +
+                     ",\"snapshot\":" + (r.snapshot ? *r.snapshot : std::string("null")) +
+                     ",\"ops\":" + r.ops + ",\"next\":" + std::to_string(r.next) + "}";
+  return Reply::jsonText(http::status::ok, std::move(body));
+}
+
+std::optional<Response> Api::appendProfile(Call& call) {
+  std::string error;
+  const auto ops = game::ProfileOpCodec::fromJson(call.request.body(), &error);
+  if (!ops) return Reply::error(http::status::bad_request, error);
+  if (ops->empty()) {
+    if (auto refused = notTheirs(call, nullptr)) return refused;
+    const auto r = profiles_.read(call.player, INT64_MAX, call.owner.device);
+    return Reply::json(http::status::ok,
+                       {{"end", r.end}, {"next", r.next}, {"results", nlohmann::json::array()}});
+  }
+  // A device sends its own operations only.
+  const std::string& device = ops->front().device;
+  for (const game::ProfileOp& op : *ops)
+    if (op.device != device)
+      return Reply::error(http::status::forbidden, "an operation names another device");
+  if (auto refused = notTheirs(call, &device)) return refused;
+  const ProfileStore::Appended a = profiles_.append(call.player, device, *ops, unixNow());
+  if (a.refused) {
+    Response r = Reply::error(http::status::too_many_requests, *a.refused);
+    r.set(http::field::retry_after, std::to_string(std::max<std::int64_t>(1, a.retryAfter)));
+    return r;
+  }
+  static constexpr const char* kResults[] = {"appended", "repeat", "conflict", "gap", "removed"};
+  nlohmann::json results = nlohmann::json::array();
+  for (const auto result : a.results) results.push_back(kResults[static_cast<int>(result)]);
+  return Reply::json(http::status::ok, {{"end", a.end}, {"next", a.next}, {"results", results}});
+}
+
+std::optional<Response> Api::deletePlayer(Call& call) {
+  if (auto refused = notTheirs(call, nullptr)) return refused;
+  const auto lost = profiles_.deletePlayer(call.player);
+  indexes_.playerGone(call.player, lost);
+  return Reply::noContent();
 }
 
 }  // namespace server

@@ -15,6 +15,7 @@
 #include "server/BoardIndexes.hpp"
 #include "server/HttpServer.hpp"
 #include "server/HttpTypes.hpp"
+#include "server/ProfileStore.hpp"
 #include "server/RateLimiter.hpp"
 #include "server/RunWaiters.hpp"
 #include "server/ServerLog.hpp"
@@ -30,10 +31,11 @@ namespace server {
 class Api {
  public:
   static constexpr std::uint64_t kReplayLimit =
-      game::DailyChallenge::kMaxReplayBytes;              // bytes of a submitted replay
-  static constexpr std::uint64_t kBodyLimit = 16 * 1024;  // bytes of any other body
-  static constexpr int kBoardLimit = 100;                 // entries a read may ask for
-  static constexpr int kMaxWait = 20;                     // seconds a runs/{id}?wait= may wait
+      game::DailyChallenge::kMaxReplayBytes;                     // bytes of a submitted replay
+  static constexpr std::uint64_t kBodyLimit = 16 * 1024;         // bytes of any other body
+  static constexpr std::uint64_t kProfileBodyLimit = 64 * 1024;  // bytes of a batch of operations
+  static constexpr int kBoardLimit = 100;                        // entries a read may ask for
+  static constexpr int kMaxWait = 20;  // seconds a runs/{id}?wait= may wait
 
   // What the API works with; each must outlive it.
   struct Services {
@@ -78,6 +80,8 @@ class Api {
     const ApiRoute::Params& params;
     std::string_view query;
     std::int64_t player;
+    const TokenOwner& owner;  // whose the token is (routes that need one)
+    const std::string& tokenHash;
     HttpServer::Respond& respond;
   };
   using Handler = std::optional<Response> (Api::*)(Call&);
@@ -85,7 +89,7 @@ class Api {
     ApiRoute route;
     Handler handler;
   };
-  static const std::array<Entry, 7> kRoutes;
+  static const std::array<Entry, 15> kRoutes;
   static const Entry* match(const Request& request, ApiRoute::Params& params, std::string& allow);
 
   std::optional<Response> createPlayer(Call& call);
@@ -95,6 +99,18 @@ class Api {
   std::optional<Response> run(Call& call);
   std::optional<Response> replay(Call& call);
   std::optional<Response> board(Call& call);
+  // The synced profile.
+  std::optional<Response> makeLink(Call& call);
+  std::optional<Response> redeemLink(Call& call);
+  std::optional<Response> recover(Call& call);
+  std::optional<Response> listDevices(Call& call);
+  std::optional<Response> removeDevice(Call& call);
+  std::optional<Response> readProfile(Call& call);
+  std::optional<Response> appendProfile(Call& call);
+  std::optional<Response> deletePlayer(Call& call);
+  // The refusal when the path's player is not the token's, or the token's
+  // device is not `device` (binding the player's first token to it).
+  std::optional<Response> notTheirs(Call& call, const std::string* device);
   // The refusal when a run of `bytes` would pass the player's or the
   // address's budget on the board (ApiLimits); untilClose: seconds left.
   std::optional<Response> overBudget(const std::string& board, std::int64_t player,
@@ -118,8 +134,9 @@ class Api {
                std::chrono::steady_clock::time_point deadline,
                std::shared_ptr<HttpServer::Respond> respond, bool changed);
 
-  // The player the bearer token names; nothing when it is missing or unknown.
-  std::optional<std::int64_t> authenticate(const Request& request);
+  // Whose the bearer token is; nothing when it is missing or unknown.
+  // tokenHash, when given, gets its SHA-256.
+  std::optional<TokenOwner> authenticate(const Request& request, std::string* tokenHash = nullptr);
 
   Storage& storage_;
   BoardIndexes& indexes_;
@@ -131,6 +148,10 @@ class Api {
   std::function<void()> queued_;
   RateLimiter newPlayers_;
   RateLimiter runs_;
+  RateLimiter codesPerPlayer_;
+  RateLimiter codesPerAddress_;
+  RateLimiter redeems_;
+  ProfileStore profiles_;
 };
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "daily/DailyChallenge.hpp"
+#include "server/ProfileStore.hpp"
 #include "server/RateLimiter.hpp"
 
 namespace server {
@@ -22,6 +23,14 @@ struct ApiLimits {
   // (so across nodes).
   int newPlayersPerAddressPerDay = 20;
   RateLimiter::Rule runsPerPlayer{.burst = 10, .perSecond = 1.0 / 10};
+  // Link codes: 5 made by a player and then one a minute, 10 by an address
+  // and then one a minute; 10 codes tried (link or recovery) by an address
+  // and then one a minute, so guessing one of 31^8 codes is hopeless.
+  RateLimiter::Rule codesPerPlayer{.burst = 5, .perSecond = 1.0 / 60};
+  RateLimiter::Rule codesPerAddress{.burst = 10, .perSecond = 1.0 / 60};
+  RateLimiter::Rule redeemsPerAddress{.burst = 10, .perSecond = 1.0 / 60};
+  // The synced profile's bounds, in the database (every node's count).
+  ProfileLimits profile;
   std::int64_t playerCpuMsPerDay = 120'000;
   std::int64_t addressCpuMsPerDay = 600'000;
   std::int64_t waitingRunCpuMs = 3'000;  // a waiting run, until it has cost what it cost

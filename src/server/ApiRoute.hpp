@@ -20,6 +20,8 @@ struct ApiRoute {
     None,
     NewPlayer,  // the address's allowance of new players
     Run,        // the player's allowance of submitted runs
+    LinkCode,   // the player's and the address's allowances of link codes made
+    Redeem,     // the address's allowance of codes tried (link and recovery)
   };
   enum class Work { Read, Write };
 

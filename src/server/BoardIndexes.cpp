@@ -161,6 +161,12 @@ void BoardIndexes::decided(std::int64_t run) {
   if (b->built && b->index.offer(best)) ++b->version;
 }
 
+void BoardIndexes::playerGone(std::int64_t player,
+                              const std::vector<std::pair<std::string, std::int64_t>>& bests) {
+  for (const auto& [board, run] : bests) lostPlace(board, player, run);
+  renamed(player);
+}
+
 void BoardIndexes::renamed(std::int64_t player) {
   std::vector<std::shared_ptr<Board>> all;
   {

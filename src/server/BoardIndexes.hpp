@@ -60,6 +60,10 @@ class BoardIndexes {
   void decided(std::int64_t run);
   // A run was rejected: a verified run that lost its place (a copy found
   // after its verdict) leaves the index, and its player's best is read again.
+  // A player was deleted: the bests they held (board, run) leave the
+  // held indexes.
+  void playerGone(std::int64_t player,
+                  const std::vector<std::pair<std::string, std::int64_t>>& bests);
   // A player's name changed: the cached answers that show it are dropped.
   void renamed(std::int64_t player);
   // Builds every held index again from the database (after a lost

@@ -19,6 +19,7 @@ class PgResult {
   PgResult& operator=(const PgResult&) = delete;
 
   int rows() const { return PQntuples(result_); }
+  int columns() const { return PQnfields(result_); }
   // Rows a command changed.
   long changed() const;
   bool null(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }

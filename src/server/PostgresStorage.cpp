@@ -8,6 +8,7 @@
 #include "daily/InputSignature.hpp"
 #include "server/InputCopies.hpp"
 #include "server/PgTransaction.hpp"
+#include "server/SqlSession.hpp"
 #include "server/StorageSql.hpp"
 
 namespace server {
@@ -126,11 +127,55 @@ std::optional<std::int64_t> PostgresStorage::createPlayerFrom(const std::string&
   });
 }
 
-std::optional<std::int64_t> PostgresStorage::playerByToken(const std::string& tokenHash) {
-  return withConnection([&](PgConnection& db) -> std::optional<std::int64_t> {
+std::optional<TokenOwner> PostgresStorage::tokenOwner(const std::string& tokenHash) {
+  return withConnection([&](PgConnection& db) -> std::optional<TokenOwner> {
     const PgResult r = db.exec(Sql::PlayerByToken, {tokenHash});
     if (r.rows() == 0) return std::nullopt;
-    return r.integer(0, 0);
+    return TokenOwner{r.integer(0, 0), r.optionalText(0, 1).value_or("")};
+  });
+}
+
+namespace {
+
+class PgSession final : public SqlSession {
+ public:
+  explicit PgSession(PgConnection& db) : db_(db) {}
+  Result run(StorageSql::Id id, const std::vector<Value>& params) override {
+    std::vector<PgParam> values;
+    values.reserve(params.size());
+    for (const Value& v : params) {
+      if (const auto* n = std::get_if<std::int64_t>(&v))
+        values.emplace_back(*n);
+      else if (const auto* t = std::get_if<std::string>(&v))
+        values.emplace_back(*t);
+      else
+        values.emplace_back(std::nullopt);
+    }
+    const PgResult pg = db_.exec(id, values);
+    Result r;
+    const int columns = pg.columns();
+    for (int i = 0; i < pg.rows(); ++i) {
+      auto& row = r.rows.emplace_back();
+      for (int c = 0; c < columns; ++c) row.push_back(pg.optionalText(i, c));
+    }
+    r.changed = pg.changed();
+    return r;
+  }
+
+ private:
+  PgConnection& db_;
+};
+
+}  // namespace
+
+void PostgresStorage::transaction(bool write, const std::function<void(SqlSession&)>& work) {
+  withConnection([&](PgConnection& db) {
+    PgTransaction transaction(db);
+    // A read sees one snapshot of the database for all its statements.
+    if (!write) db.exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    PgSession session(db);
+    work(session);
+    transaction.commit();
   });
 }
 

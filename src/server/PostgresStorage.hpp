@@ -26,9 +26,10 @@ class PostgresStorage final : public Storage {
   PostgresStorage(const std::string& url, int connections, bool migrate = false);
 
   std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) override;
+  std::optional<TokenOwner> tokenOwner(const std::string& tokenHash) override;
+  void transaction(bool write, const std::function<void(SqlSession&)>& work) override;
   std::optional<std::int64_t> createPlayerFrom(const std::string& tokenHash, std::int64_t now,
                                                const std::string& address, int perDay) override;
-  std::optional<std::int64_t> playerByToken(const std::string& tokenHash) override;
   bool setName(std::int64_t player, const std::string& name) override;
   int openBoard(const std::string& board, int rulesIfNew, std::int64_t now) override;
   std::optional<int> boardRules(const std::string& board) override;

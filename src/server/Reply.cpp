@@ -18,6 +18,12 @@ Response Reply::error(http::status status, const std::string& message) {
   return json(status, {{"error", message}});
 }
 
+Response Reply::noContent() {
+  Response response(http::status::no_content, 11);
+  response.set(http::field::cache_control, "no-store");
+  return response;
+}
+
 Response Reply::tooMany(int retryAfterSeconds) {
   Response response = error(http::status::too_many_requests, "too many requests");
   response.set(http::field::retry_after, std::to_string(retryAfterSeconds));

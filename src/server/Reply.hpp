@@ -16,6 +16,8 @@ class Reply {
   static Response jsonText(http::status status, std::string body);
   // {"error": message}.
   static Response error(http::status status, const std::string& message);
+  // 204, nothing cached.
+  static Response noContent();
   // 429 with Retry-After in whole seconds.
   static Response tooMany(int retryAfterSeconds);
   // 405 naming the methods the target takes.

@@ -32,6 +32,8 @@ class SqliteStatement {
   // between uses, so it holds no read snapshot or lock.
   void reset();
 
+  // Columns of the statement's rows.
+  int columns() const { return sqlite3_column_count(statement_); }
   std::int64_t integer(int column) const;
   std::optional<std::int64_t> optionalInteger(int column) const;
   std::string text(int column) const;

@@ -7,6 +7,7 @@
 #include "daily/DailyChallenge.hpp"
 #include "daily/InputSignature.hpp"
 #include "server/InputCopies.hpp"
+#include "server/SqlSession.hpp"
 #include "server/SqliteStatement.hpp"
 #include "server/SqliteTransaction.hpp"
 #include "server/StorageSql.hpp"
@@ -156,12 +157,66 @@ std::optional<std::int64_t> SqliteStorage::createPlayerFrom(const std::string& t
   return id;
 }
 
-std::optional<std::int64_t> SqliteStorage::playerByToken(const std::string& tokenHash) {
+std::optional<TokenOwner> SqliteStorage::tokenOwner(const std::string& tokenHash) {
   Reader db(*this);
   auto q = (*db).query(Sql::PlayerByToken);
   q->bind(1, tokenHash);
   if (!q->step()) return std::nullopt;
-  return q->integer(0);
+  return TokenOwner{q->integer(0), q->optionalText(1).value_or("")};
+}
+
+namespace {
+
+class SqliteSession final : public SqlSession {
+ public:
+  explicit SqliteSession(SqliteConnection& db) : db_(db) {}
+  Result run(StorageSql::Id id, const std::vector<Value>& params) override {
+    auto q = db_.query(id);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const int at = static_cast<int>(i + 1);
+      if (const auto* n = std::get_if<std::int64_t>(&params[i]))
+        q->bind(at, *n);
+      else if (const auto* t = std::get_if<std::string>(&params[i]))
+        q->bind(at, std::string_view(*t));
+      else
+        q->bindNull(at);
+    }
+    Result r;
+    while (q->step()) {
+      const int columns = q->columns();
+      auto& row = r.rows.emplace_back();
+      for (int c = 0; c < columns; ++c) row.push_back(q->optionalText(c));
+    }
+    r.changed = sqlite3_changes(db_.get());
+    return r;
+  }
+
+ private:
+  SqliteConnection& db_;
+};
+
+}  // namespace
+
+void SqliteStorage::transaction(bool write, const std::function<void(SqlSession&)>& work) {
+  if (write) {
+    std::lock_guard lock(writeMutex_);
+    SqliteTransaction transaction(writer_);
+    SqliteSession session(writer_);
+    work(session);
+    transaction.commit();
+    return;
+  }
+  // A read transaction: one snapshot of the WAL for every statement.
+  Reader db(*this);
+  (*db).exec("BEGIN");
+  try {
+    SqliteSession session(*db);
+    work(session);
+  } catch (...) {
+    (*db).exec("ROLLBACK");
+    throw;
+  }
+  (*db).exec("COMMIT");
 }
 
 bool SqliteStorage::setName(std::int64_t player, const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,15 @@
 #include <vector>
 
 namespace server {
+
+class SqlSession;
+
+// Whose a bearer token is: the player, and the device it was given to
+// (empty for the player's first token while no device has named itself).
+struct TokenOwner {
+  std::int64_t player = 0;
+  std::string device;
+};
 
 // A run's state as the API shows it. Status is "queued", "claimed" (a worker
 // holds it under a lease; the API shows it as "queued"), "verified" or "rejected".
@@ -158,13 +168,17 @@ class Storage {
 
   // Players: the token is stored only as its hash.
   virtual std::int64_t createPlayer(const std::string& tokenHash, std::int64_t now) = 0;
+  virtual std::optional<TokenOwner> tokenOwner(const std::string& tokenHash) = 0;
+  std::optional<std::int64_t> playerByToken(const std::string& tokenHash) {
+    const auto owner = tokenOwner(tokenHash);
+    return owner ? std::optional<std::int64_t>(owner->player) : std::nullopt;
+  }
   // The same, counted against `address`: nothing (and no player made) when
   // the address has made perDay players on now's UTC day already, on any
   // node sharing the database.
   virtual std::optional<std::int64_t> createPlayerFrom(const std::string& tokenHash,
                                                        std::int64_t now, const std::string& address,
                                                        int perDay) = 0;
-  virtual std::optional<std::int64_t> playerByToken(const std::string& tokenHash) = 0;
   // False (and nothing changed) when another player has the name, in any
   // letter case.
   virtual bool setName(std::int64_t player, const std::string& name) = 0;
@@ -266,6 +280,13 @@ class Storage {
   // StorageUnavailable and the workers take no run.
   virtual bool readSchema() = 0;
   bool newerSchema() const { return newerSchema_.load(); }
+
+  // Runs work in one transaction of this back end, through StorageSql's
+  // statements: a write (one writer per row it locks) or a read (a
+  // consistent view). Committed when work returns, rolled back when it
+  // throws. On PostgreSQL work runs once more when the connection failed
+  // under it, so it must start afresh each time it is called.
+  virtual void transaction(bool write, const std::function<void(SqlSession&)>& work) = 0;
 
  protected:
   std::atomic<bool> newerSchema_{false};

@@ -11,8 +11,11 @@ namespace {
 constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     // InsertPlayer
     "INSERT INTO players(token_hash, created) VALUES($1, $2) RETURNING id",
-    // PlayerByToken
-    "SELECT id FROM players WHERE token_hash = $1",
+    // PlayerByToken: a linked device's token, or the player's first token
+    // while no device holds it (once bound it answers as its device's, and
+    // not at all once that device is removed).
+    "SELECT player, device FROM devices WHERE token_hash = $1 AND removed IS NULL UNION ALL "
+    "SELECT id, NULL FROM players WHERE token_hash = $1 AND bound = 0",
     // SetName: nothing when another player has the name, in any case.
     "UPDATE players SET name = $1 WHERE id = $2 AND NOT EXISTS ("
     "SELECT 1 FROM players WHERE lower(name) = lower($1) AND id <> $2)",
@@ -180,6 +183,73 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "ON CONFLICT (board, player, replay_hash) DO NOTHING RETURNING id, status) "
     "SELECT id, status, TRUE FROM fresh UNION ALL "
     "SELECT id, status, FALSE FROM runs WHERE board = $1 AND player = $2 AND replay_hash = $3",
+    // BindFirstToken: the player's first token becomes the device's.
+    "INSERT INTO devices(player, device, token_hash, name, linked) SELECT id, $2, token_hash, '', "
+    "$3 FROM players WHERE id = $1 AND token_hash = $4 AND bound = 0 ON CONFLICT DO NOTHING",
+    // MarkBound
+    "UPDATE players SET bound = 1 WHERE id = $1 AND token_hash = $2",
+    // DeviceToken
+    "SELECT token_hash FROM devices WHERE player = $1 AND device = $2",
+    // UpsertDevice: a device linked again (a removed one too) gets the new
+    // token and keeps its numbering.
+    "INSERT INTO devices(player, device, token_hash, name, linked) VALUES($1, $2, $3, $4, $5) "
+    "ON CONFLICT (player, device) DO UPDATE SET token_hash = excluded.token_hash, "
+    "name = excluded.name, linked = excluded.linked, removed = NULL",
+    // DeviceList
+    "SELECT device, name, linked FROM devices WHERE player = $1 AND removed IS NULL "
+    "ORDER BY linked, device",
+    // RemoveDevice: its token matches nothing from now on.
+    "UPDATE devices SET removed = $3, token_hash = NULL WHERE player = $1 AND device = $2 AND "
+    "removed IS NULL",
+    // DropCodes
+    "DELETE FROM link_codes WHERE player = $1 OR expires <= $2",
+    // InsertCode
+    "INSERT INTO link_codes(code_hash, player, expires) VALUES($1, $2, $3) ON CONFLICT DO NOTHING",
+    // TakeCode: single use, whoever asks first.
+    "DELETE FROM link_codes WHERE code_hash = $1 RETURNING player, expires",
+    // SetFirstRecovery
+    "UPDATE players SET recovery_hash = $2 WHERE id = $1 AND recovery_hash IS NULL",
+    // TakeRecovery: the old code stops working as the new one is set.
+    "UPDATE players SET recovery_hash = $2 WHERE recovery_hash = $1 RETURNING id",
+    // OpenProfile
+    "INSERT INTO profiles(player) VALUES($1) ON CONFLICT DO NOTHING",
+    // ProfileHead: one writer of a player's log at a time.
+    "SELECT base, next_pos, snapshot, ops_day, ops_today FROM profiles WHERE player = $1"
+    "{pg: FOR UPDATE}",
+    // ProfileRead (in a read transaction: one snapshot with the ops read after)
+    "SELECT base, next_pos, snapshot FROM profiles WHERE player = $1",
+    // DeviceSeq
+    "SELECT last_seq, removed FROM devices WHERE player = $1 AND device = $2",
+    // SetDeviceSeq
+    "UPDATE devices SET last_seq = $3 WHERE player = $1 AND device = $2",
+    // TakenOp
+    "SELECT op FROM profile_ops WHERE player = $1 AND device = $2 AND seq = $3",
+    // InsertOp
+    "INSERT INTO profile_ops(player, pos, device, seq, op) VALUES($1, $2, $3, $4, $5)",
+    // SetProfileHead
+    "UPDATE profiles SET next_pos = $2, ops_day = $3, ops_today = $4 WHERE player = $1",
+    // OpsFrom
+    "SELECT op FROM profile_ops WHERE player = $1 AND pos >= $2 AND pos < $3 ORDER BY pos",
+    // DropOps
+    "DELETE FROM profile_ops WHERE player = $1 AND pos < $2",
+    // SetSnapshot
+    "UPDATE profiles SET base = $2, snapshot = $3 WHERE player = $1",
+    // DeletePlayerInputs
+    "DELETE FROM run_inputs WHERE run IN (SELECT id FROM runs WHERE player = $1)",
+    // DeletePlayerBests
+    "DELETE FROM bests WHERE player = $1 RETURNING board, run",
+    // DeletePlayerRuns
+    "DELETE FROM runs WHERE player = $1",
+    // DeletePlayerDevices
+    "DELETE FROM devices WHERE player = $1",
+    // DeletePlayerCodes
+    "DELETE FROM link_codes WHERE player = $1",
+    // DeletePlayerOps
+    "DELETE FROM profile_ops WHERE player = $1",
+    // DeletePlayerProfile
+    "DELETE FROM profiles WHERE player = $1",
+    // DeletePlayer
+    "DELETE FROM players WHERE id = $1",
     // CountNewPlayer: one more player made from the address on the UTC day,
     // unless it has made its cap: one row's count, raised under its row lock,
     // so nodes sharing the database never let an address past the cap
@@ -191,7 +261,7 @@ constexpr std::array<std::string_view, StorageSql::kCount> kStatements = {
     "DELETE FROM new_players WHERE day < $1",
 };
 
-constexpr std::array<std::string_view, 5> kMigrations = {
+constexpr std::array<std::string_view, 6> kMigrations = {
     R"sql(
 CREATE TABLE players(
   id {id},
@@ -282,6 +352,47 @@ CREATE TABLE new_players(
   address TEXT NOT NULL,
   made INTEGER NOT NULL,
   PRIMARY KEY(day, address));
+)sql",
+    // 6: the synced profile. A player's devices each hold a token of their
+    // own (stored as its SHA-256; the first token, from the player's
+    // creation, is bound to the first device that names itself); link codes
+    // and the recovery code are stored as their SHA-256 only; the log of
+    // operations is kept from `base` on, what came before folded into the
+    // snapshot (ProfileFoldCodec's JSON); ops_today counts the operations
+    // appended on day ops_day (Unix days), for the daily cap.
+    R"sql(
+ALTER TABLE players ADD COLUMN bound INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN recovery_hash TEXT;
+CREATE UNIQUE INDEX players_recovery ON players(recovery_hash);
+CREATE TABLE devices(
+  player {int64} NOT NULL REFERENCES players(id),
+  device TEXT NOT NULL,
+  token_hash TEXT UNIQUE,
+  name TEXT NOT NULL,
+  linked {int64} NOT NULL,
+  removed {int64},
+  last_seq {int64} NOT NULL DEFAULT 0,
+  PRIMARY KEY(player, device));
+CREATE TABLE link_codes(
+  code_hash TEXT NOT NULL PRIMARY KEY,
+  player {int64} NOT NULL REFERENCES players(id),
+  expires {int64} NOT NULL);
+CREATE INDEX link_codes_player ON link_codes(player);
+CREATE TABLE profiles(
+  player {int64} NOT NULL PRIMARY KEY REFERENCES players(id),
+  base {int64} NOT NULL DEFAULT 0,
+  next_pos {int64} NOT NULL DEFAULT 0,
+  snapshot TEXT,
+  ops_day {int64} NOT NULL DEFAULT 0,
+  ops_today {int64} NOT NULL DEFAULT 0);
+CREATE TABLE profile_ops(
+  player {int64} NOT NULL REFERENCES players(id),
+  pos {int64} NOT NULL,
+  device TEXT NOT NULL,
+  seq {int64} NOT NULL,
+  op TEXT NOT NULL,
+  PRIMARY KEY(player, pos),
+  UNIQUE(player, device, seq));
 )sql",
 };
 

@@ -25,7 +25,7 @@ class StorageSql {
   // this number.
   enum Id : int {
     InsertPlayer,    // (token_hash, created) -> id
-    PlayerByToken,   // (token_hash) -> id
+    PlayerByToken,   // (token_hash) -> id, device (NULL: the first token, not bound yet)
     SetName,         // (name, player); no change when the name is another's
     InsertBoard,     // (id, rules, opened); nothing when the board exists
     BoardRules,      // (board) -> rules
@@ -71,8 +71,40 @@ class StorageSql {
     PruneReplays,      // (board, now, empty bytes, kept): the decided runs' replays, but the
                        // top kept players' bests
     InsertOrKnownRun,  // PostgreSQL: InsertRun's values -> id, status, fresh
-    CountNewPlayer,    // (day, address, cap) -> made; none when the address made cap that day
-    ForgetNewPlayers,  // (day): the counts of the days before
+    // The synced profile (server/ProfileStore).
+    BindFirstToken,    // (player, device, now, token_hash): the first token's device
+    MarkBound,         // (player, token_hash)
+    DeviceToken,       // (player, device) -> token_hash
+    UpsertDevice,      // (player, device, token_hash, name, now): linked, or linked again
+    DeviceList,        // (player) -> device, name, linked: the devices not removed
+    RemoveDevice,      // (player, device, now)
+    DropCodes,         // (player, now): the player's codes and every expired one
+    InsertCode,        // (code_hash, player, expires); nothing when the hash is taken
+    TakeCode,          // (code_hash) -> player, expires: and it is gone
+    SetFirstRecovery,  // (player, hash): only when the player has none
+    TakeRecovery,      // (hash, new hash) -> player
+    OpenProfile,       // (player): its row, when it has none
+    ProfileHead,       // (player) -> base, next_pos, snapshot, ops_day, ops_today; locks the row
+    ProfileRead,       // (player) -> base, next_pos, snapshot
+    DeviceSeq,         // (player, device) -> last_seq, removed
+    SetDeviceSeq,      // (player, device, last_seq)
+    TakenOp,           // (player, device, seq) -> op
+    InsertOp,          // (player, pos, device, seq, op)
+    SetProfileHead,    // (player, next_pos, ops_day, ops_today)
+    OpsFrom,           // (player, from, to) -> op, in order
+    DropOps,           // (player, below)
+    SetSnapshot,       // (player, base, snapshot)
+    // Deleting a player (ProfileStore::deletePlayer), in this order.
+    DeletePlayerInputs,   // (player)
+    DeletePlayerBests,    // (player) -> board, run
+    DeletePlayerRuns,     // (player)
+    DeletePlayerDevices,  // (player)
+    DeletePlayerCodes,    // (player)
+    DeletePlayerOps,      // (player)
+    DeletePlayerProfile,  // (player)
+    DeletePlayer,         // (player)
+    CountNewPlayer,       // (day, address, cap) -> made; none when the address made cap that day
+    ForgetNewPlayers,     // (day): the counts of the days before
     kCount
   };
 

@@ -9,21 +9,31 @@ std::uint64_t ProfileLog::next(const std::string& device) const {
   return (it == last_.end() ? 0 : it->second) + 1;
 }
 
-ProfileLog::Append ProfileLog::append(const ProfileOp& op) {
-  if (removed_.contains(op.device)) return Append::Removed;
-  const std::uint64_t want = next(op.device);
-  if (op.seq == want) {
-    tail_.push_back(op);
-    last_[op.device] = op.seq;
-    return Append::Appended;
-  }
-  if (op.seq > want) return Append::Gap;
+ProfileLog::Append ProfileLog::decide(const ProfileOp& op, bool removed, std::uint64_t next,
+                                      const ProfileOp* taken) {
+  if (removed) return Append::Removed;
+  if (op.seq == next) return Append::Appended;
+  if (op.seq > next) return Append::Gap;
   // Already taken: the same operation is a repeat; one compacted away can no
   // longer be compared and counts as a repeat too.
-  auto it = std::find_if(tail_.begin(), tail_.end(), [&](const ProfileOp& o) {
-    return o.device == op.device && o.seq == op.seq;
-  });
-  return it == tail_.end() || *it == op ? Append::Repeat : Append::Conflict;
+  return !taken || *taken == op ? Append::Repeat : Append::Conflict;
+}
+
+ProfileLog::Append ProfileLog::append(const ProfileOp& op) {
+  const std::uint64_t want = next(op.device);
+  const ProfileOp* taken = nullptr;
+  if (op.seq < want) {
+    auto it = std::find_if(tail_.begin(), tail_.end(), [&](const ProfileOp& o) {
+      return o.device == op.device && o.seq == op.seq;
+    });
+    if (it != tail_.end()) taken = &*it;
+  }
+  const Append answer = decide(op, removed_.contains(op.device), want, taken);
+  if (answer == Append::Appended) {
+    tail_.push_back(op);
+    last_[op.device] = op.seq;
+  }
+  return answer;
 }
 
 std::vector<ProfileOp> ProfileLog::since(std::uint64_t from) const {

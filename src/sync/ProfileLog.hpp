@@ -27,6 +27,13 @@ class ProfileLog {
   };
 
   Append append(const ProfileOp& op);
+  // The one rule append() follows, for a store that keeps the log
+  // elsewhere (the server's database): what an operation gets from what the
+  // log holds of its device: whether it was removed, the number it must use
+  // next, and the operation already under its number (nullptr when there is
+  // none, or it was compacted away).
+  static Append decide(const ProfileOp& op, bool removed, std::uint64_t next,
+                       const ProfileOp* taken);
   // The sequence number the device must use next.
   std::uint64_t next(const std::string& device) const;
   // Its later operations are refused (removal takes effect at once).

@@ -47,7 +47,7 @@ std::vector<RecordedRun> distinctRuns(const std::filesystem::path& dir, int coun
 std::vector<long long> submitAll(const std::vector<Api>& nodes,
                                  const std::vector<RecordedRun>& runs, int threads,
                                  const std::function<void(int)>& acked) {
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   std::vector<long long> ids(runs.size(), 0);
   std::atomic<int> next = 0;
   std::atomic<int> acks = 0;
@@ -118,11 +118,9 @@ TEST(Faults, KillNineOfTheSqliteServerLosesNoAcknowledgedRun) {
     EXPECT_EQ(verdict["score"], runs[i].score);
   }
   EXPECT_EQ(distinct.size(), runs.size());
-  EXPECT_EQ(nodes[0]
-                .http()
-                .get("/api/v1/boards/" + game::DailyChallenge::today().board())
-                .json()["count"],
-            static_cast<int>(runs.size()));
+  EXPECT_EQ(
+      nodes[0].http().get("/api/v1/boards/" + testing_support::testDay().board()).json()["count"],
+      static_cast<int>(runs.size()));
   if (HasFailure()) std::cerr << server.log();
 }
 
@@ -266,7 +264,7 @@ bool within(std::chrono::seconds patience, const std::function<bool()>& done) {
 // A few requests of each kind, from several clients at once: all answered
 // with success.
 void everyRequestSucceeds(const Api& api, long long run) {
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   std::vector<std::future<int>> clients;
   for (int c = 0; c < 4; ++c)
     clients.push_back(std::async(std::launch::async, [&] {
@@ -307,7 +305,7 @@ TEST_P(VerifierFaults, RunsWaitForAVerifierThatWorksAndAreVerifiedOnce) {
       dir.path() / "server.log");
   Api api(server.port());
   fault.breakIt(verifier);
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   std::vector<long long> ids;
   for (const auto& run : runs) {
     const auto sent = api.submit(board, api.newPlayer(), run.score, run.bytes);
@@ -371,7 +369,7 @@ TEST(Faults, AReplayThatCrashesAWorkingVerifierThreeTimesIsRejected) {
       dir.path() / "server.log");
   Api api(server.port());
   verifier.mode("crash-claimed-" + std::to_string(runs[0].score));
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   const long long bad =
       api.submit(board, api.newPlayer(), runs[0].score, runs[0].bytes).json()["run"];
   const long long good =
@@ -404,7 +402,7 @@ TEST(Faults, KillNineTenTimesWhileVerifyingCountsNothingAndVerifiesEachRunOnce) 
   std::vector<long long> ids;
   {
     Api api(server.port());
-    const std::string board = game::DailyChallenge::today().board();
+    const std::string board = testing_support::testDay().board();
     for (const auto& run : runs)
       ids.push_back(api.submit(board, api.newPlayer(), run.score, run.bytes).json()["run"]);
   }
@@ -446,7 +444,7 @@ TEST(Faults, PostgresStoppedAndStartedAnswers503ThenEveryRequestSucceeds) {
                         "--no-rate-limits"},
                        dir.path() / "server.log");
   Api api(server.port());
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   std::vector<long long> ids;
   for (const auto& run : runs)
     ids.push_back(api.submit(board, api.newPlayer(), run.score, run.bytes).json()["run"]);
@@ -502,7 +500,7 @@ TEST(Faults, AFullSqliteDatabaseAnswers503AndReadsGoOn) {
   const auto created = call(verb::post, "/api/v1/players");
   ASSERT_EQ(created.result_int(), 201) << created.body();
   const auto token = nlohmann::json::parse(created.body())["token"].get<std::string>();
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   const auto submit = [&](const std::string& bytes) {
     return call(verb::post, "/api/v1/boards/" + board + "/runs", bytes,
                 {{"Authorization", "Bearer " + token}, {"X-Claimed-Score", "10"}});

@@ -25,7 +25,7 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
                         "--workers", "2", "--no-rate-limits"},
                        dir.path() / "server.log");
   Api api(server.port());
-  const auto today = game::DailyChallenge::today();
+  const auto today = testing_support::testDay();
   const std::string board = today.board();
   const auto yesterday = game::DailyChallenge::atUnixTime(today.opens() - 1);
 
@@ -155,7 +155,7 @@ TEST(Forgeries, NudgedPublishedRunsAreCopiesByTheirInputs) {
                         "--workers", "2", "--no-rate-limits"},
                        dir.path() / "server.log");
   Api api(server.port());
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   const RecordedRun honest = recordRun(SHAPEFALL_BINARY, dir.path(), "--daily");
   const long long published =
       api.submit(board, api.newPlayer(), honest.score, honest.bytes).json()["run"];

@@ -62,7 +62,7 @@ PostgresCluster* HonestRuns::cluster_ = nullptr;
 // run; a verified run can be fetched to watch, and the HTML board lists it
 // with its watch link.
 TEST_P(HonestRuns, AreVerifiedRankedAndCanBeWatched) {
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   const RecordedRun& a1 = run("0.0166667");
   const RecordedRun& a2 = run("0.02");
   const RecordedRun& b1 = run("0.025");

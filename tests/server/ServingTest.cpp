@@ -51,7 +51,7 @@ TEST(Serving, TagsAnswer304AndAWaitEndsOnTheVerdictOrItsTime) {
   ServerTempDir dir;
   const auto server = sqliteServer(dir);
   const Api api(server->port());
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   const auto boardBefore = api.http().get("/api/v1/boards/" + board);
   ASSERT_EQ(boardBefore.status, 200);
   const std::string boardTag = boardBefore.header("ETag");
@@ -105,7 +105,7 @@ TEST(Serving, WaitersAreCappedAndSigtermAnswersEveryoneAndExitsZero) {
   ServerTempDir dir;
   const auto server = sqliteServer(dir, {"--max-waiters", "3"});
   const Api api(server->port());
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   const RecordedRun& run = dailyRun("0.0166667");
   const PlayerLogin ann = api.newPlayer();
   const std::string id =
@@ -181,7 +181,7 @@ TEST(Serving, AnotherNodesVerdictShowsWithinASecond) {
   const auto b = node("b", "1");
   const Api onA(a->port());
   const Api onB(b->port());
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testing_support::testDay().board();
   ASSERT_EQ(onB.http().get("/api/v1/boards/" + board).json()["count"], 0);  // B's index is built
 
   const RecordedRun& run = dailyRun("0.0166667");

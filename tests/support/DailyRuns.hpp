@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "daily/DailyChallenge.hpp"
+
 namespace testing_support {
 
 // A run the headless bot played to its end and recorded with the game's own
@@ -16,11 +18,22 @@ struct RecordedRun {
   long long score = 0;
 };
 
-// Plays `args` (a mode: "--daily", "--daily 2026-12-24", "--scene 1 --seed 3")
-// with the bot at frame time dt, and records it into dir. Different frame
+// The day whose board a test's daily runs are recorded for and sent to,
+// fixed the first time it is asked: a test that runs across midnight UTC
+// keeps to that one board (which takes runs for an hour past its day),
+// instead of sending runs of the old day to the new day's board.
+inline const game::DailyChallenge& testDay() {
+  static const game::DailyChallenge day = game::DailyChallenge::today();
+  return day;
+}
+
+// Plays `args` (a mode: "--daily" for testDay()'s, "--daily 2026-12-24",
+// "--scene 1 --seed 3") with the bot at frame time dt, and records it into dir. Different frame
 // times play different courses.
 inline RecordedRun recordRun(const std::string& program, const std::filesystem::path& dir,
-                             const std::string& args, const std::string& dt = "0.0166667") {
+                             std::string args, const std::string& dt = "0.0166667") {
+  // A daily run without a date is testDay()'s.
+  if (args == "--daily" || args.starts_with("--daily --")) args.insert(7, " " + testDay().date());
   std::string name = args + "-" + dt;
   for (char& c : name)
     if (c == ' ' || c == '/') c = '_';
