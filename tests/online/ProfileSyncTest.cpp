@@ -71,7 +71,8 @@ class ProfileSyncing : public ::testing::Test {
   void save(const game::Player& p) { game::SaveSystem::SavePlayer(p); }
   game::PlayerData saved() const {
     const auto r = platform::FileStore::read(game::SaveSystem::path(), 1 << 16);
-    return *game::PlayerDataCodec::decode(r.bytes).data;
+    // No file: the profile a new game starts from.
+    return game::PlayerDataCodec::decode(r.bytes).data.value_or(game::PlayerData(game::Player{}));
   }
   std::vector<ProfileOp> waiting() const { return game::ProfileOutbox(storage.dir, "").ops(); }
   std::string device() const { return *game::DeviceId::loadOrMake(storage.dir); }

@@ -204,6 +204,25 @@ TEST(SyncedGames, TwoLinkedGamesBuyingOfflineEndWithTheSameSaveAndTheCoinsAddUp)
   EXPECT_EQ(fold->earned(), 300);
 }
 
+// A daily run plays the day's standard profile: it earns nothing for the
+// player's own, and opens no run of it.
+TEST(SyncedGames, ADailyRunMakesNoCoinsOperation) {
+  testing_support::BoardServer server;
+  ASSERT_FALSE(server.url().empty()) << server.log();
+  testing_support::TempStorage a;
+  writeSave(a.dir, 500);
+  const std::string out = game(a.dir, server.url(), "--daily --autoplay --frames 30000");
+  ASSERT_NE(out.find("leaderboard:"), std::string::npos) << out;
+  game(a.dir, server.url(), "--frames 5");
+  const game::ProfileOutbox outbox(a.dir, "");
+  EXPECT_FALSE(outbox.run());
+  const std::optional<game::ProfileFold> fold = serverFold(server.url(), a.dir);
+  ASSERT_TRUE(fold) << server.log();
+  // The import of what the save held, and nothing earned after it.
+  EXPECT_EQ(fold->earned(), 500);
+  EXPECT_EQ(saveOf(a.dir).money, 500);
+}
+
 }  // namespace
 
 #endif
