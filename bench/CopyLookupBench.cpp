@@ -27,8 +27,11 @@
 
 #include "daily/InputSignature.hpp"
 #include "server/InputCopies.hpp"
+#include "server/PgConnection.hpp"
+#include "server/PostgresStorage.hpp"
 #include "server/SqliteStorage.hpp"
 #include "server/StorageSql.hpp"
+#include "support/PostgresCluster.hpp"
 #include "support/TempStorage.hpp"
 
 namespace {
@@ -190,5 +193,108 @@ void LookupAtAMillionRuns(benchmark::State& state) {
 BENCHMARK(LookupAtAMillionRuns)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 }  // namespace
+
+// The same board in PostgreSQL, on a cluster of the bench's own (the test
+// suite's: loopback, a free port, stopped at the end; fsync off, so the
+// verdict's commit costs no sync here), filled with generate_series.
+struct PgBoard {
+  testing_support::PostgresCluster cluster;
+  std::unique_ptr<server::PostgresStorage> storage;
+  std::int64_t next = 0;
+
+  PgBoard() {
+    storage = std::make_unique<server::PostgresStorage>(cluster.url(), 1);
+    storage->openBoard(kBoard, 3, 0);
+    server::PgConnection db(cluster.url());
+    const std::string n = std::to_string(boardRuns());
+    const std::string board = std::string("'") + kBoard + "'";
+    // Indexes made after their rows; the signatures are 244 bytes of hashes.
+    for (const std::string& sql : {
+             std::string("SET maintenance_work_mem = '1GB'"),
+             std::string("ALTER TABLE run_inputs DROP CONSTRAINT run_inputs_pkey"),
+             std::string("DROP INDEX run_inputs_run"),
+             std::string("DROP INDEX bests_rank"),
+             "INSERT INTO players(id, token_hash, created) OVERRIDING SYSTEM VALUE SELECT i, "
+             "'token-' || i, 0 FROM generate_series(1, " +
+                 n + ") i",
+             "INSERT INTO runs(id, board, player, replay_hash, replay, claimed, status, score, "
+             "course, submitted, inputs) OVERRIDING SYSTEM VALUE SELECT i, " +
+                 board +
+                 ", i, 'hash-' || i, '\\x00', 0, 'verified', (random() * 100000)::bigint, "
+                 "'course-' || i, 0, substring(sha512(int8send(i)) || sha512(int8send(-i)) || "
+                 "sha512(int8send(i + 4000000000)) || sha512(int8send(-i - 4000000000)) from 1 "
+                 "for 244) FROM generate_series(1, " +
+                 n + ") i",
+             "INSERT INTO run_inputs(board, band, run) SELECT " + board +
+                 ", (j::bigint << 57) | floor(random() * 72057594037927936)::bigint, i FROM "
+                 "generate_series(1, " +
+                 n + ") i, generate_series(0, 29) j",
+             std::string("INSERT INTO bests(board, player, run, score) SELECT board, player, id, "
+                         "score FROM runs"),
+             std::string("ALTER TABLE run_inputs ADD PRIMARY KEY (board, band, run)"),
+             std::string("CREATE INDEX run_inputs_run ON run_inputs(run)"),
+             std::string("CREATE INDEX bests_rank ON bests(board, score DESC, run)"),
+             "SELECT setval(pg_get_serial_sequence('players', 'id'), " + n + ")",
+             "SELECT setval(pg_get_serial_sequence('runs', 'id'), " + n + ")",
+             std::string("VACUUM ANALYZE"),
+         })
+      db.exec(sql);
+    next = boardRuns() + 1;
+  }
+  static PgBoard& get() {
+    static PgBoard board;
+    return board;
+  }
+};
+
+void PostgresVerdictAtAMillionRuns(benchmark::State& state) {
+  PgBoard& board = PgBoard::get();
+  server::Storage& s = *board.storage;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::int64_t player = s.createPlayer("bench-" + std::to_string(board.next), 0);
+    const std::int64_t run =
+        s.submit(
+             {kBoard, player, 1, "bench-hash-" + std::to_string(board.next), "r", 0, "127.0.0.1"})
+            .run;
+    s.claim("bench", 3, 1, 60);
+    server::Verdict v;
+    v.run = run;
+    v.verified = true;
+    v.score = 1000;
+    v.course = "bench-course-" + std::to_string(board.next);
+    v.inputs = signature(static_cast<std::uint64_t>(board.next++));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(s.finish(v, "bench", 2, nullptr));
+  }
+  state.counters["runs"] = static_cast<double>(boardRuns());
+}
+BENCHMARK(PostgresVerdictAtAMillionRuns)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void PostgresLookupAtAMillionRuns(benchmark::State& state) {
+  PgBoard& board = PgBoard::get();
+  server::PgConnection db(board.cluster.url());
+  std::uint64_t seed = std::uint64_t{1} << 40;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string inputs = signature(seed++);
+    const std::vector<std::int64_t> bands = game::InputSignature::bandKeys(inputs);
+    std::vector<server::PgParam> params{kBoard, std::int64_t{0},
+                                        "bench-course-" + std::to_string(seed)};
+    for (const std::int64_t band : bands) params.emplace_back(band);
+    state.ResumeTiming();
+    const server::PgResult near = db.exec(server::StorageSql::InputCandidates, params);
+    std::vector<server::InputCopies::Candidate> candidates;
+    for (int i = 0; i < near.rows(); ++i)
+      candidates.push_back({near.integer(i, 0), near.bytes(i, 1), near.text(i, 2)});
+    found += candidates.size();
+    benchmark::DoNotOptimize(server::InputCopies::judge(0, inputs, "", candidates));
+  }
+  state.counters["runs"] = static_cast<double>(boardRuns());
+  state.counters["candidates"] = static_cast<double>(found) /
+                                 static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+BENCHMARK(PostgresLookupAtAMillionRuns)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 BENCHMARK_MAIN();

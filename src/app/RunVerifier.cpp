@@ -1,13 +1,12 @@
 #include "app/RunVerifier.hpp"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
 
 #include "app/CommandLine.hpp"
+#include "app/CourseHash.hpp"
 #include "app/GameSetup.hpp"
 #include "app/RunSession.hpp"
 #include "app/TempDirectory.hpp"
@@ -35,41 +34,6 @@ bool sameClocks(const platform::Time::State& a, const platform::Time::State& b) 
   return a.timeScale == b.timeScale && a.clock == b.clock && a.unscaledClock == b.unscaledClock &&
          a.accumulator == b.accumulator && a.frameCount == b.frameCount;
 }
-
-// SHA-256 over the run's course, fed once a second of game time.
-class CourseHash {
- public:
-  CourseHash() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-    EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr);
-  }
-  // The record at one second, its look left out (any valid look may play).
-  void add(std::uint64_t second, const game::GameState& record) {
-    game::GameState plain = record;
-    plain.SceneTransition.currBall = game::DailyCosmetics{}.ballTheme;
-    plain.SceneTransition.currTheme = game::DailyCosmetics{}.squareTheme;
-    plain.SceneTransition.muted = false;
-    const std::string bytes = replay::ReplayCodec::encodeState(plain);
-    unsigned char at[8];
-    for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(second >> (8 * i));
-    EVP_DigestUpdate(ctx_.get(), at, sizeof at);
-    EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size());
-  }
-  std::string hex() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_DigestFinal_ex(ctx_.get(), digest, &n);
-    std::string out;
-    char two[3];
-    for (unsigned int i = 0; i < n; ++i) {
-      std::snprintf(two, sizeof two, "%02x", digest[i]);
-      out += two;
-    }
-    return out;
-  }
-
- private:
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
-};
 
 // Whether the replay starts where the board's runs start; the reason if not.
 std::optional<std::string> startDiffers(const game::DailyChallenge& board,

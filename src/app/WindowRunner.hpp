@@ -3,11 +3,6 @@
 #include <iosfwd>
 
 #include "app/CommandLine.hpp"
-#include "app/FrameStats.hpp"
-
-namespace platform::sdl {
-class SdlWindow;
-}
 
 namespace app {
 
@@ -23,11 +18,6 @@ class WindowRunner {
   // Answers the process exit code: 0, 1 when no window (no display, no font)
   // or no screenshot, 2 for a bad set-up (log file).
   int run(std::ostream& out, std::ostream& err);
-
-  // What --stats prints: the renderer, the frame times of the last minute
-  // and the text cache's figures. Shared with the browser's runner.
-  static void printStats(std::ostream& out, const FrameStats& stats,
-                         const platform::sdl::SdlWindow& window);
 
  private:
   const CommandLine& options_;

@@ -57,32 +57,29 @@ static_assert(static_cast<int>(ShopItem::FireSpeed) == UpgradeMenu::kFireSpeed &
 
 const std::array<UpgradeMenu::Upgrade, UpgradeMenu::kItems> UpgradeMenu::kUpgrades = {{
     {kShooterStats, "fireSpeed", kFireSpeedCap, 10, &UpgradeMenuFields::fireSpeedLevel,
-     &UpgradeMenuFields::fireSpeedCost, &Player::fireRate, &Player::fireRateCost},
+     &UpgradeMenuFields::fireSpeedCost, &Player::fireRate, &Player::fireRateCost,
+     &UpgradeMenu::upgradeFireSpeed, nullptr, nullptr, "maxing"},
     {kShooterStats, "firePower", kFirePowerCap, 0, &UpgradeMenuFields::firePowerLevel,
-     &UpgradeMenuFields::firePowerCost, &Player::power, &Player::powerCost},
+     &UpgradeMenuFields::firePowerCost, &Player::power, &Player::powerCost,
+     &UpgradeMenu::upgradeFirePower},
     {kShooterStats, "numberBalls", kNumberBallsCap, 10, &UpgradeMenuFields::numberBallsLevel,
      &UpgradeMenuFields::numberBallsCost, &Player::numberBalls, &Player::numberBallsCost,
-     "stacked"},
+     &UpgradeMenu::upgradeNumberBalls, "stacked"},
     {kSkillsPanel, "leftFireBall", kSideShooterCap, 5, &UpgradeMenuFields::leftNumberBallsLevel,
      &UpgradeMenuFields::leftFireBallCost, &Player::leftFireBall, &Player::leftFireBallCost,
-     nullptr, "saving"},
+     &UpgradeMenu::upgradeLeftFireball, nullptr, "saving"},
     {kSkillsPanel, "rightFireBall", kSideShooterCap, 5, &UpgradeMenuFields::rightNumberBallsLevel,
-     &UpgradeMenuFields::rightFireBallCost, &Player::rightFireBall, &Player::rightFireBallCost},
+     &UpgradeMenuFields::rightFireBallCost, &Player::rightFireBall, &Player::rightFireBallCost,
+     &UpgradeMenu::upgradeRightFireBall},
 }};
 
 void UpgradeMenu::start() {
   const auto& u = gameState().UpgradeMenu;
   platform::Log::debug(std::to_string(u.numberBallsLevel) + "numberballslevelupgrade is");
-  setLevel(kShooterStats, "numberBalls", u.numberBallsLevel);
-  setLevel(kShooterStats, "firePower", u.firePowerLevel);
-  setLevel(kShooterStats, "fireSpeed", u.fireSpeedLevel);
-  setPrice(kShooterStats, "fireSpeed", u.fireSpeedCost);
-  setPrice(kShooterStats, "numberBalls", u.numberBallsCost);
-  setPrice(kShooterStats, "firePower", u.firePowerCost);
-  setLevel(kSkillsPanel, "leftFireBall", u.leftNumberBallsLevel);
-  setLevel(kSkillsPanel, "rightFireBall", u.rightNumberBallsLevel);
-  setPrice(kSkillsPanel, "leftFireBall", u.leftFireBallCost);
-  setPrice(kSkillsPanel, "rightFireBall", u.rightFireBallCost);
+  for (const Upgrade& up : kUpgrades) {
+    setLevel(up.panel, up.item, u.*up.level);
+    setPrice(up.panel, up.item, u.*up.cost);
+  }
   update();
 
   if (fadecanvas && (child = fadecanvas->find("panelFadeTransition"))) child->setActive(true);
@@ -90,14 +87,11 @@ void UpgradeMenu::start() {
 
   // A level past its cap (only an edited save has one) cannot be bought
   // either, so it shows "Max" too rather than a price that does nothing.
-  if (u.fireSpeedLevel >= kFireSpeedCap) {
-    platform::Log::debug("maxing");
-    setMax(kShooterStats, "fireSpeed");
+  for (const Upgrade& up : kUpgrades) {
+    if (u.*up.level < up.cap) continue;
+    if (up.maxNote) platform::Log::debug(up.maxNote);
+    setMax(up.panel, up.item);
   }
-  if (u.firePowerLevel >= kFirePowerCap) setMax(kShooterStats, "firePower");
-  if (u.numberBallsLevel >= kNumberBallsCap) setMax(kShooterStats, "numberBalls");
-  if (u.leftNumberBallsLevel >= kSideShooterCap) setMax(kSkillsPanel, "leftFireBall");
-  if (u.rightNumberBallsLevel >= kSideShooterCap) setMax(kSkillsPanel, "rightFireBall");
 }
 
 void UpgradeMenu::update() {

@@ -38,10 +38,11 @@ class UpgradeMenu : public platform::ComponentBase<UpgradeMenu> {
   void start() override;
   void update() override;
 
-  // What the shop sells, one row an upgrade: where the page shows it, its
-  // cap, the price step after a purchase below the cap (0: the price never
-  // changes), and the level and price it raises in the game-wide record and
-  // in the profile alike.
+  // What the shop sells, one row an upgrade, read by the purchase and by the
+  // page that shows it: where the page shows it, its cap, the price step
+  // after a purchase below the cap (0: the price never changes), the level
+  // and price it raises in the game-wide record and in the profile alike,
+  // and the button handler below that buys it.
   struct Upgrade {
     const char* panel;
     const char* item;
@@ -51,8 +52,10 @@ class UpgradeMenu : public platform::ComponentBase<UpgradeMenu> {
     std::int32_t UpgradeMenuFields::*cost;
     std::int32_t Player::*playerLevel;
     std::int32_t Player::*playerCost;
+    void (UpgradeMenu::*button)();
     const char* raiseNote = nullptr;  // a debug line before the price is raised
     const char* saveNote = nullptr;   // a debug line before the save
+    const char* maxNote = nullptr;    // a debug line when the page opens at the cap
   };
   // In the shop's order (ShopItem), which the synced profile names them by.
   enum Item { kFireSpeed, kFirePower, kNumberBalls, kLeftFireBall, kRightFireBall, kItems };

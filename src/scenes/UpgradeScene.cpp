@@ -1,7 +1,11 @@
 #include "scenes/UpgradeScene.hpp"
 
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "menus/CoinCounter.hpp"
 #include "menus/UpgradeCardLook.hpp"
@@ -37,17 +41,34 @@ constexpr float kIconX = 78.0f;
 constexpr float kTextLeft = 138.0f;
 constexpr float kPriceX = 452.0f;
 
-struct Card {
-  const char* item;
+// How the page shows a row of the shop's table (UpgradeMenu::kUpgrades, which
+// holds what the card sells: its item, cap, price, level and handler).
+struct CardLook {
   const char* title;
   const char* description;
-  int cap;
   Color accent;
-  float y;
-  void (game::UpgradeMenu::*buy)();
-  // The card's price and level in the game-wide record.
-  const std::int32_t* cost;
-  const std::int32_t* level;
+  float y;  // the card's centre on the page
+};
+constexpr Color kBlue = Color::rgb255(96, 132, 255), kOrange = Color::rgb255(255, 120, 64),
+                kGreen = Color::rgb255(64, 210, 130), kPurple = Color::rgb255(178, 104, 255);
+constexpr std::array<CardLook, game::UpgradeMenu::kItems> kCards = {{
+    {"Fire speed", "Shoots more often", kBlue, 736.0f},
+    {"Fire power", "Damage of every hit", kOrange, 604.0f},
+    {"Number of balls", "Balls in the shooter", kGreen, 472.0f},
+    {"Left shooter", "Fires from the left", kPurple, 326.0f},
+    {"Right shooter", "Fires from the right", kPurple, 194.0f},
+}};
+
+// The shop's panels (the rows of UpgradeMenu::kUpgrades name them), each with
+// the caption over its cards.
+struct Panel {
+  const char* name;
+  const char* caption;
+  float captionY, captionHeight;
+};
+constexpr Panel kPanels[] = {
+    {"shooterStats", "MAIN SHOOTER", 812.0f, 22.0f},
+    {"skillsPanel", "SIDE SHOOTERS", 399.0f, 16.0f},
 };
 
 // A triangle pointing along (dx, dy), counter-clockwise.
@@ -126,8 +147,9 @@ void icon(Engine& e, GameObject& tile, const char* item, Vec2 c, Color accent) {
   }
 }
 
-void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) {
-  GameObject& item = PageChrome::card(e, {.name = c.item,
+void card(Engine& e, GameObject& panel, const game::UpgradeMenu::Upgrade& up, const CardLook& c,
+          game::UpgradeMenu& menu) {
+  GameObject& item = PageChrome::card(e, {.name = up.item,
                                           .parent = &panel,
                                           .rect = {{270.0f, c.y}, {kCardWidth, kCardHeight}},
                                           .color = Palette::kCard,
@@ -140,7 +162,7 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                                            .color = tint,
                                            .radius = 18.0f,
                                            .order = 2});
-  icon(e, tile, c.item, {kIconX, c.y}, c.accent);
+  icon(e, tile, up.item, {kIconX, c.y}, c.accent);
 
   PageChrome::label(e, {.name = "title",
                         .parent = &item,
@@ -187,7 +209,7 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
   PageChrome::label(e, {.name = "cap",
                         .parent = &item,
                         .rect = {{kTextLeft + 196.0f, c.y - 31.0f}, {100.0f, 30.0f}},
-                        .text = "max " + std::to_string(c.cap),
+                        .text = "max " + std::to_string(up.cap),
                         .capHeight = PageChrome::kSmallestCaption,
                         .color = Palette::kMuted,
                         .align = Align::Left,
@@ -201,7 +223,7 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                                               .capHeight = PageChrome::kSmallestCaption,
                                               .color = Palette::kMuted,
                                               .order = 2});
-  auto buy = c.buy;
+  auto buy = up.button;
   GameObject& button = PageChrome::hitArea(e, {.name = "costButton",
                                                .parent = &item,
                                                .rect = {{kPriceX, c.y - 8.0f}, {128.0f, 76.0f}},
@@ -228,9 +250,10 @@ void card(Engine& e, GameObject& panel, const Card& c, game::UpgradeMenu& menu) 
                                                 .sortingOrder = 2});
 
   auto& look = item.addComponent<game::UpgradeCardLook>();
-  look.cost = c.cost;
-  look.level = c.level;
-  look.cap = c.cap;
+  const auto& u = game::gameState().UpgradeMenu;
+  look.cost = &(u.*up.cost);
+  look.level = &(u.*up.level);
+  look.cap = up.cap;
   look.pill = pill.getComponent<platform::SpriteRenderer>();
   look.price = price.getComponent<platform::TextMesh>();
   look.caption = caption.getComponent<platform::Label>();
@@ -261,49 +284,30 @@ void UpgradeScene::build(Engine& e, const game::DailyLinks* links) {
   if (links) menu.events = links->sync;
   GameObject& image = e.createObject("Image", &page);
   GameObject& scroll = e.createObject("scrollCanvas", &image);
-  GameObject& stats = e.createObject("shooterStats", &scroll);
-  GameObject& skills = e.createObject("skillsPanel", &scroll);
+  for (const Panel& p : kPanels) e.createObject(p.name, &scroll);
 
-  using M = game::UpgradeMenu;
-  auto& u = game::gameState().UpgradeMenu;
-  const Color blue = Color::rgb255(96, 132, 255), orange = Color::rgb255(255, 120, 64),
-              green = Color::rgb255(64, 210, 130), purple = Color::rgb255(178, 104, 255);
-  PageChrome::label(e, {.name = "caption",
-                        .parent = &stats,
-                        .rect = {{32.0f + 200.0f, 812.0f}, {400.0f, 22.0f}},
-                        .text = "MAIN SHOOTER",
-                        .capHeight = PageChrome::kSmallestCaption,
-                        .color = Palette::kMuted,
-                        .align = Align::Left,
-                        .order = 2});
-  card(e, stats,
-       {"fireSpeed", "Fire speed", "Shoots more often", M::kFireSpeedCap, blue, 736.0f,
-        &M::upgradeFireSpeed, &u.fireSpeedCost, &u.fireSpeedLevel},
-       menu);
-  card(e, stats,
-       {"firePower", "Fire power", "Damage of every hit", M::kFirePowerCap, orange, 604.0f,
-        &M::upgradeFirePower, &u.firePowerCost, &u.firePowerLevel},
-       menu);
-  card(e, stats,
-       {"numberBalls", "Number of balls", "Balls in the shooter", M::kNumberBallsCap, green, 472.0f,
-        &M::upgradeNumberBalls, &u.numberBallsCost, &u.numberBallsLevel},
-       menu);
-  PageChrome::label(e, {.name = "caption",
-                        .parent = &skills,
-                        .rect = {{32.0f + 200.0f, 399.0f}, {400.0f, 16.0f}},
-                        .text = "SIDE SHOOTERS",
-                        .capHeight = PageChrome::kSmallestCaption,
-                        .color = Palette::kMuted,
-                        .align = Align::Left,
-                        .order = 2});
-  card(e, skills,
-       {"leftFireBall", "Left shooter", "Fires from the left", M::kSideShooterCap, purple, 326.0f,
-        &M::upgradeLeftFireball, &u.leftFireBallCost, &u.leftNumberBallsLevel},
-       menu);
-  card(e, skills,
-       {"rightFireBall", "Right shooter", "Fires from the right", M::kSideShooterCap, purple,
-        194.0f, &M::upgradeRightFireBall, &u.rightFireBallCost, &u.rightNumberBallsLevel},
-       menu);
+  // Each panel's caption, then its cards in the shop's order.
+  std::size_t cards = 0;
+  for (const Panel& p : kPanels) {
+    GameObject* panel = scroll.find(p.name);
+    PageChrome::label(e, {.name = "caption",
+                          .parent = panel,
+                          .rect = {{32.0f + 200.0f, p.captionY}, {400.0f, p.captionHeight}},
+                          .text = p.caption,
+                          .capHeight = PageChrome::kSmallestCaption,
+                          .color = Palette::kMuted,
+                          .align = Align::Left,
+                          .order = 2});
+    for (std::size_t i = 0; i < game::UpgradeMenu::kItems; ++i) {
+      const game::UpgradeMenu::Upgrade& up = game::UpgradeMenu::kUpgrades[i];
+      if (std::string_view(up.panel) != p.name) continue;
+      card(e, *panel, up, kCards[i], menu);
+      ++cards;
+    }
+  }
+  assert(cards == game::UpgradeMenu::kItems &&
+         "UpgradeScene: the shop names a panel the page lacks");
+  (void)cards;
   PageChrome::label(e, {.name = "footer",
                         .rect = {{270.0f, 92.0f}, {480.0f, 24.0f}},
                         .text = "New levels apply from the next run",

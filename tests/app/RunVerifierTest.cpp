@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -188,6 +189,65 @@ TEST_F(RunVerifierTest, ForgeriesAreRejectedWithTheirReason) {
   const RunVerifier::Verdict copy = RunVerifier::verify(kBoard, score, restyled);
   ASSERT_TRUE(copy.verified) << copy.reason;
   EXPECT_EQ(copy.course, real.course);
+}
+
+// A published run sent again re-skinned verifies as the same run: the look
+// changed in any one place it is kept, or in every place at once (the ball
+// skin, the shape theme and mute, in the record and in the profile, and the
+// settings file), plays to the same score with the same course and the same
+// inputs, so the board's copy check sees through it.
+TEST_F(RunVerifierTest, ACopyWithEveryLookChangedIsTheSameRun) {
+  const RunVerifier::Verdict real = RunVerifier::verify(kBoard, 0, honest());
+  ASSERT_GT(real.score, 0);
+  using Edit = std::function<std::string(const std::string&)>;
+  const auto record = [](std::function<void(game::GameState&)> f) -> Edit {
+    return [f](const std::string& b) { return withRecord(b, f); };
+  };
+  const auto profile = [](std::function<void(game::PlayerData&)> f) -> Edit {
+    return [f](const std::string& b) { return withProfile(b, f); };
+  };
+  const auto settings = [](std::optional<std::string> text) -> Edit {
+    return [text](const std::string& b) {
+      return withStart(b, [&text](Replay& r) { r.settings = text; });
+    };
+  };
+  struct Look {
+    const char* what;
+    Edit edit;
+  };
+  const std::vector<Look> looks = {
+      {"the ball skin in the record",
+       record([](game::GameState& g) { g.SceneTransition.currBall = "orangeDiamond"; })},
+      {"the ball skin in the profile",
+       profile([](game::PlayerData& p) { p.ballTheme = "orangeDiamond"; })},
+      {"the shape theme in the record",
+       record([](game::GameState& g) { g.SceneTransition.currTheme = "wood"; })},
+      {"the shape theme in the profile",
+       profile([](game::PlayerData& p) { p.squareTheme = "red"; })},
+      {"mute in the record", record([](game::GameState& g) { g.SceneTransition.muted = true; })},
+      {"mute in the profile", profile([](game::PlayerData& p) { p.muted = true; })},
+      {"the settings file",
+       settings("soundVolume=0\nreduceMotion=1\naimGuide=0\naimHintShown=0\n")},
+      {"no settings file", settings(std::nullopt)},
+  };
+  Edit everything = [&looks](const std::string& b) {
+    std::string out = b;
+    for (const Look& l : looks)
+      if (std::string(l.what) != "no settings file") out = l.edit(out);
+    return out;
+  };
+  std::vector<Look> cases = looks;
+  cases.push_back({"every look at once", everything});
+  for (const Look& l : cases) {
+    SCOPED_TRACE(l.what);
+    const std::string copy = l.edit(honest());
+    ASSERT_NE(copy, honest());
+    const RunVerifier::Verdict v = RunVerifier::verify(kBoard, real.score, copy);
+    EXPECT_TRUE(v.verified) << v.reason;
+    EXPECT_EQ(v.score, real.score);
+    EXPECT_EQ(v.course, real.course);
+    EXPECT_EQ(v.inputs, real.inputs);
+  }
 }
 
 // The longest replay the reader takes (one frame, then a run of like frames

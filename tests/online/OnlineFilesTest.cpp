@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "daily/DailyChallenge.hpp"
 #include "daily/PlayerName.hpp"
 #include "online/DailyBests.hpp"
 #include "online/Outbox.hpp"
@@ -87,6 +88,25 @@ TEST(Outbox, OneFilePerRunOldestFirstAndOnlyItsOwnNames) {
   for (const char* board : {"../x", "a/b", "", "daily 1"})
     EXPECT_FALSE(box.add(board, 1, "r")) << board;
   EXPECT_FALSE(box.add("daily-2026-12-25", 1, std::string(game::Outbox::kMaxRunBytes + 1, 'x')));
+}
+
+// The largest run a board takes is kept and read back whole; one byte more
+// is refused before anything is written.
+TEST(Outbox, TakesARunOfTheLargestSizeAndNotAByteMore) {
+  testing_support::TempStorage storage;
+  game::Outbox box(storage.dir);
+  ASSERT_EQ(game::Outbox::kMaxRunBytes, game::DailyChallenge::kMaxReplayBytes);
+  std::string largest(game::Outbox::kMaxRunBytes, 'x');
+  largest.front() = 'a';
+  largest.back() = 'z';
+  const auto key = box.add("daily-2026-12-25", 1, largest);
+  ASSERT_TRUE(key);
+  const auto back = box.bytes(*key);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->size(), largest.size());
+  EXPECT_TRUE(*back == largest);
+  EXPECT_FALSE(box.add("daily-2026-12-25", 2, largest + "!"));
+  EXPECT_EQ(box.list().size(), 1u);
 }
 
 TEST(DailyBests, KeepsEachDaysBestForThirtyDays) {

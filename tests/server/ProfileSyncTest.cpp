@@ -165,6 +165,9 @@ TEST_P(ProfileSync, ACodeLinksOneDeviceOnceAndEveryBadCodeGetsOneAnswer) {
   EXPECT_EQ(linked.body["player"], a.player);
   EXPECT_EQ(linked.body["device"], "b2");
   EXPECT_NE(linked.body["token"], a.token);
+  const Answer again = redeem(code, "c3");
+  EXPECT_EQ(again.status, 404) << "a code links once";
+  EXPECT_EQ(again.body.value("error", std::string()), "this code is not valid");
 
   // An expired code: a server whose codes live no time at all.
   limits_.profile.codeSeconds = 0;
@@ -179,7 +182,6 @@ TEST_P(ProfileSync, ACodeLinksOneDeviceOnceAndEveryBadCodeGetsOneAnswer) {
     const char* what;
     std::string code;
   } refused[] = {
-      {"used", code},
       {"replaced by a newer one", replaced},
       {"expired", expired},
       {"never made", "23456789"},
@@ -189,7 +191,7 @@ TEST_P(ProfileSync, ACodeLinksOneDeviceOnceAndEveryBadCodeGetsOneAnswer) {
   for (const auto& r : refused) {
     const Answer a2 = redeem(r.code, "c3");
     EXPECT_EQ(a2.status, 404) << r.what;
-    EXPECT_EQ(a2.body["error"], "this code is not valid") << r.what;
+    EXPECT_EQ(a2.body.value("error", std::string()), "this code is not valid") << r.what;
   }
 
   const Answer list = call(http::verb::get, player(a) + "/devices", linked.body["token"]);
@@ -328,7 +330,7 @@ TEST_P(ProfileSync, PastACapTheRequestIsRefusedWith429AndRetryAfter) {
   const Answer over = append(a, {earn("a1", 3, "r3", 5), earn("a1", 4, "r4", 5)});
   EXPECT_EQ(over.status, 429);
   EXPECT_GT(std::stoll(over.retryAfter), 0);
-  EXPECT_NE(over.body["error"].get<std::string>().find("3 operations a day"), std::string::npos);
+  EXPECT_NE(over.body.value("error", std::string()).find("3 operations a day"), std::string::npos);
   EXPECT_EQ(read(a, 0).body["end"], 2) << "nothing of a refused batch is kept";
   EXPECT_EQ(append(a, {earn("a1", 1, "r1", 5)}).body["results"][0], "repeat")
       << "a repeat costs nothing of the day's";

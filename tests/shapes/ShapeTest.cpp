@@ -341,3 +341,37 @@ TEST_F(ShapeFixture, BigShapesBurstWithTheLargeExplosion) {
     h.frames(200);  // the bursts and the shape go
   }
 }
+
+// A shape broken by a ball stays for its burst, then goes: a small shape (a
+// money square and a circle that held a ball included) 0.95 s of game time
+// after the hit, a big one 1.9 s; gone on the first frame past that time.
+TEST_F(ShapeFixture, BrokenShapesGoAfterTheirExactDelay) {
+  gameState().PlayerController.firePower = 10;
+  const struct {
+    const char* key;
+    float delay;
+  } cases[] = {{"Square", Shape::kRemoveDelay},          {"Hexagon", Shape::kRemoveDelay},
+               {"Pentagon", Shape::kRemoveDelay},        {"Diamond", Shape::kRemoveDelay},
+               {"Triangle1", Shape::kRemoveDelay},       {"SquareMoney", Shape::kRemoveDelay},
+               {"Circle", Shape::kRemoveDelay},          {"LargeSquare", Shape::kLargeRemoveDelay},
+               {"LargeCircle", Shape::kLargeRemoveDelay}};
+  EXPECT_FLOAT_EQ(Shape::kRemoveDelay, 0.95f);
+  EXPECT_FLOAT_EQ(Shape::kLargeRemoveDelay, 1.9f);
+  const float dt = 1.0f / 60.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Shape& s = spawn(c.key, 1);
+    h.frames(1);
+    const platform::Handle<GameObject> shape = s.gameObject().handle();
+    const double hitAt = h.engine.time().state().clock;
+    hit(s);
+    double goneAfter = -1.0;
+    for (int frame = 0; frame < 600 && goneAfter < 0.0; ++frame) {
+      h.frames(1, dt);
+      if (!shape || shape->destroyPending()) goneAfter = h.engine.time().state().clock - hitAt;
+    }
+    EXPECT_GE(goneAfter, c.delay - 1e-4);
+    EXPECT_LT(goneAfter, c.delay + dt + 1e-4);
+    h.frames(120);  // its burst goes too
+  }
+}

@@ -7,7 +7,10 @@
 #include "platform/physics/Rigidbody2D.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
+#include "shooting/AimPoint.hpp"
 #include "shooting/BallMovement.hpp"
+#include "shooting/TargetLeft.hpp"
+#include "shooting/TargetRight.hpp"
 #include "state/SkinKeys.hpp"
 #include "support/GameHarness.hpp"
 
@@ -228,4 +231,50 @@ TEST(Shooters, TheSavedLevelsBecomeTheRunsStats) {
   EXPECT_EQ(pc.numberBalls, 9);
   EXPECT_EQ(pc.leftNumberBalls, 2);
   EXPECT_EQ(pc.rightNumberBalls, 4);
+}
+
+// Each side shooter turns its shot off the aim by exactly 2.25 degrees
+// outward: the left one counter-clockwise, the right one clockwise, wherever
+// the player aims.
+TEST(Shooters, SideShotsTurnOutwardByExactlyTheirAngle) {
+  struct Side {
+    int ballType;
+    float turn;  // degrees, counter-clockwise positive
+  };
+  const Side sides[] = {{BallMovement::kLeftBall, 2.25f}, {BallMovement::kRightBall, -2.25f}};
+  const platform::Vec2 pointers[] = {{270.0f, 300.0f}, {60.0f, 500.0f}, {480.0f, 420.0f}};
+  for (const Side& side : sides) {
+    for (const platform::Vec2 pointer : pointers) {
+      SCOPED_TRACE(testing::Message() << "ball type " << side.ballType << ", pointer " << pointer.x
+                                      << "," << pointer.y);
+      GameHarness h;
+      game::Player saved;
+      saved.leftFireBall = side.ballType == BallMovement::kLeftBall ? 1 : 0;
+      saved.rightFireBall = side.ballType == BallMovement::kRightBall ? 1 : 0;
+      game::SaveSystem::SavePlayer(saved);
+      h.load(1);
+      h.engine.input().mouseMove(pointer);
+      h.frames(1);
+      const auto shots = ballsOfType(h, side.ballType);
+      ASSERT_EQ(shots.size(), 1u);
+      // The aim as the shooter sees it, from its own muzzle.
+      platform::Vec2 aim;
+      bool found = false;
+      std::vector<game::SideShooter*> shooters;
+      if (side.ballType == BallMovement::kLeftBall)
+        for (game::TargetLeft* t : h.all<game::TargetLeft>()) shooters.push_back(t);
+      else
+        for (game::TargetRight* t : h.all<game::TargetRight>()) shooters.push_back(t);
+      for (game::SideShooter* shooter : shooters)
+        if (shooter->player)
+          found = game::AimPoint::offsetFromMuzzle(*shooter, *shooter->player, aim);
+      ASSERT_TRUE(found);
+      const platform::Vec2 v =
+          shots[0]->gameObject().getComponent<platform::Rigidbody2D>()->velocity();
+      double turned = (std::atan2(v.y, v.x) - std::atan2(aim.y, aim.x)) * 180.0 / std::numbers::pi;
+      if (turned > 180.0) turned -= 360.0;
+      if (turned < -180.0) turned += 360.0;
+      EXPECT_NEAR(turned, side.turn, 0.01);
+    }
+  }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "platform/core/Random.hpp"
 #include "platform/render/SpriteRenderer.hpp"
@@ -78,6 +81,56 @@ TEST(DeployShapes, PowerUpsNeverRepeatAKind) {
   EXPECT_GT(after["power"]["frozen"], 0);
 }
 
+// The draw behind a line's power-up follows the last power-up's kind, so no
+// kind comes twice in a row: the first of a run (none before it) draws over
+// 0..84 and may be any of the three; after a speed, 30..84 (a power ball or a
+// freeze); after a freeze, 0..59 (a speed or a power ball); after a power
+// ball, 30..84 with 30..59 turned into 3 (a speed or a freeze). Up to 29 is a
+// speed, up to 59 a power ball, the rest a freeze.
+TEST(DeployShapes, EachPowerUpDrawHasItsExactRangeAndKinds) {
+  GameHarness h;
+  h.load(1);
+  auto* d = h.engine.find("DeployShapes")->getComponent<game::DeployShapes>();
+  struct Case {
+    std::optional<std::string> previous;
+    std::set<int> draws;  // every draw it can give
+    std::set<std::string> kinds;
+  };
+  const auto range = [](int lo, int hi) {
+    std::set<int> out;
+    for (int v = lo; v <= hi; ++v) out.insert(v);
+    return out;
+  };
+  std::set<int> afterPower = range(60, 84);
+  afterPower.insert(3);
+  const Case cases[] = {
+      {std::nullopt, range(0, 84), {"speed", "power", "frozen"}},
+      {"speed", range(30, 84), {"power", "frozen"}},
+      {"frozen", range(0, 59), {"speed", "power"}},
+      {"power", afterPower, {"speed", "frozen"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.previous.value_or("the first of a run"));
+    std::set<int> draws;
+    std::set<std::string> kinds;
+    for (int seed = 0; seed < 1000; ++seed) {
+      platform::Random::seed(static_cast<std::uint64_t>(seed));
+      gameState().GameManager.prevPowerup = c.previous;
+      gameState().DeployShapes.nLine = 23;
+      d->spawnShapes();
+      const int v = d->powerUpType;
+      const std::string kind = *gameState().GameManager.prevPowerup;
+      draws.insert(v);
+      kinds.insert(kind);
+      EXPECT_EQ(kind, v <= 29 ? "speed" : v <= 59 ? "power" : "frozen") << "draw " << v;
+      for (Shape* s : h.all<Shape>()) h.engine.destroy(s->gameObject());
+      h.frames(1, 0.0f);  // the line goes; no time passes
+    }
+    EXPECT_EQ(draws, c.draws);
+    EXPECT_EQ(kinds, c.kinds);
+  }
+}
+
 TEST(DeployShapes, FreezeHoldsTheLinesForTenSecondsThenRunActivateResumes) {
   GameHarness h;
   h.load(1);
@@ -117,6 +170,7 @@ TEST(DeployShapes, HugeBudgetsGiveEveryShapePositiveHitPoints) {
     for (int seed = 0; seed < 8; ++seed) {
       SCOPED_TRACE(testing::Message() << "line " << line << " seed " << seed);
       for (Shape* s : h.all<Shape>()) h.engine.destroy(s->gameObject());
+      h.frames(1, 0.0f);  // the line goes; no time passes
       h.frames(1);
       platform::Random::seed(seed);
       g.DeployShapes.nLine = line;
