@@ -150,6 +150,12 @@ std::optional<game::Submission> DailyDriver::lastSubmission() const {
 }
 
 void DailyDriver::settle(double seconds) {
+#ifdef __EMSCRIPTEN__
+  // The page's exchanges answer only once control is back with the browser:
+  // a loop here would wait out every second and hear nothing. What waits
+  // stays in the outboxes (IndexedDB) for the next start.
+  (void)seconds;
+#else
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while ((board_->busy() || sync_->busy()) && std::chrono::steady_clock::now() < until) {
     engine_.http().dispatch();
@@ -159,6 +165,7 @@ void DailyDriver::settle(double seconds) {
   }
   // The last answer's merge, when no run is on.
   sync_->afterFrame();
+#endif
   keepBest();
 }
 

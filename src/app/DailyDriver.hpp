@@ -52,7 +52,8 @@ class DailyDriver {
   // The last daily run handed to the board in this process, if any.
   std::optional<game::Submission> lastSubmission() const;
   // Pumps the HTTP client until the board and the synced profile have nothing under way or
-  // seconds have passed (the headless front end's last answer).
+  // seconds have passed (the headless front end's last answer); in the page, where
+  // answers come only between frames, it waits for nothing.
   void settle(double seconds);
 
  private:

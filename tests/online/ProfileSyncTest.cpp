@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -398,6 +400,53 @@ TEST_F(ProfileSyncing, JoiningAnotherPlayerKeepsOnlyWhatItWasToldTo) {
     stop();
     while (http.open()) http.answer(0);
   }
+}
+
+// LINK A DEVICE asks for a code naming this device; the recovery code of
+// the first link is kept in memory for the page, never on disk.
+TEST_F(ProfileSyncing, ALinkCodeNamesThisDeviceAndTheRecoveryIsNotKept) {
+  signIn();
+  start();
+  sync->askCode();
+  ASSERT_EQ(http.open(), 1u);
+  EXPECT_EQ(http.next().url, kServer + "/api/v1/players/7/links");
+  EXPECT_EQ(header(http.next(), "Authorization"), "Bearer tok7");
+  EXPECT_EQ(json::parse(http.next().body)["device"], device());
+  http.answer(201, R"({"code":"ABCD2345","expires":1799000600,"recovery":"QRSTUVWXYZ234567"})");
+  EXPECT_EQ(sync->code().step, ProfileSync::LinkCode::Step::Shown);
+  EXPECT_EQ(sync->code().code, "ABCD2345");
+  EXPECT_EQ(sync->code().recovery, "QRSTUVWXYZ234567");
+  for (const auto& f : fs::directory_iterator(storage.dir)) {
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("QRSTUVWXYZ234567"), std::string::npos) << f.path();
+  }
+}
+
+// The device list, and REMOVE: the list is read again after it.
+TEST_F(ProfileSyncing, RemovingADeviceReadsTheListAgain) {
+  signIn();
+  start();
+  sync->askDevices();
+  ASSERT_EQ(http.open(), 1u);
+  EXPECT_EQ(http.next().url, kServer + "/api/v1/players/7/devices");
+  http.answer(200, R"({"devices":[{"device":"aa11","name":"Phone","linked":5,"self":false},
+                                  {"device":")" +
+                       device() + R"(","name":"","linked":4,"self":true}]})");
+  ASSERT_EQ(sync->devices().step, ProfileSync::DeviceList::Step::Shown);
+  ASSERT_EQ(sync->devices().devices.size(), 2u);
+  EXPECT_TRUE(sync->devices().devices[1].self);
+  sync->removeDevice("aa11");
+  ASSERT_EQ(http.open(), 1u);
+  EXPECT_EQ(http.next().method, "DELETE");
+  EXPECT_EQ(http.next().url, kServer + "/api/v1/players/7/devices/aa11");
+  http.answer(204);
+  ASSERT_EQ(http.open(), 1u);
+  EXPECT_EQ(http.next().url, kServer + "/api/v1/players/7/devices");
+  // Only an id a device can have goes into the path.
+  http.answer(200, R"({"devices":[]})");
+  sync->removeDevice("../../x");
+  EXPECT_EQ(http.open(), 0u);
 }
 
 TEST_F(ProfileSyncing, ACodeThatCannotBeOneIsRefusedWithoutAsking) {
