@@ -45,7 +45,7 @@ BEGIN;
 CREATE TEMP TABLE fill AS
   SELECT i, (SELECT COALESCE(MAX(id), 0) FROM players) AS b,
             (SELECT COALESCE(MAX(id), 0) FROM runs) AS r
-  FROM generate_series(1, $n) AS i;
+  FROM generate_series(1::bigint, $n) AS i;  -- bigint: i * 7919 passes 2^31
 $(sql "fill" "'\\x00'::bytea" "OVERRIDING SYSTEM VALUE")
 COMMIT;
 ANALYZE;

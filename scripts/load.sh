@@ -8,12 +8,22 @@
 # the clients), runs bench/load/ServerLoad.cpp's clients against it, stops
 # it, and measures the verifier's speed on one run (seconds of play per CPU
 # second). Environment: SHAPEFALL_LOAD_WORKERS (verification workers, 4),
-# SHAPEFALL_LOAD_DB (a postgresql:// URL instead of SQLite).
+# SHAPEFALL_LOAD_DB (a postgresql:// URL instead of SQLite),
+# SHAPEFALL_LOAD_SUBMIT_EVERY (seconds between a client's runs, 5),
+# SHAPEFALL_LOAD_SERVER_CPUS / SHAPEFALL_LOAD_CLIENT_CPUS (taskset lists for
+# the server and the clients), SHAPEFALL_LOAD_SAMPLE=S (every S seconds a
+# line with the server's resident memory, open descriptors and WAL size:
+# what a soak watches for growth).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 clients=${2:-50}
 pause=${3:-0}
+submit_every=${SHAPEFALL_LOAD_SUBMIT_EVERY:-5}
+pin_server=()
+pin_clients=()
+[ -n "${SHAPEFALL_LOAD_SERVER_CPUS:-}" ] && pin_server=(taskset -c "$SHAPEFALL_LOAD_SERVER_CPUS")
+[ -n "${SHAPEFALL_LOAD_CLIENT_CPUS:-}" ] && pin_clients=(taskset -c "$SHAPEFALL_LOAD_CLIENT_CPUS")
 workers=${SHAPEFALL_LOAD_WORKERS:-4}
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -21,7 +31,9 @@ cmake --build build -j"${SHAPEFALL_JOBS:-$(nproc)}" --target shapefall shapefall
 
 dir=$(mktemp -d)
 server=
+sampler=
 cleanup() {
+  if [ -n "$sampler" ]; then kill "$sampler" 2>/dev/null || true; fi
   if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
   rm -rf "$dir"
 }
@@ -39,14 +51,27 @@ done
 
 storage=(--data "$dir/data")
 [ -n "${SHAPEFALL_LOAD_DB:-}" ] && storage=(--db "$SHAPEFALL_LOAD_DB")
-build/shapefall-server --port 0 "${storage[@]}" --threads 8 --workers "$workers" --no-rate-limits \
+"${pin_server[@]}" build/shapefall-server --port 0 "${storage[@]}" --threads 8 --workers "$workers" --no-rate-limits \
   >"$dir/port" 2>"$dir/server.log" &
 server=$!
 for _ in $(seq 100); do grep -q listening "$dir/port" && break; sleep 0.1; done
 port=$(sed -n 's/.*127.0.0.1:\([0-9]*\).*/\1/p' "$dir/port")
 echo "load: server on 127.0.0.1:$port, 8 HTTP threads, $workers workers, $(nproc) cores, load average $(cut -d" " -f1 /proc/loadavg)"
+if [ -n "${SHAPEFALL_LOAD_SAMPLE:-}" ]; then
+  (
+    t0=$(date +%s)
+    while kill -0 "$server" 2>/dev/null; do
+      rss=$(awk '/^VmRSS/ {print $2}' "/proc/$server/status" 2>/dev/null || echo 0)
+      fds=$(ls "/proc/$server/fd" 2>/dev/null | wc -l)
+      wal=$(stat -c %s "$dir/data/shapefall.db-wal" 2>/dev/null || echo -)
+      echo "sample: $(($(date +%s) - t0)) s, rss $rss KB, descriptors $fds, wal $wal bytes, load $(cut -d" " -f1 /proc/loadavg)"
+      sleep "$SHAPEFALL_LOAD_SAMPLE"
+    done
+  ) &
+  sampler=$!
+fi
 status=0
-build/shapefall-load --port "$port" --clients "$clients" --seconds "$seconds" --submit-every 5 --pause "$pause" \
+"${pin_clients[@]}" build/shapefall-load --port "$port" --clients "$clients" --seconds "$seconds" --submit-every "$submit_every" --pause "$pause" \
   "${replays[@]}" || status=$?
 
 # The verifier alone: seconds of play per CPU second, on the first run.

@@ -37,9 +37,13 @@ void refuseReplay(std::string why) {
   for (std::size_t at; !asked.empty() && (at = why.find(kFetchedReplay)) != std::string::npos;)
     why.replace(at, kFetchedReplay.size(), asked);
   std::cerr << "shapefall: cannot play the replay: " << why << '\n';
-  std::string notice(game::StartMenu::kReplayNotice);
-  if (!asked.empty() && why.find(asked) == std::string::npos) notice += asked + ": ";
-  game::gameState().SaveSystem.notice = notice + why;
+  // On the card the reason comes first and what was asked for after it: a
+  // long address is what the card shortens, never the reason.
+  std::string reason = why;
+  if (!asked.empty() && reason.rfind(asked + ": ", 0) == 0) reason.erase(0, asked.size() + 2);
+  std::string notice = std::string(game::StartMenu::kReplayNotice) + reason;
+  if (!asked.empty() && reason.find(asked) == std::string::npos) notice += " (" + asked + ")";
+  game::gameState().SaveSystem.notice = notice;
 }
 
 // One window run on the page: what the desktop keeps on its loop's stack

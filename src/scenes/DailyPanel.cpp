@@ -9,6 +9,7 @@
 #include "run/RunEnd.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/PageChrome.hpp"
+#include "scenes/RunPanels.hpp"
 #include "scenes/Palette.hpp"
 
 namespace scenes {
@@ -24,13 +25,13 @@ void DailyPanel::add(platform::Engine& e, const Def& def) {
     // Below the score strip, where the replay badge would be.
     GameObject& badge = PageChrome::image(e, {.name = "dailyBadge",
                                               .parent = canvas,
-                                              .rect = {{270.0f, 848.0f}, {150.0f, 24.0f}},
+                                              .rect = {{270.0f, 848.0f}, {170.0f, 24.0f}},
                                               .color = Palette::kGold.withAlpha(0.8f),
                                               .radius = 15.0f,
                                               .order = 22});
     PageChrome::label(e, {.name = "caption",
                           .parent = &badge,
-                          .rect = {{270.0f, 848.0f}, {150.0f, 24.0f}},
+                          .rect = {{270.0f, 848.0f}, {170.0f, 24.0f}},
                           .text = "DAILY " + def.day,
                           .capHeight = 12.0f,
                           .color = Palette::kGoldDark,
@@ -48,15 +49,17 @@ void DailyPanel::add(platform::Engine& e, const Def& def) {
         w->size = r.size;
       }
   };
-  place("card", {{270.0f, 438.0f}, {400.0f, 544.0f}});
-  place("hint", {{270.0f, 186.0f}, {380.0f, 26.0f}});
+  place("card", {{270.0f, 426.0f}, {RunPanels::kOverCardWidth, 568.0f}});
+  place("hint", {{270.0f, 162.0f}, {RunPanels::kOverCardWidth - 20.0f, 26.0f}});
+  // The board's refusal is its reason in its own words: two lines of room.
   GameObject& line = PageChrome::label(e, {.name = "boardLine",
                                            .parent = over,
-                                           .rect = {{270.0f, 284.0f}, {390.0f, 26.0f}},
+                                           .rect = {{270.0f, 270.0f}, {390.0f, 46.0f}},
                                            .text = "",
                                            .capHeight = 12.0f,
                                            .color = Palette::kMuted,
-                                           .order = 302});
+                                           .order = 302,
+                                           .maxLines = 2});
   auto& result = over->addComponent<game::DailyResult>();
   result.board = def.board;
   result.key = def.key;
@@ -66,7 +69,7 @@ void DailyPanel::add(platform::Engine& e, const Def& def) {
   result.plainColor = Palette::kMuted;
   GameHud::button(e, {.name = "boardButton",
                       .parent = over,
-                      .rect = {{270.0f, 230.0f}, {280.0f, 62.0f}},
+                      .rect = {{270.0f, 206.0f}, {280.0f, 62.0f}},
                       .caption = "BOARD",
                       .color = Palette::kWall,
                       .onClick = def.onBoard,

@@ -25,6 +25,7 @@ using Align = platform::Label::Align;
 namespace {
 
 constexpr float kTopY = 912.0f;  // centre line of the top strip
+constexpr Color kStripColor = Color::rgb255(30, 33, 57);
 // The score's column, between the money and the buttons (186..354).
 constexpr float kScoreWidth = 168.0f;
 
@@ -38,11 +39,14 @@ struct Side {
 };
 
 GameObject& buildCanvas(Engine& e, GameObject& root, Side side) {
+  // Opaque: the newest line's big shapes reach above the ceiling, and enter
+  // the field from under the strip instead of over the score. Its colour is
+  // the wall's over the background, so the wall-coloured buttons stand out.
   GameObject& canvas = PageChrome::image(e, {.name = "Game",
                                              .parent = &root,
                                              .rect = {{game::ReferenceCanvas::kCenter.x, kTopY},
                                                       {game::ReferenceCanvas::kSize.x, 96.0f}},
-                                             .color = Palette::kWall.withAlpha(0.55f),
+                                             .color = kStripColor,
                                              .order = 20});
   PageChrome::label(e, {.name = "score",
                         .parent = &canvas,

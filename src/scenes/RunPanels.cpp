@@ -40,7 +40,7 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
   overCanvas.addComponent<game::RunEnd>().panel = &over;
   PageChrome::image(e, {.name = "card",
                         .parent = &over,
-                        .rect = {{270.0f, 470.0f}, {400.0f, 480.0f}},
+                        .rect = {{270.0f, 470.0f}, {kOverCardWidth, 480.0f}},
                         .color = Palette::kCard,
                         .radius = 28.0f,
                         .order = 301});
@@ -72,8 +72,9 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
                         .capHeight = 56.0f,
                         .color = Palette::kText,
                         .order = 302});
-  // RETRY starts the next run at once; a press anywhere else goes to the menu.
-  // The panel leaves a press on its buttons to them.
+  // RETRY starts the next run at once; a press outside the buttons goes to
+  // the menu. A press on a button is the button's, the dimmed head-up ones
+  // too (which then do nothing), so the hint names the buttons.
   GameHud::button(e, {.name = "retryButton",
                       .parent = &over,
                       .rect = {{270.0f, 416.0f}, {240.0f, 70.0f}},
@@ -87,8 +88,8 @@ RunPanels::Parts RunPanels::build(Engine& e, GameObject& camera, GameObject& uiR
                       .order = 303});
   PageChrome::label(e, {.name = "hint",
                         .parent = &over,
-                        .rect = {{270.0f, 268.0f}, {380.0f, 30.0f}},
-                        .text = "Tap anywhere else for the menu",
+                        .rect = {{270.0f, 268.0f}, {kOverCardWidth - 20.0f, 30.0f}},
+                        .text = "Tap outside the buttons for the menu",
                         .capHeight = 15.0f,
                         .color = Palette::kMuted,
                         .order = 302});

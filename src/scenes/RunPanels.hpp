@@ -21,6 +21,8 @@ namespace scenes {
 // and the head-up display.
 class RunPanels {
  public:
+  // Canvas pixels: the game-over card is wide enough for its hint in one line.
+  static constexpr float kOverCardWidth = 440.0f;
   struct Parts {
     platform::GameObject* reviveCanvas;
     platform::GameObject* revivePanel;

@@ -286,17 +286,19 @@ void dress(platform::TemplateStore& store, GameObject& o, const std::string& key
     o.addChild(std::move(coin));
     auto* fit = o.getComponent<game::ShapeLabel>();
     fit->at = {0.0f, -h * 0.26f};
-    fit->half = {h - kInset, h * 0.42f};
+    fit->half = {h - kInset, h * 0.4f};
   } else if (key == "Circle") {
     auto ball = std::make_unique<GameObject>("ball");
     auto& br = ball->addComponent<platform::SpriteRenderer>();
-    br.sprite = Sprite::circle("ballInside", FieldLayout::kBallRadius * 0.85f, 0.02f);
+    // The ball low, the number above it, a clear gap between: a digit's
+    // curves run past its capital height, and touching, the two read as one.
+    br.sprite = Sprite::circle("ballInside", FieldLayout::kBallRadius * 0.75f, 0.02f);
     br.sortingOrder = 2;
-    ball->setLocalPosition({0.0f, -h * 0.45f, -0.005f});
+    ball->setLocalPosition({0.0f, -h * 0.47f, -0.005f});
     o.addChild(std::move(ball));
     auto* fit = o.getComponent<game::ShapeLabel>();
-    fit->at = {0.0f, h * 0.3f};
-    fit->half = {h * 0.58f, h * 0.36f};
+    fit->at = {0.0f, h * 0.32f};
+    fit->half = {h * 0.58f, h * 0.32f};
   } else if (key == "powerBall" || key == "freeze" || key == "speed") {
     const char* effect = key == "powerBall" ? "explosionPower"
                          : key == "freeze"  ? "explosionFreeze"

@@ -191,6 +191,13 @@ std::uint64_t Api::bodyLimit(const Request& request) {
   return r ? r->bodyLimit : kBodyLimit;
 }
 
+bool Api::needsToken(const Request& request) {
+  ApiRoute::Params params;
+  std::string allow;
+  const ApiRoute* r = route(request, params, allow);
+  return r && r->bearer;
+}
+
 void Api::handle(std::shared_ptr<const Request> request, const Peer& peer,
                  HttpServer::Respond respond) {
   ApiRoute::Params params{};
@@ -200,6 +207,19 @@ void Api::handle(std::shared_ptr<const Request> request, const Peer& peer,
     respond(allow.empty() ? Reply::error(http::status::not_found, "not found")
                           : Reply::methodNotAllowed(allow));
     return;
+  }
+  // A board read that this node's index answers from memory is answered
+  // here, on the HTTP thread: it never waits for the database, and skips
+  // the hop to a pool's thread and back (two wake-ups on a busy machine).
+  if (entry->handler == &Api::board) {
+    std::optional<Response> out;
+    try {
+      out = boardFromMemory(*request, params);
+    } catch (const std::exception& e) {
+      log_.line(std::string("error in a board read: ") + e.what());
+      out = Reply::error(http::status::internal_server_error, "internal error");
+    }
+    if (out) return respond(std::move(*out));
   }
   pools_.post(entry->route.work, [this, entry, request = std::move(request), peer, params,
                                   respond = std::move(respond)]() mutable {
@@ -509,29 +529,51 @@ std::optional<Response> Api::replay(Call& call) {
   return response;
 }
 
-std::optional<Response> Api::board(Call& call) {
-  const std::string_view query = call.query;
-  const auto challenge = game::DailyChallenge::fromBoard(call.params[0]);
+std::optional<Response> Api::boardQuery(const ApiRoute::Params& params, std::string_view query,
+                                        BoardQuery& out) {
+  const auto challenge = game::DailyChallenge::fromBoard(params[0]);
   if (!challenge) return badBoard();
-  int limit = kBoardLimit;
+  out.board = challenge->board();
+  out.limit = kBoardLimit;
   if (const auto text = queryValue(query, "limit")) {
     const auto n = number(*text, kBoardLimit);
     if (!n || *n < 1)
       return Reply::error(http::status::bad_request,
                           "limit is a number from 1 to " + std::to_string(kBoardLimit));
-    limit = static_cast<int>(*n);
+    out.limit = static_cast<int>(*n);
   }
-  std::optional<std::int64_t> around;
   if (const auto text = queryValue(query, "around")) {
-    around = number(*text, INT64_MAX);
-    if (!around) return Reply::error(http::status::bad_request, "around is a player id");
+    out.around = number(*text, INT64_MAX);
+    if (!out.around) return Reply::error(http::status::bad_request, "around is a player id");
   }
-  const auto answer = indexes_.answer(challenge->board(), limit, around);
-  if (EntityTag::matches(call.request, answer.etag)) return EntityTag::notModified(answer.etag);
+  return std::nullopt;
+}
+
+Response Api::boardAnswer(const Request& request, const BoardIndexes::Answer& answer) {
+  if (EntityTag::matches(request, answer.etag)) return EntityTag::notModified(answer.etag);
   Response response = Reply::jsonText(http::status::ok, *answer.body);
   response.set(http::field::etag, answer.etag);
   response.set(http::field::cache_control, "no-cache");
   return response;
+}
+
+std::optional<Response> Api::boardFromMemory(const Request& request,
+                                             const ApiRoute::Params& params) {
+  const std::string_view target(request.target().data(), request.target().size());
+  const auto question = target.find('?');
+  const std::string_view query =
+      question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+  BoardQuery q;
+  if (auto refused = boardQuery(params, query, q)) return refused;
+  const auto answer = indexes_.answerFromMemory(q.board, q.limit, q.around);
+  if (!answer) return std::nullopt;
+  return boardAnswer(request, *answer);
+}
+
+std::optional<Response> Api::board(Call& call) {
+  BoardQuery q;
+  if (auto refused = boardQuery(call.params, call.query, q)) return refused;
+  return boardAnswer(call.request, indexes_.answer(q.board, q.limit, q.around));
 }
 
 std::optional<Response> Api::notTheirs(Call& call, const std::string* device) {
@@ -654,6 +696,7 @@ std::optional<Response> Api::deletePlayer(Call& call) {
   if (auto refused = notTheirs(call, nullptr)) return refused;
   const auto lost = profiles_.deletePlayer(call.player);
   indexes_.playerGone(call.player, lost);
+  storage_.announce(Storage::kGoneChannel, call.player);
   return Reply::noContent();
 }
 

@@ -58,6 +58,8 @@ class Api {
   // The body limit for a request with these headers: its route's, or the
   // smallest for a request that has none (it is refused unread anyway).
   static std::uint64_t bodyLimit(const Request& request);
+  // Whether admitting a request looks up its bearer token (in the database).
+  static bool needsToken(const Request& request);
 
   // Whether a request may be read at all, from its headers: its token (for
   // routes that need one) and its allowances, which it draws on here, once.
@@ -99,6 +101,19 @@ class Api {
   std::optional<Response> run(Call& call);
   std::optional<Response> replay(Call& call);
   std::optional<Response> board(Call& call);
+  // A board read's board, limit and around from its path and query; the
+  // refusal when they are not good.
+  struct BoardQuery {
+    std::string board;
+    int limit = kBoardLimit;
+    std::optional<std::int64_t> around;
+  };
+  static std::optional<Response> boardQuery(const ApiRoute::Params& params, std::string_view query,
+                                            BoardQuery& out);
+  static Response boardAnswer(const Request& request, const BoardIndexes::Answer& answer);
+  // The board read's answer when it needs nothing but memory (see
+  // BoardIndexes::answerFromMemory), else nothing.
+  std::optional<Response> boardFromMemory(const Request& request, const ApiRoute::Params& params);
   // The synced profile.
   std::optional<Response> makeLink(Call& call);
   std::optional<Response> redeemLink(Call& call);

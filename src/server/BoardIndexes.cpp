@@ -163,7 +163,20 @@ void BoardIndexes::decided(std::int64_t run) {
 
 void BoardIndexes::playerGone(std::int64_t player,
                               const std::vector<std::pair<std::string, std::int64_t>>& bests) {
-  for (const auto& [board, run] : bests) lostPlace(board, player, run);
+  // The bests this node was told of, and those its built indexes hold (all
+  // it knows when another node deleted the player).
+  std::vector<std::pair<std::string, std::int64_t>> lost = bests;
+  std::vector<std::pair<std::string, std::shared_ptr<Board>>> all;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, b] : boards_) all.emplace_back(name, b);
+  }
+  for (const auto& [name, b] : all) {
+    std::shared_lock lock(b->mutex);
+    if (!b->built) continue;
+    if (const auto best = b->index.best(player)) lost.emplace_back(name, best->run);
+  }
+  for (const auto& [board, run] : lost) lostPlace(board, player, run);
   renamed(player);
 }
 
@@ -292,7 +305,8 @@ BoardIndexes::Answer BoardIndexes::write(const std::string& board, std::int64_t 
   return a;
 }
 
-std::shared_ptr<const BoardIndexes::Top> BoardIndexes::top(Board& b, const std::string& board) {
+std::shared_ptr<const BoardIndexes::Top> BoardIndexes::top(Board& b, const std::string& board,
+                                                           bool mayRead) {
   std::uint64_t version;
   std::int64_t count;
   {
@@ -302,6 +316,7 @@ std::shared_ptr<const BoardIndexes::Top> BoardIndexes::top(Board& b, const std::
   }
   std::lock_guard lock(b.topMutex);
   if (b.top && b.top->version == version) return b.top;
+  if (!mayRead) return nullptr;
   auto fresh = std::make_shared<Top>();
   fresh->version = version;
   fresh->count = count;
@@ -314,19 +329,44 @@ std::shared_ptr<const BoardIndexes::Top> BoardIndexes::top(Board& b, const std::
 BoardIndexes::Answer BoardIndexes::answer(const std::string& board, int limit,
                                           std::optional<std::int64_t> around) {
   const auto b = get(board);
+  return *answerOf(*b, board, limit, around, true);
+}
+
+std::optional<BoardIndexes::Answer> BoardIndexes::answerFromMemory(
+    const std::string& board, int limit, std::optional<std::int64_t> around) {
+  std::shared_ptr<Board> b;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = boards_.find(board);
+    if (it == boards_.end()) return std::nullopt;
+    b = it->second;
+    b->used = std::chrono::steady_clock::now();
+  }
+  {
+    std::shared_lock lock(b->mutex);
+    if (!b->built) return std::nullopt;
+  }
+  return answerOf(*b, board, limit, around, false);
+}
+
+std::optional<BoardIndexes::Answer> BoardIndexes::answerOf(Board& b, const std::string& board,
+                                                           int limit,
+                                                           std::optional<std::int64_t> around,
+                                                           bool mayRead) {
   std::int64_t from = 0;
   std::int64_t count;
   {
-    std::shared_lock lock(b->mutex);
-    count = b->index.size();
+    std::shared_lock lock(b.mutex);
+    count = b.index.size();
     if (around)
-      if (const auto mine = b->index.best(*around)) {
-        const std::int64_t rank = b->index.rankOf(*around, mine->score, mine->run);
+      if (const auto mine = b.index.best(*around)) {
+        const std::int64_t rank = b.index.rankOf(*around, mine->score, mine->run);
         from = std::clamp<std::int64_t>(rank - 1 - limit / 2, 0,
                                         std::max<std::int64_t>(0, count - limit));
       }
   }
-  const auto cached = top(*b, board);
+  const auto cached = top(b, board, mayRead);
+  if (!cached) return std::nullopt;
   if (from == 0 && limit == kTop) return cached->full;
   if (from + limit <= kTop) {
     const std::size_t first =
@@ -334,7 +374,9 @@ BoardIndexes::Answer BoardIndexes::answer(const std::string& board, int limit,
     const std::size_t n = std::min(cached->rows.size() - first, static_cast<std::size_t>(limit));
     return write(board, cached->count, cached->rows.data() + first, n);
   }
-  const auto window = rows(*b, from, limit, nullptr);
+  // Beyond the top 100 the names come from the database.
+  if (!mayRead) return std::nullopt;
+  const auto window = rows(b, from, limit, nullptr);
   return write(board, count, window.data(), window.size());
 }
 

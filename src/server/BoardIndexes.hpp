@@ -52,6 +52,12 @@ class BoardIndexes {
     std::string etag;
   };
   Answer answer(const std::string& board, int limit, std::optional<std::int64_t> around);
+  // The same answer when memory alone gives it, without the database and
+  // without waiting: the board's index is built, its cached top 100 is
+  // current, and the rows asked for are among them. Nothing otherwise (then
+  // answer() on a thread that may block). Never touches storage.
+  std::optional<Answer> answerFromMemory(const std::string& board, int limit,
+                                         std::optional<std::int64_t> around);
   // The same entries as a view (the HTML page).
   BoardView view(const std::string& board, int limit);
 
@@ -60,8 +66,8 @@ class BoardIndexes {
   void decided(std::int64_t run);
   // A run was rejected: a verified run that lost its place (a copy found
   // after its verdict) leaves the index, and its player's best is read again.
-  // A player was deleted: the bests they held (board, run) leave the
-  // held indexes.
+  // A player was deleted: the bests they held (board, run; none when
+  // another node deleted them) and any the held indexes have of them leave.
   void playerGone(std::int64_t player,
                   const std::vector<std::pair<std::string, std::int64_t>>& bests);
   // A player's name changed: the cached answers that show it are dropped.
@@ -103,7 +109,13 @@ class BoardIndexes {
   std::shared_ptr<Board> get(const std::string& board);
   std::shared_ptr<Board> held(const std::string& board);
   void build(Board& b, const std::string& board);
-  std::shared_ptr<const Top> top(Board& b, const std::string& board);
+  // The cached top answer at the board's version, made now when stale; with
+  // mayRead false, nothing when it is stale (making it may read names).
+  std::shared_ptr<const Top> top(Board& b, const std::string& board, bool mayRead = true);
+  // answer()'s work on a held board; nothing only when !mayRead and the
+  // answer needs the database.
+  std::optional<Answer> answerOf(Board& b, const std::string& board, int limit,
+                                 std::optional<std::int64_t> around, bool mayRead);
   // Rows [from, from + limit) of the index with their names.
   std::vector<Row> rows(Board& b, std::int64_t from, int limit, const Top* known);
   static Answer write(const std::string& board, std::int64_t count, const Row* rows, std::size_t n);

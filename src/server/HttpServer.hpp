@@ -68,9 +68,13 @@ class HttpServer {
   };
   // The body limit in bytes for a request with these headers.
   using BodyLimit = std::function<std::uint64_t(const Request&)>;
-  // The answer for a request refused on its headers alone, before its body
-  // is read; nothing to read on.
-  using Admit = std::function<std::optional<Response>(const Request&, const Peer&)>;
+  // Whether a request is read on, decided from its headers alone before its
+  // body is read: the answer that refuses it, or nothing to read on. An
+  // Admit answers through Admitted exactly once, at once or later from any
+  // thread (a token is looked up off the HTTP threads); the headers stay
+  // valid until then.
+  using Admitted = std::function<void(std::optional<Response>)>;
+  using Admit = std::function<void(const Request&, const Peer&, Admitted)>;
 
   // Binds and listens at once (throws boost::system::system_error when it
   // cannot); serving starts with run(). handler and log must outlive this.

@@ -1,6 +1,7 @@
 #include "server/HttpSession.hpp"
 
 #include <array>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -122,21 +123,25 @@ void HttpSession::onHeader(beast::error_code ec, std::size_t) {
   const std::uint64_t limit = bodyLimit_(header);
   const auto length = parser_->content_length();
   if (length && *length > limit) return refuse(http::status::payload_too_large, "body too large");
+  limit_ = limit;
   // Token and allowances from the headers alone: a refused request costs
-  // no body.
-  if (admit_) {
-    std::optional<Response> refused;
-    try {
-      refused = admit_(header, peer_);
-    } catch (const std::exception& e) {
-      log_.line(std::string("error admitting ") + printable(view(header.target())) + ": " +
-                e.what());
-      refused = Response(http::status::internal_server_error, header.version());
-      refused->set(http::field::content_type, "application/json");
-      refused->body() = R"({"error":"internal error"})";
-    }
-    if (refused) return answerUnread(std::move(*refused));
-  }
+  // no body. Counted in flight meanwhile, so a draining server waits for it.
+  if (!admit_) return admitted(std::nullopt);
+  ++traffic_.inFlight;
+  admit_(header, peer_, [self = shared_from_this()](std::optional<Response> refused) {
+    boost::asio::dispatch(self->stream_.get_executor(),
+                          [self, refused = std::move(refused)]() mutable {
+                            --self->traffic_.inFlight;
+                            self->admitted(std::move(refused));
+                          });
+  });
+}
+
+void HttpSession::admitted(std::optional<Response> refused) {
+  if (refused) return answerUnread(std::move(*refused));
+  const Request& header = parser_->get();
+  const std::uint64_t limit = limit_;
+  const auto length = parser_->content_length();
   parser_->body_limit(limit);
   // A share of the bodies' budget: what it says it sends, or its limit when
   // it does not say. Nothing is set aside in memory for it.
@@ -183,11 +188,13 @@ void HttpSession::onBody(beast::error_code ec, std::size_t) {
   handling_ = true;
   ++traffic_.inFlight;
   auto self = shared_from_this();
+  // Answered on the session's strand: at once when the answer is made on it
+  // (a read answered from memory), else queued there from the pool's thread.
   HttpServer::Respond respond = [self, request](Response response) {
-    boost::asio::post(self->stream_.get_executor(),
-                      [self, request, response = std::move(response)]() mutable {
-                        self->answer(*request, std::move(response));
-                      });
+    boost::asio::dispatch(self->stream_.get_executor(),
+                          [self, request, response = std::move(response)]() mutable {
+                            self->answer(*request, std::move(response));
+                          });
   };
   try {
     handler_(request, peer_, std::move(respond));

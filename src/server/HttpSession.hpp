@@ -26,6 +26,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  private:
   void readHeader();
   void onHeader(boost::beast::error_code ec, std::size_t bytes);
+  // Goes on with a request its headers admitted (refused: answered unread).
+  void admitted(std::optional<Response> refused);
   void readBody();
   void onBody(boost::beast::error_code ec, std::size_t bytes);
   // The handler's answer to request, on this connection's strand.
@@ -53,8 +55,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   const HttpServer::Admit& admit_;
   BodyBudget& bodies_;
   HttpServer::Traffic& traffic_;
-  bool handling_ = false;   // a request was handed to the handler and is not yet answered
-  std::uint64_t held_ = 0;  // bytes of bodies_ this request holds
+  bool handling_ = false;    // a request was handed to the handler and is not yet answered
+  std::uint64_t held_ = 0;   // bytes of bodies_ this request holds
+  std::uint64_t limit_ = 0;  // the request's body limit in bytes
   ServerLog& log_;
   static constexpr std::chrono::seconds kLinger{5};  // a refused client's last bytes, dropped
   Peer peer_;

@@ -19,7 +19,11 @@ class InputCopies {
   // board, 220 independent honest runs (the bot with 160 seeds of its own,
   // 60 touch scripts) share at most 0.39 of their inputs with any other;
   // the nudges of a published run share at least 0.6 (a whole run's aim
-  // moved 4 px, the hardest), most of them above 0.85.
+  // moved 4 px, the hardest), most of them above 0.85. Under rules 4 (the
+  // first aim straight up) the same measure gives 0.49 (one touch script
+  // inside a bot run; the next is 0.39) and 0.69: a thin margin on the
+  // honest side, and on other boards a short bot run can pass 0.5 inside a
+  // long one's opening (0.57 on 2027-01-04 among 200 seeded runs).
   static constexpr double kThreshold = 0.5;
 
   // A verified run of the same board, found through the band index.

@@ -1,5 +1,7 @@
 #include "server/Router.hpp"
 
+#include <algorithm>
+
 #include "server/Reply.hpp"
 
 namespace server {
@@ -44,6 +46,25 @@ std::optional<Response> Router::admit(const Request& header, const Peer& peer) {
   } catch (const StorageUnavailable& e) {
     return Reply::unavailable(e.retryAfter());
   }
+}
+
+void Router::admit(const Request& header, const Peer& peer, HttpServer::Admitted done) {
+  const auto decide = [this, &header, peer](HttpServer::Admitted& answer) {
+    std::optional<Response> refused;
+    try {
+      refused = admit(header, peer);
+    } catch (const std::exception& e) {
+      std::string target(header.target().data(),
+                         std::min<std::size_t>(header.target().size(), 200));
+      for (char& c : target)
+        if (c < 0x20 || c >= 0x7f) c = '?';
+      log_.line("error admitting " + target + ": " + e.what());
+      refused = Reply::error(http::status::internal_server_error, "internal error");
+    }
+    answer(std::move(refused));
+  };
+  if (!Api::needsToken(header)) return decide(done);
+  pools_.post(ApiRoute::Work::Read, [decide, done = std::move(done)]() mutable { decide(done); });
 }
 
 Response Router::page(const Request& request) {

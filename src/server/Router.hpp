@@ -19,8 +19,12 @@ class Router {
   Router(Api::Services services, ApiLimits limits, std::uint32_t rules,
          std::function<void()> queued, const std::optional<std::filesystem::path>& www);
   // Before the body is read: the address's allowance, then the API's own
-  // checks (HttpServer::Admit).
+  // checks. The answer that refuses the request, or nothing.
   std::optional<Response> admit(const Request& header, const Peer& peer);
+  // The same as HttpServer::Admit: at once when memory decides, else (a
+  // token to look up) on a read pool's thread, so no HTTP thread ever waits
+  // for the database.
+  void admit(const Request& header, const Peer& peer, HttpServer::Admitted done);
   // An admitted request, answered through respond (HttpServer::Handler);
   // pages and files are read on the storage pools' read threads.
   void handle(std::shared_ptr<Request> request, const Peer& peer, HttpServer::Respond respond);

@@ -220,6 +220,7 @@ class Storage {
   // run on kVerdictChannel itself.
   static constexpr std::string_view kVerdictChannel = "shapefall_verdict";
   static constexpr std::string_view kNameChannel = "shapefall_name";
+  static constexpr std::string_view kGoneChannel = "shapefall_gone";  // a player deleted
   // Sends one such change; nothing where one node owns the database.
   virtual void announce(std::string_view /*channel*/, std::int64_t /*id*/) {}
 

@@ -91,10 +91,12 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
     listener = std::make_unique<server::PgListener>(
         *options.database,
         std::vector<std::string>{std::string(server::Storage::kVerdictChannel),
-                                 std::string(server::Storage::kNameChannel)},
+                                 std::string(server::Storage::kNameChannel),
+                                 std::string(server::Storage::kGoneChannel)},
         [&](std::string_view channel, std::int64_t id) {
           if (channel == server::Storage::kVerdictChannel) decided(id);
           if (channel == server::Storage::kNameChannel) indexes.renamed(id);
+          if (channel == server::Storage::kGoneChannel) indexes.playerGone(id, {});
         },
         [&] {
           indexes.reload();
@@ -157,9 +159,8 @@ int serve(const server::ServerOptions& options, server::ServerLog& log) {
         router.handle(std::move(request), peer, std::move(respond));
       },
       [](const server::Request& request) { return server::Api::bodyLimit(request); }, log,
-      [&](const server::Request& header, const server::Peer& peer) {
-        return router.admit(header, peer);
-      });
+      [&](const server::Request& header, const server::Peer& peer,
+          server::HttpServer::Admitted done) { router.admit(header, peer, std::move(done)); });
 
   boost::asio::signal_set signals(http.context(), SIGTERM, SIGINT);
   signals.async_wait([&](const boost::system::error_code& ec, int signal) {

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/SimMath.hpp"
 #include "platform/render/Camera.hpp"
+#include "shooting/Target.hpp"
 
 namespace game {
 
@@ -25,6 +26,11 @@ bool AimPoint::offsetFromMuzzle(const platform::Component& shooter,
                                 const platform::GameObject& muzzle, platform::Vec2& offset) {
   const auto* camera = shooter.gameObject().getComponent<platform::Camera>();
   if (!camera) return false;
+  // The shooters share the main shooter's object, and its hold.
+  if (const auto* main = shooter.gameObject().getComponent<Target>(); main && main->aimHeld()) {
+    offset = {0.0f, 1.0f};
+    return true;
+  }
   const platform::Vec2 pointer = shooter.engine().input().pointerPosition();
   const platform::Vec3 w = camera->screenToWorld({pointer.x, pointer.y, 0.0f});
   const platform::Vec2 aim = clamp(w.x, w.y);

@@ -21,7 +21,8 @@ class AimPoint {
 
   static platform::Vec2 clamp(float wx, float wy);
   // From a muzzle to the clamped point under the pointer, seen by the camera
-  // on the shooter's own object; answers false when there is no camera.
+  // on the shooter's own object (straight up, (0, 1), while the main
+  // shooter's aim is held); answers false when there is no camera.
   static bool offsetFromMuzzle(const platform::Component& shooter,
                                const platform::GameObject& muzzle, platform::Vec2& offset);
   // v turned counter-clockwise by angle degrees (pi/180 taken as 0.017453292).

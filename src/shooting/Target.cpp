@@ -58,6 +58,21 @@ void Target::start() {
   if (auto* source = gameObject().getComponent<platform::AudioSource>())
     t.audioSource = gameObject().handleOf(source);
   engine().audio().setPaused(g.SceneTransition.muted);
+  held_ = true;
+  heldAtSet_ = false;
+}
+
+bool Target::aimHeld() const {
+  // The pointer of the run's first frame, not of the start step: that frame's
+  // input is the first a replay holds, so a watched run lets go where the
+  // live one did.
+  const platform::Vec2 pointer = engine().input().pointerPosition();
+  if (!heldAtSet_) {
+    heldAt_ = pointer;
+    heldAtSet_ = true;
+  }
+  if (held_ && pointer != heldAt_) held_ = false;
+  return held_;
 }
 
 void Target::update() {

@@ -48,6 +48,14 @@ class Target : public platform::ComponentBase<Target> {
   void start() override;
   void update() override;
 
+  // Until the player first points in this run, every shooter aims straight
+  // up: the pointer then is wherever the last page left it (a menu tap, the
+  // mouse at rest), which says nothing about where to shoot. Pointing is the
+  // pointer leaving where it was as the run started; once pointed, the aim
+  // follows the pointer for the rest of the run. Reads only the pointer, so
+  // a replay's recorded pointer holds and lets go on the same frame.
+  bool aimHeld() const;
+
   float fireRate() const { return fireRate_; }
   float nextFire() const { return nextFire_; }
 
@@ -70,6 +78,9 @@ class Target : public platform::ComponentBase<Target> {
   bool running_ = false;             // power-ball end timer pending
   bool ranWarningFunction_ = false;  // warning flash cool-down
   platform::Color missingOverlay_;   // stands in for an overlay the scene lacks
+  mutable platform::Vec2 heldAt_;    // window pixels: the pointer in the run's first frame
+  mutable bool heldAtSet_ = false;
+  mutable bool held_ = false;  // aimHeld(), latched off at the first pointing
 };
 
 }  // namespace game

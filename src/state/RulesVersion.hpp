@@ -15,6 +15,8 @@ namespace game {
 // 3: rewards count only as the game offered them (a video of this run open
 // or just closed, its type and amount); a daily run's revive is free, with
 // no video (GameManager.freeRevive in its start record).
-inline constexpr std::uint32_t kRulesVersion = 3;
+// 4: every shooter aims straight up until the player first points in a run
+// (Target::aimHeld), no longer at wherever the last page left the pointer.
+inline constexpr std::uint32_t kRulesVersion = 4;
 
 }  // namespace game

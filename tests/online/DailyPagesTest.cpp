@@ -211,6 +211,53 @@ TEST(DailyPages, ADailyRunIsMeasuredAgainstTheDaysBestOnThisDevice) {
   }
 }
 
+// A run the board refuses never becomes the day's best on this device: here
+// a second device plays exactly the first one's run (the one fixed bot, the
+// same frames), which the board refuses as a copy; that device's best stays
+// what it was, though the refused score is higher.
+TEST(DailyPages, ARunTheBoardRefusesStaysOutOfTheDaysBest) {
+  testing_support::BoardServer server;
+  ASSERT_FALSE(server.url().empty()) << server.log();
+  const std::string today = game::DailyChallenge::today().date();
+  const auto play = [](Front& f) {
+    f.engine.loadSceneNow(game::menus::kStartMenu);
+    for (int i = 0; i < 40; ++i) f.frame();
+    f.tap(kDailyTile);
+    f.frame();
+    ASSERT_TRUE(f.session->daily());
+    ASSERT_TRUE(f.until([&] { return f.engine.scenes().activeScene() == game::menus::kGame; }));
+    f.bot = std::make_unique<app::AutoplayBot>(f.engine);
+    ASSERT_TRUE(f.until([&] { return f.bot->ended(); }, 60.0));
+    f.bot.reset();
+  };
+  const auto judged = [](Front& f, game::Submission::State state) {
+    return f.until([&] {
+      const auto s = f.daily->lastSubmission();
+      return s && s->state == state;
+    });
+  };
+  std::int64_t score = 0;
+  {
+    Front first(server.url());
+    play(first);
+    score = game::gameState().GameManager.score;
+    ASSERT_GT(score, 1);
+    ASSERT_TRUE(judged(first, game::Submission::State::Verified)) << server.log();
+    EXPECT_EQ(game::DailyBests::load(first.storage.dir)[today], score);
+  }
+  Front second(server.url());
+  game::DailyBests::record(second.storage.dir, today, today, 1);
+  play(second);
+  ASSERT_EQ(game::gameState().GameManager.score, score);
+  ASSERT_TRUE(judged(second, game::Submission::State::Rejected)) << server.log();
+  EXPECT_EQ(second.daily->lastSubmission()->reason.rfind("copy of run ", 0), 0u)
+      << second.daily->lastSubmission()->reason;
+  for (int i = 0; i < 5; ++i) second.frame();
+  EXPECT_EQ(game::DailyBests::load(second.storage.dir)[today], 1);
+  second.daily.reset();  // leaving settles what is still unjudged
+  EXPECT_EQ(game::DailyBests::load(second.storage.dir)[today], 1);
+}
+
 TEST(DailyPages, TheNamePageTypesThroughTheTextInputAndShowsTheServersAnswer) {
   testing_support::BoardServer server;
   ASSERT_FALSE(server.url().empty()) << server.log();

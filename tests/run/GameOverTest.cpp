@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "menus/SceneIndex.hpp"
+#include "platform/ads/NoAdsClient.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Label.hpp"
 #include "profile/Player.hpp"
@@ -58,4 +61,32 @@ TEST(GameOver, ThePressSavesABeatenHighScoreAndReturnsToTheMenu) {
     EXPECT_EQ(p.h.engine.scenes().activeScene(), 0);
     EXPECT_FALSE(game::SaveSystem::LoadPlayer()) << "an equal score writes no save file";
   }
+}
+
+// The game-over card's hint says what a tap does: on a button (RETRY, WATCH
+// REPLAY, or the head-up pause and speed buttons dimmed behind the panel) the
+// tap is the button's, and the dimmed ones do nothing; outside the buttons it
+// goes to the menu.
+TEST(GameOver, TheHintSaysATapOutsideTheButtonsGoesToTheMenu) {
+  GameHarness h;
+  h.engine.setAds(std::make_unique<platform::NoAdsClient>());
+  h.load(game::menus::kGame);
+  h.frames(40);
+  gameState().SceneTransition.gameOver = true;
+  h.engine.time().setTimeScale(0.0f);
+  h.frames(1);
+  ASSERT_TRUE(h.shown("reviveCanvas/revivePanel"));
+  h.tap({270.0f, 300.0f});  // beside the revive card: gives up
+  ASSERT_TRUE(h.shown("gameOverCanvas/gameOverPanel"));
+  EXPECT_EQ(
+      h.engine.find("gameOverCanvas/gameOverPanel/hint")->getComponent<platform::Label>()->text,
+      "Tap outside the buttons for the menu");
+  for (const platform::Vec2 button :
+       {platform::Vec2{500.0f, 912.0f}, platform::Vec2{436.0f, 912.0f}}) {
+    h.tap(button);  // the dimmed pause and speed buttons
+    EXPECT_EQ(h.engine.scenes().activeScene(), game::menus::kGame);
+    EXPECT_TRUE(h.shown("gameOverCanvas/gameOverPanel"));
+  }
+  h.tap({100.0f, 150.0f});  // the dim below the card
+  EXPECT_EQ(h.engine.scenes().activeScene(), game::menus::kStartMenu);
 }

@@ -10,6 +10,8 @@
 
 #include "menus/DevicesPage.hpp"
 #include "menus/SceneIndex.hpp"
+#include "menus/StartMenu.hpp"
+#include "platform/ads/DemoAdVideo.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/TextMesh.hpp"
@@ -19,6 +21,9 @@
 #include "platform/ui/Widget.hpp"
 #include "profile/Player.hpp"
 #include "profile/SaveSystem.hpp"
+#include "scenes/DailyPanel.hpp"
+#include "scenes/GameHud.hpp"
+#include "scenes/RunPanels.hpp"
 #include "state/GameState.hpp"
 #include "support/GameHarness.hpp"
 
@@ -62,18 +67,26 @@ const char* const kDamagedNotice =
     "Your save could not be read. It was kept as save33.fun.damaged-20261223T221149Z; you start "
     "fresh.";
 const char* const kLongProblem = "Shapefall is open in another tab";
+// A replay asked for by a long address, and the longest refusal of one.
+const std::string kLongReplay =
+    "replays/daily-2026-12-25/players-with-long-names/WWWWWWWWWWWWWWWW-best-run-of-the-day.sfr";
+const std::string kReplayRefusal =
+    std::string(game::StartMenu::kReplayNotice) +
+    "the replay was played under rules version 3 of an older game; this one plays rules "
+    "version 4 (" +
+    kLongReplay + ")";
+// The board's longest answer to a daily run: its reason for refusing it.
+const std::string kBoardRefusal =
+    "Not accepted: the run was played under rules version 3 of an older game; this one plays "
+    "rules version 4";
 const char* const kNameRefusal =
     "The server refused the name: names are 1 to 16 letters, digits, spaces, - or _, and this "
     "one is taken by another player";
 
 // The texts above are the only ones that may end in "…".
-const std::string kUnbounded[] = {kLongName,
-                                  kLongAddress,
-                                  kLongNotice,
-                                  kDamagedNotice,
-                                  kLongProblem,
-                                  kNameRefusal,
-                                  "Could not load the board"};
+const std::string kUnbounded[] = {kLongName,      kLongAddress,  kLongNotice,
+                                  kDamagedNotice, kLongProblem,  kNameRefusal,
+                                  kReplayRefusal, kBoardRefusal, "Could not load the board"};
 
 // A rectangle in window pixels, y down.
 struct Box {
@@ -97,7 +110,11 @@ struct Drawn {
   bool shapeNumber;  // a number on a falling shape
   bool shortened;    // cut with "…" at the floor
   std::string full;  // the whole text
+  float floor = 0;   // pixels: the smallest capital it may be drawn at (labels)
 };
+
+// The readable minimum of a label's capital, reference pixels.
+constexpr float kFloorCap = 14.0f;
 
 std::string pathOf(const GameObject& o) {
   std::string path = o.name();
@@ -163,10 +180,10 @@ std::vector<Drawn> drawnTexts(platform::Engine& e) {
       return;
     platform::TextPlacement::label(*w, *label, canvas, lines);
     for (const auto& l : lines)
-      found.push_back(
-          {{pathOf(o) + " \"" + std::string(l.text) + "\"", label, boundsOf(l), unturnedOf(l), true,
-            canvasBox(*w, canvas), whole, false, label->layout(w->size).shortened, label->text},
-           w->order});
+      found.push_back({{pathOf(o) + " \"" + std::string(l.text) + "\"", label, boundsOf(l),
+                        unturnedOf(l), true, canvasBox(*w, canvas), whole, false,
+                        label->layout(w->size).shortened, label->text, kFloorCap * canvas.scale()},
+                       w->order});
   });
   for (const platform::Camera* cam : cameras) {
     const platform::ViewRect& r = cam->rect;
@@ -231,6 +248,9 @@ std::vector<std::string> faults(platform::Engine& e) {
         std::any_of(std::begin(kUnbounded), std::end(kUnbounded),
                     [&](const std::string& u) { return d.full.find(u) != std::string::npos; });
     if (d.shortened && !unbounded) out.push_back("shortened: " + d.what);
+    if (d.line.bottom - d.line.top < d.floor - kSlack &&
+        d.unturned.bottom - d.unturned.top < d.floor - kSlack)
+      out.push_back("below the readable floor: " + d.what);
   }
   for (std::size_t i = 0; i < texts.size(); ++i)
     for (std::size_t j = i + 1; j < texts.size(); ++j) {
@@ -264,6 +284,8 @@ struct Case {
   const char* name;
   int scene;
   std::function<void(GameHarness&)> set = nullptr;
+  // What the scene reads as it starts, set before it loads.
+  std::function<void(GameHarness&)> before = nullptr;
 };
 
 std::vector<Case> cases() {
@@ -294,6 +316,27 @@ std::vector<Case> cases() {
          gameState().GameManager.score = kMostCoins;
          show(h, "gameOverPanel");
        }},
+      {"game, a daily run's game over with the board's refusal", game::menus::kGame,
+       [](GameHarness& h) {
+         gameState().GameManager.score = kMostCoins;
+         scenes::DailyPanel::add(h.engine, {.day = "28 NOV", .dayBest = kMostCoins});
+         scenes::RunPanels::addWatchReplay(h.engine, [] {});
+         show(h, "gameOverPanel");
+         h.frames(1);
+         setText(h, "gameOverCanvas/gameOverPanel/boardLine", kBoardRefusal);
+       }},
+      {"game, watching a replay, paused at 3x", game::menus::kGame,
+       [](GameHarness& h) {
+         gameState().GameManager.score = kMostCoins;
+         gameState().SceneTransition.highScore = kMostCoins;
+         gameState().SceneTransition.money = kMostCoins;
+         scenes::GameHud::addReplayBadge(h.engine, 3);
+         scenes::GameHud::showReplayPaused(h.engine, true);
+       }},
+      {"game, the demo video", game::menus::kGame,
+       [](GameHarness& h) { platform::DemoAdVideo::open(h.engine, 99999.0f, nullptr); }},
+      {"start menu, a refused replay's card", game::menus::kStartMenu, nullptr,
+       [](GameHarness&) { gameState().SaveSystem.notice = kReplayRefusal; }},
       {"upgrades", game::menus::kUpgrades, nullptr},
       {"style, balls", game::menus::kThemes, nullptr},
       {"credits", game::menus::kCredits, nullptr},
@@ -359,6 +402,7 @@ TEST(TextFit, EveryTextStaysInItsBoxAndOnTheScreenAndApart) {
         game::SaveSystem::SavePlayer(p);
       }
       h.engine.setScreenSize({screen.width, screen.height});
+      if (c.before) c.before(h);
       h.load(c.scene);
       h.frames(40);  // past the page's cover
       if (c.set) c.set(h);

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <future>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "server/PostgresStorage.hpp"
+#include "server/ProfileStore.hpp"
 #include "server/SqliteStorage.hpp"
 #include "support/PostgresCluster.hpp"
 #include "support/RouterCall.hpp"
@@ -413,6 +416,15 @@ TEST_P(ProfileSync, DeletingAPlayerRemovesEverythingTheServerHolds) {
   ASSERT_TRUE(storage_->verifiedReplay(verified));
   ASSERT_EQ(storage_->board(kBoard, 10, std::nullopt).entries.size(), 2u);
 
+  // The board as this node's index holds it, before and after.
+  const auto boardPlayers = [&] {
+    std::vector<std::int64_t> out;
+    const Answer board = call(http::verb::get, "boards/" + kBoard);
+    for (const auto& e : board.body.value("entries", json::array()))
+      out.push_back(e.value("player", std::int64_t{0}));
+    return out;
+  };
+  ASSERT_EQ(boardPlayers(), (std::vector<std::int64_t>{a.player, other.player}));
   EXPECT_EQ(call(http::verb::delete_, player(a), other.token).status, 403);
   EXPECT_EQ(call(http::verb::delete_, player(a), b.token).status, 204);
 
@@ -430,11 +442,47 @@ TEST_P(ProfileSync, DeletingAPlayerRemovesEverythingTheServerHolds) {
   EXPECT_FALSE(storage_->run(verified));
   EXPECT_FALSE(storage_->verifiedReplay(verified));
   EXPECT_EQ(storage_->board(kBoard, 10, std::nullopt).entries.size(), 1u);
+  EXPECT_EQ(boardPlayers(), std::vector<std::int64_t>{other.player}) << "gone from the index too";
   for (const Login* gone : {&a, &b})
     EXPECT_EQ(call(http::verb::get, player(a) + "/devices", gone->token).status, 401);
   EXPECT_EQ(
       call(http::verb::put, player(other) + "/name", other.token, R"({"name":"Gone"})").status, 200)
       << "the name is free again";
+}
+
+// Two devices appending at the same moment, each on its own connection:
+// every operation gets a place of its own, none is lost, and each device's
+// stay in its order.
+TEST_P(ProfileSync, DevicesAppendingAtOnceLoseNothing) {
+  const Login a = newPlayer("a1");
+  link(a, "b2");
+  limits_.profile.kept = 1000;
+  ProfileStore store(*storage_, limits_.profile);
+  constexpr int kEach = 60;
+  const auto send = [&](const std::string& device) {
+    for (int i = 1; i <= kEach; ++i) {
+      const auto r = store.append(
+          a.player, device,
+          {earn(device, static_cast<std::uint64_t>(i), device + "-" + std::to_string(i), 1)},
+          1'800'000'000);
+      if (r.results != std::vector{game::ProfileLog::Append::Appended}) return i;
+    }
+    return 0;
+  };
+  auto first = std::async(std::launch::async, send, "a1");
+  auto second = std::async(std::launch::async, send, "b2");
+  EXPECT_EQ(first.get(), 0);
+  EXPECT_EQ(second.get(), 0);
+  const Answer log = read(a, 0);
+  EXPECT_EQ(log.body["end"], 2 * kEach);
+  const auto ops = game::ProfileOpCodec::fromJson(log.body["ops"].dump());
+  ASSERT_TRUE(ops);
+  ASSERT_EQ(ops->size(), 2u * kEach);
+  std::map<std::string, std::uint64_t> last;
+  for (const ProfileOp& op : *ops) EXPECT_EQ(op.seq, ++last[op.device]) << op.device;
+  game::ProfileFold fold;
+  fold.applyAll(*ops);
+  EXPECT_EQ(fold.profile().money, 2 * kEach);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProfileSync,

@@ -87,7 +87,13 @@ TEST(BoardIndexes, AnswerWhatTheDatabaseCounts) {
     SCOPED_TRACE("around " + std::to_string(around.value_or(0)) + " limit " +
                  std::to_string(limit));
     const server::BoardView want = storage.board(board, limit, around);
-    const auto got = nlohmann::json::parse(*indexes.answer(board, limit, around).body);
+    const auto answer = indexes.answer(board, limit, around);
+    // From memory, when it answers at all, the very same bytes.
+    if (const auto fast = indexes.answerFromMemory(board, limit, around)) {
+      EXPECT_EQ(*fast->body, *answer.body);
+      EXPECT_EQ(fast->etag, answer.etag);
+    }
+    const auto got = nlohmann::json::parse(*answer.body);
     ASSERT_EQ(got["count"], want.count);
     ASSERT_EQ(got["entries"].size(), want.entries.size());
     for (std::size_t i = 0; i < want.entries.size(); ++i) {
@@ -131,6 +137,85 @@ TEST(BoardIndexes, AnswerWhatTheDatabaseCounts) {
   EXPECT_EQ(
       nlohmann::json::parse(*indexes.answer(board, 2, std::nullopt).body)["entries"][0]["run"],
       5000);
+  sqlite3_close(db);
+}
+
+// A read answered on the HTTP thread never reaches the database: memory
+// answers only a built board whose cached top 100 is current and rows among
+// them; anything else (a board not read yet, a verdict since the top was
+// made, a window below the top 100, whose names are in the database) is left
+// to answer() on a thread that may block.
+TEST(BoardIndexes, AnswerFromMemoryOnlyWhatNeedsNoDatabase) {
+  testing_support::ServerTempDir dir;
+  const auto file = dir.path() / "db";
+  server::SqliteStorage storage(file, 2);
+  const std::string board = "daily-2026-05-07";
+  storage.openBoard(board, 1, 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  const auto exec = [&](const std::string& sql) {
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+  };
+  // 150 players, player p's run 1000 + p scoring 10 * p: player 150 leads.
+  const auto verified = [&](int player, int run, int score) {
+    exec("INSERT OR IGNORE INTO players(id, token_hash, name, created) VALUES(" +
+         std::to_string(player) + ", 'h" + std::to_string(player) + "', '', 0)");
+    exec(
+        "INSERT INTO runs(id, board, player, replay_hash, replay, claimed, status, score, "
+        "submitted) VALUES(" +
+        std::to_string(run) + ", '" + board + "', " + std::to_string(player) + ", 'r" +
+        std::to_string(run) + "', x'00', 0, 'verified', " + std::to_string(score) + ", 0)");
+    exec("INSERT INTO bests(board, player, run, score) VALUES('" + board + "', " +
+         std::to_string(player) + ", " + std::to_string(run) + ", " + std::to_string(score) +
+         ") ON CONFLICT(board, player) DO UPDATE SET run = excluded.run, score = excluded.score");
+  };
+  exec("BEGIN");
+  for (int p = 1; p <= 150; ++p) verified(p, 1000 + p, 10 * p);
+  exec("COMMIT");
+
+  server::BoardIndexes indexes(storage);
+  EXPECT_FALSE(indexes.answerFromMemory(board, 100, std::nullopt)) << "a board never read";
+  indexes.answer(board, 100, std::nullopt);  // builds the index and its top
+
+  struct Case {
+    const char* what;
+    int limit;
+    std::optional<std::int64_t> around;
+    bool fromMemory;
+  };
+  const Case cases[] = {
+      {"the top 100", 100, std::nullopt, true},
+      {"the top 7", 7, std::nullopt, true},
+      {"around rank 11, inside the top", 20, 140, true},
+      {"around a player not on the board: the top", 20, 999, true},
+      {"around rank 120, below the top 100", 20, 31, false},
+      {"around the last player", 100, 1, false},
+  };
+  const auto walk = [&](const char* when) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(when) + ": " + c.what);
+      const auto fast = indexes.answerFromMemory(board, c.limit, c.around);
+      ASSERT_EQ(fast.has_value(), c.fromMemory);
+      if (fast) {
+        EXPECT_EQ(*fast->body, *indexes.answer(board, c.limit, c.around).body);
+      }
+    }
+  };
+  walk("built");
+
+  // A verdict since: the cached top is stale, and making it again may read
+  // names, so memory answers nothing until a blocking read has made it.
+  verified(40, 5000, 5000);
+  indexes.decided(5000);
+  EXPECT_FALSE(indexes.answerFromMemory(board, 100, std::nullopt)) << "a stale top";
+  EXPECT_FALSE(indexes.answerFromMemory(board, 7, std::nullopt)) << "a stale top";
+  const auto made = nlohmann::json::parse(*indexes.answer(board, 100, std::nullopt).body);
+  EXPECT_EQ(made["entries"][0]["run"], 5000);
+  const auto fresh = indexes.answerFromMemory(board, 100, std::nullopt);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(nlohmann::json::parse(*fresh->body), made);
+  walk("after a verdict");
   sqlite3_close(db);
 }
 

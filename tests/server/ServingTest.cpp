@@ -207,4 +207,113 @@ TEST(Serving, AnotherNodesVerdictShowsWithinASecond) {
   EXPECT_EQ(entry["score"], run.score);
 }
 
+// A node whose listener lost the database hears nothing of the verdicts
+// other nodes record meanwhile. Once it listens again it reads its boards
+// afresh, so the runs verified while it was away are ranked on its board
+// at once (not only once some later verdict or a read of the run itself
+// reaches it). Node B connects as a role of its own: refusing that role's
+// logins and cutting its connections keeps B's listener away while A goes on.
+TEST(Serving, ANodeRanksTheRunsItMissedRightAfterItsListenerReconnects) {
+  PostgresCluster cluster;
+  ServerTempDir dir;
+  cluster.query("CREATE ROLE nodeb LOGIN SUPERUSER");
+  std::string urlB = cluster.url();
+  urlB.replace(urlB.find("postgres@"), 9, "nodeb@");
+  const auto node = [&](const std::string& name, const std::string& url) {
+    return std::make_unique<ServerProcess>(
+        SHAPEFALL_SERVER_BINARY,
+        std::vector<std::string>{"--port", "0", "--db", url, "--workers", "1", "--no-rate-limits"},
+        dir.path() / (name + ".log"));
+  };
+  const auto a = node("a", cluster.url());
+  const auto b = node("b", urlB);
+  const Api onA(a->port());
+  const Api onB(b->port());
+  const std::string board = game::DailyChallenge::today().board();
+  const auto boardOn = [&](const Api& api) {
+    return api.http().get("/api/v1/boards/" + board).json();
+  };
+  ASSERT_EQ(boardOn(onB)["count"], 0);  // B's index is built, and B listens
+  std::vector<RecordedRun> runs;
+  for (int seed = 1; seed <= 2; ++seed)
+    runs.push_back(recordRun(SHAPEFALL_BINARY, dir.path(),
+                             "--daily --bot-seed " + std::to_string(seed),
+                             seed == 1 ? "0.0167" : "0.0168"));
+
+  // B is cut off: its listener and pooled connections closed, and no new
+  // one let in, so it can neither hear nor verify.
+  cluster.query("ALTER ROLE nodeb NOLOGIN");
+  cluster.query(
+      "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = 'nodeb'");
+  for (const RecordedRun& run : runs) {
+    const auto sent = onA.submit(board, onA.newPlayer(), run.score, run.bytes);
+    ASSERT_EQ(sent.status, 202) << sent.body;
+    ASSERT_EQ(onA.await(sent.json()["run"].get<long long>())["status"], "verified") << a->log();
+  }
+  const auto want = boardOn(onA);
+  ASSERT_EQ(want["count"], 2);
+  // B's board is its index as it was: nothing was heard.
+  EXPECT_EQ(boardOn(onB)["count"], 0) << b->log();
+
+  cluster.query("ALTER ROLE nodeb LOGIN");
+  const auto back = Clock::now();
+  nlohmann::json got;
+  // The listener tries again every second, then reads the board again.
+  while (secondsSince(back) < 10.0) {
+    const auto answer = onB.http().get("/api/v1/boards/" + board);
+    if (answer.status == 200 && (got = answer.json())["count"] == 2) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_LT(secondsSince(back), 4.0) << b->log();
+  ASSERT_EQ(got["count"], 2) << b->log();
+  EXPECT_EQ(got["entries"], want["entries"]);
+  EXPECT_NE(b->log().find("listening to the other nodes again"), std::string::npos) << b->log();
+}
+
+// A bearer token is looked up in the database off the HTTP threads: while a
+// lookup waits (another session holds the players' table), a board read the
+// node answers from memory is answered at once, on a server of one HTTP
+// thread, and the waiting request is answered once the table is free.
+TEST(Serving, ATokenLookupWaitingForTheDatabaseHoldsNoHttpThread) {
+  PostgresCluster cluster;
+  ServerTempDir dir;
+  ServerProcess server(SHAPEFALL_SERVER_BINARY,
+                       {"--port", "0", "--db", cluster.url(), "--threads", "1", "--workers", "1",
+                        "--no-rate-limits"},
+                       dir.path() / "server.log");
+  const Api api(server.port());
+  const std::string board = game::DailyChallenge::today().board();
+  const PlayerLogin ann = api.newPlayer();
+  ASSERT_EQ(api.http().get("/api/v1/boards/" + board).status, 200);  // its index is built
+
+  auto holder = std::async(std::launch::async, [&] {
+    return cluster.query(
+        "BEGIN; LOCK TABLE players IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(4); COMMIT");
+  });
+  const auto locked = [&] {
+    return cluster.query(
+               "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE "
+               "c.relname = 'players' AND l.mode = 'AccessExclusiveLock' AND l.granted") == "1";
+  };
+  const auto asked = Clock::now();
+  while (!locked() && secondsSince(asked) < 10.0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(locked());
+  auto naming = std::async(std::launch::async, [&] {
+    return api.http().request(
+        http::verb::put, "/api/v1/players/" + std::to_string(ann.id) + "/name", R"({"name":"Ann"})",
+        {{"Authorization", "Bearer " + ann.token}, {"Content-Type", "application/json"}});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its lookup waits by now
+
+  const auto read = Clock::now();
+  const auto answer = api.http().get("/api/v1/boards/" + board);
+  EXPECT_EQ(answer.status, 200) << answer.body;
+  EXPECT_LT(secondsSince(read), 1.0) << server.log();
+  EXPECT_EQ(naming.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "the name was set before the table was free: the lookup never waited";
+  EXPECT_EQ(naming.get().status, 200) << server.log();
+  holder.get();
+}
+
 }  // namespace

@@ -141,6 +141,39 @@ TEST(Shooters, EachShotStartsAtItsMuzzleFacingTheAim) {
   }
 }
 
+// Until the player first points in a run, every shooter aims straight up,
+// wherever the last page left the pointer (low left here, as the phone's
+// default pointer maps); the first move turns them all to the pointer.
+TEST(Shooters, TheAimPointsStraightUpUntilThePlayerFirstPoints) {
+  GameHarness h;
+  game::Player saved;
+  saved.leftFireBall = saved.rightFireBall = 1;
+  game::SaveSystem::SavePlayer(saved);
+  h.engine.input().mouseMove({40.0f, 150.0f});
+  h.frames(1);
+  h.load(1);
+  h.frames(1);
+  const auto velocity = [](BallMovement* b) {
+    return b->gameObject().getComponent<platform::Rigidbody2D>()->velocity();
+  };
+  auto main = ballsOfType(h, 0), right = ballsOfType(h, 1), left = ballsOfType(h, 2);
+  ASSERT_EQ(main.size(), 1u);
+  ASSERT_EQ(right.size(), 1u);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NEAR(velocity(main[0]).x, 0.0f, 1e-6f);
+  EXPECT_GT(velocity(main[0]).y, 0.0f);
+  EXPECT_NEAR(main[0]->gameObject().rotation(), 90.0f, 1e-3f);
+  // The side shooters lean out from straight up by the same angle.
+  EXPECT_NEAR(velocity(right[0]).x, -velocity(left[0]).x, 1e-5f);
+  EXPECT_GT(velocity(right[0]).x, 0.0f);
+
+  h.engine.input().mouseMove({420.0f, 600.0f});  // up and to the right
+  h.frames(40);
+  main = ballsOfType(h, 0);
+  ASSERT_GE(main.size(), 2u);
+  EXPECT_GT(velocity(main.back()).x, 0.1f);
+}
+
 // Opening the game scene directly (as --scene 1 does) loads the profile
 // before the main shooter picks its ball: all three shooters fire the saved
 // skin, and so does a circle's released ball.

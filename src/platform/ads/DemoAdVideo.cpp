@@ -33,6 +33,7 @@ Label& label(Engine& e, GameObject& parent, const char* name, const char* text, 
   auto& l = o.addComponent<Label>();
   l.text = text;
   l.size = size;
+  l.minSize = DemoAdVideo::kSmallestCaption;
   return l;
 }
 
@@ -71,6 +72,7 @@ GameObject& DemoAdVideo::open(Engine& e, float seconds, std::function<void(bool)
   auto& closeLabel = close.addComponent<Label>();
   closeLabel.text = "Close";
   closeLabel.size = 22.0f;
+  closeLabel.minSize = kSmallestCaption;
   const Handle<DemoAdVideo> self = root.handleOf(&video);
   close.addComponent<Button>().onClick = [self] {
     if (DemoAdVideo* v = self.get()) v->close();

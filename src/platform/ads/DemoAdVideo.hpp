@@ -22,6 +22,9 @@ class DemoAdVideo : public ComponentBase<DemoAdVideo> {
  public:
   // Above every widget of the game.
   static constexpr int kOrder = 10000;
+  // Canvas pixels: its texts shrink no smaller, then shorten (the game's
+  // readable minimum).
+  static constexpr float kSmallestCaption = 14.0f;
 
   // Builds the overlay as a root object of engine's scene and answers it.
   static GameObject& open(Engine& engine, float seconds, std::function<void(bool watched)> onEnd);
