@@ -206,7 +206,7 @@ bool ProfileSync::busy() const {
   if (!outbox_ || readOnly()) return false;
   if (sending_.pending() || linking_.pending() || codeWanted_) return true;
   if (Clock::now() < nextTry_) return false;  // waiting out a backoff
-  if (!registered()) return !outbox_->ops().empty() && board_.busy();
+  if (!registered()) return false;
   if (!refusedToken_.empty() && refusedToken_ == board_.identity().token) return false;
   return !outbox_->ops().empty() || wantRead_;
 }
@@ -220,11 +220,11 @@ void ProfileSync::failed(const platform::HttpResponse& r) {
 }
 
 void ProfileSync::step() {
-  if (!registered()) {
-    // The board makes the player; until then operations wait here.
-    if (!outbox_->ops().empty()) board_.wantPlayer();
-    return;
-  }
+  // Operations wait here until the device has a player: one made by its
+  // first daily run, by LINK A DEVICE, or joined with a code. Before its
+  // first link a player's log could be recovered by nobody, so nothing is
+  // asked of the server for it.
+  if (!registered()) return;
   // A token the server refused (this device was removed) stays refused
   // until the device joins a player again.
   if (!refusedToken_.empty() && refusedToken_ == board_.identity().token) return;

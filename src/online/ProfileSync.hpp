@@ -34,9 +34,10 @@ class Leaderboard;
 // Without a server nothing happens: no file is written, no event is kept.
 // A copy of the game that only reads the data folder records nothing either.
 //
-// The player's identity is the daily board's (Leaderboard): the board makes
-// the player when the first operation waits, and a link code makes this
-// device another player's (adopt). Main thread; the HttpClient answers in a
+// The player's identity is the daily board's (Leaderboard): operations wait
+// until the device has a player (made by its first daily run, or by LINK A
+// DEVICE, which asks the board for one), and a link code makes this device
+// another player's (adopt). Main thread; the HttpClient answers in a
 // later frame. Wall-clock seconds.
 class ProfileSync : public ProfileEvents {
  public:

@@ -82,6 +82,20 @@ std::string buy(std::initializer_list<const char*> pills) {
   return args;
 }
 
+// A player of the server's for this data folder, as a first daily run makes
+// one: the folder's operations go to it from then on.
+void signUp(const std::string& url, const fs::path& dir) {
+  httplib::Client client(url);
+  auto r = client.Post("/api/v1/players", "{}", "application/json");
+  ASSERT_TRUE(r && r->status == 201) << (r ? r->body : "no answer");
+  const json j = json::parse(r->body);
+  game::PlayerIdentity me;
+  me.id =
+      j["id"].is_string() ? j["id"].get<std::string>() : std::to_string(j["id"].get<long long>());
+  me.token = j["token"];
+  ASSERT_TRUE(game::PlayerIdentity::save(dir, me));
+}
+
 // A loopback port where a server was and is no more: the network is down.
 std::string downUrl() {
   testing_support::BoardServer gone;
@@ -115,6 +129,7 @@ TEST(SyncedGames, AGameKilledBetweenAnOperationAndItsSendLosesNothing) {
   const std::string down = downUrl();
   testing_support::TempStorage a;
   writeSave(a.dir, 100);
+  signUp(server.url(), a.dir);
 
   // Offline: a purchase waits in the outbox.
   game(a.dir, down, buy({kFirePower}));
@@ -163,7 +178,9 @@ TEST(SyncedGames, TwoLinkedGamesBuyingOfflineEndWithTheSameSaveAndTheCoinsAddUp)
   writeSave(a.dir, 200);
   writeSave(b.dir, 100);
 
-  // A goes online: its profile becomes the player's.
+  // A, whose player sent daily runs before, goes online: its profile
+  // becomes the player's.
+  signUp(url, a.dir);
   game(a.dir, url, "--frames 5");
   const game::PlayerIdentity me = game::PlayerIdentity::load(a.dir);
   ASSERT_TRUE(me.registered()) << server.log();

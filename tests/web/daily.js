@@ -153,7 +153,11 @@ const check = h.check;
       const desktop = (args) => execFileSync(native, ['--headless', '--ads', 'none', '--data-dir', dir,
                                                       '--server', address, ...args], {timeout: 120000});
       try {
-        // A bot's run earns coins; the next start sends them.
+        // A desktop player who sent daily runs before; a bot's run earns
+        // coins, and the next start sends them.
+        const made = await requestJson('POST', server.url + 'api/v1/players', {}, null);
+        fs.writeFileSync(path.join(dir, 'online-player.txt'), `id=${made.id}\ntoken=${made.token}\n`,
+                         {mode: 0o600});
         desktop(['--scene', '1', '--autoplay', '--frames', '3600', '--seed', '5']);
         desktop(['--frames', '5']);
         const who = Object.fromEntries(fs.readFileSync(path.join(dir, 'online-player.txt'), 'utf8')
