@@ -86,6 +86,9 @@ class Leaderboard {
   // An exchange under way or due now, or a sent run not yet judged (the
   // headless front end waits for these); a retry waiting out its backoff is not.
   bool busy() const;
+  // When the outbox may be tried again: after a failure, its backoff or the
+  // server's Retry-After from then; at or before now when it may go at once.
+  Clock::time_point nextTry() const { return nextTry_; }
 
   // Retry delays after failures: 1 s doubling up to kMaxBackoff.
   static constexpr double kFirstBackoff = 1.0;  // seconds

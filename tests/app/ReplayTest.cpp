@@ -21,9 +21,11 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Widget.hpp"
 #include "profile/SaveSystem.hpp"
+#include "profile/SettingsFile.hpp"
 #include "replay/ReplayCodec.hpp"
 #include "scenes/RunPanels.hpp"
 #include "state/GameState.hpp"
+#include "state/Settings.hpp"
 #include "state/StatePrinter.hpp"
 #include "support/TempStorage.hpp"
 
@@ -373,6 +375,22 @@ TEST(Replay, WatchingTheRunJustPlayedEndsOnItsRecordAndPutsTheLiveGameBack) {
   game::gameState().reset();
 }
 
+namespace {
+
+// The game scene loaded afresh and n frames of it played and recorded, as a
+// front end plays them.
+void playGameFrames(platform::Engine& engine, app::RunSession& session, int n) {
+  engine.loadSceneNow(game::menus::kGame);
+  for (int f = 0; f < n; ++f) {
+    float dt = 1.0f / 60.0f;
+    session.beforeFrame(dt);
+    engine.frame(dt);
+    session.afterFrame(dt);
+  }
+}
+
+}  // namespace
+
 // A replay plays by the settings it was recorded with, not the viewer's (the
 // left-handed layout moves the buttons its taps meet); the viewer's come back
 // when it stops.
@@ -384,13 +402,7 @@ TEST(Replay, PlaysByItsOwnSettingsAndGivesThePlayersBack) {
   platform::Engine engine;
   std::unique_ptr<app::RunSession> session;
   ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
-  engine.loadSceneNow(game::menus::kGame);
-  for (int f = 0; f < 10; ++f) {
-    float dt = 1.0f / 60.0f;
-    session->beforeFrame(dt);
-    engine.frame(dt);
-    session->afterFrame(dt);
-  }
+  playGameFrames(engine, *session, 10);
   replay::Replay run = *session->lastRun();
   run.settings = "leftHanded=1\n";
   auto pauseX = [&engine] {
@@ -403,6 +415,51 @@ TEST(Replay, PlaysByItsOwnSettingsAndGivesThePlayersBack) {
   EXPECT_LT(pauseX(), 270.0f);
   session->stopPlayback();
   EXPECT_FALSE(game::SaveSystem::settings().leftHanded);
+  game::gameState().reset();
+}
+
+// A run is recorded with the settings it was played by, whatever the file
+// says later: every setting but the player's own server, which stays home.
+// Played back after the player changed them, it plays by its own, and gives
+// the player's back when it ends.
+TEST(Replay, KeepsTheSettingsItWasRecordedWith) {
+  testing_support::TempStorage storage;
+  game::gameState().reset();
+  game::Settings& live = game::SaveSystem::settings();
+  live.leftHanded = true;
+  live.reduceMotion = true;
+  live.aimGuide = false;
+  live.soundVolume = 0.25f;
+  live.server = "http://127.0.0.1:9";
+  game::SaveSystem::SaveSettings();
+  app::CommandLine options;
+  options.seed = 4;
+  platform::Engine engine;
+  std::unique_ptr<app::RunSession> session;
+  ASSERT_TRUE(app::GameSetup::prepare(options, engine, &session));
+  playGameFrames(engine, *session, 10);
+  const replay::Replay run = *session->lastRun();
+  ASSERT_TRUE(run.settings);
+  game::Settings recorded = live;
+  recorded.server.clear();
+  EXPECT_EQ(*run.settings, game::SettingsFile::encode(recorded));
+  EXPECT_EQ(run.settings->find("127.0.0.1"), std::string::npos) << *run.settings;
+
+  // The player changes them all back; the replay still plays by its own.
+  live = game::Settings{};
+  live.server = "http://127.0.0.1:9";
+  game::SaveSystem::SaveSettings();
+  platform::FileWriter::current().drain();
+  const game::Settings mine = live;
+  std::string error;
+  ASSERT_TRUE(session->startPlayback(run, error)) << error;
+  EXPECT_TRUE(game::SaveSystem::settings().leftHanded);
+  EXPECT_TRUE(game::SaveSystem::settings().reduceMotion);
+  EXPECT_FALSE(game::SaveSystem::settings().aimGuide);
+  EXPECT_FLOAT_EQ(game::SaveSystem::settings().soundVolume, 0.25f);
+  session->stopPlayback();
+  EXPECT_EQ(game::SaveSystem::settings(), mine);
+  session.reset();
   game::gameState().reset();
 }
 

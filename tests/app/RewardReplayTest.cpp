@@ -6,15 +6,16 @@
 // build (scripts/web-test.sh).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AutoplayBot.hpp"
 #include "app/CommandLine.hpp"
 #include "app/GameSetup.hpp"
-#include "replay/ReplayCodec.hpp"
 #include "app/RunSession.hpp"
 #include "menus/SceneIndex.hpp"
 #include "platform/ads/DemoAdsSettings.hpp"
@@ -22,6 +23,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/CanvasScaler.hpp"
+#include "replay/ReplayCodec.hpp"
 #include "state/GameState.hpp"
 #include "support/TempStorage.hpp"
 
@@ -43,6 +45,8 @@ struct VideoRun {
   std::uint64_t press = 0;   // the frame (0 first) whose input pressed REVIVE
   std::uint64_t opened = 0;  // the first frame with the video up
   std::uint64_t closed = 0;  // the first frame after it
+  // The rewards as recorded (frame, reward), before they were left out.
+  std::vector<std::pair<std::uint64_t, platform::AdReward>> recorded;
 };
 
 bool panelUp(platform::Engine& e) {
@@ -89,6 +93,17 @@ VideoRun recordVideoRun() {
   while (frame < run.press + 1200 && engine.find("Demo Ad Video")) step();
   run.closed = frame;
   for (int i = 0; i < 60; ++i) step();
+#ifndef __EMSCRIPTEN__
+  // The reward comes from the ad's own thread: the frames go on (a few
+  // milliseconds apart, for at most 10 s) until the game has it. (In the
+  // browser it is a page task, which runs only between the page's frames.)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!game::gameState().GameManager.playedVideoAD &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    step();
+  }
+#endif
   std::optional<Replay> r = session->lastRun();
   EXPECT_TRUE(r);
   if (!r) return run;
@@ -96,6 +111,7 @@ VideoRun recordVideoRun() {
   replay::ReplayCodec::FrameDecoder frames(run.replay);
   ReplayFrame f;
   while (frames.next(f)) {
+    if (f.reward) run.recorded.emplace_back(run.frames.size(), *f.reward);
     f.reward.reset();
     run.frames.push_back(f);
   }
@@ -188,3 +204,28 @@ TEST(RewardReplay, OnlyTheRewardOfTheVideoShownCounts) {
     }
   }
 }
+
+namespace {
+
+// The video's reward is recorded once, with the frame that got it (after the
+// video opened, whenever the ad's thread delivered it), as the game was given
+// it (its type and amount); the run played back with it revives and is not
+// refused, and without it never revives.
+TEST(RewardReplay, TheRewardGotIsRecordedOnceAtItsFrame) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the reward's page task runs only between the browser's frames";
+#endif
+  const VideoRun& run = videoRun();
+  ASSERT_EQ(run.recorded.size(), 1u);
+  const auto& [at, reward] = run.recorded.front();
+  EXPECT_EQ(reward.type, kOffered.type);
+  EXPECT_EQ(reward.amount, kOffered.amount);
+  EXPECT_GT(at, run.opened);
+  const Played p = playWith(run.recorded);
+  EXPECT_EQ(p.refused, "");
+  EXPECT_TRUE(p.revived);
+  // Without it, the same inputs never revive.
+  EXPECT_FALSE(playWith({}).revived);
+}
+
+}  // namespace

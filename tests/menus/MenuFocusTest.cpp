@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "menus/MenuFocus.hpp"
 #include "menus/SceneIndex.hpp"
@@ -136,4 +138,80 @@ TEST(MenuFocus, APointerPressDropsTheKeyFocus) {
   EXPECT_EQ(h.engine.scenes().activeScene(), game::menus::kUpgrades);
   EXPECT_EQ(focus.focused(), nullptr);
   EXPECT_FALSE(h.engine.find("focusRing")->activeSelf());
+}
+
+// The arrows' rule on a page of a few buttons (canvas pixels, y up): from the
+// focus, the button that scores least by its distance along the direction
+// plus twice its distance across it, among those within about 60 degrees
+// (across at most twice along); nothing there, and the focus stays. With no
+// focus, the first press comes in from the opposite edge's middle and takes
+// the nearest button.
+TEST(MenuFocus, ArrowsTakeTheNearestButtonInTheDirectionPressed) {
+  struct Button {
+    const char* name;
+    platform::Vec2 at;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Button> buttons;
+    Keys::Key enter;               // the first press, from no focus: lands on "A"
+    std::optional<Keys::Key> key;  // the press from A
+    const char* want;
+  };
+  const Case cases[] = {
+      // Up from A: B straight up scores 150; D scores 80 + 2 * 40 = 160;
+      // E is nearer still but out of the cone (70 across, 30 along).
+      {"up: along plus twice across",
+       {{"A", {270, 100}}, {"B", {270, 250}}, {"D", {310, 180}}, {"E", {200, 130}}},
+       Keys::kUp,
+       Keys::kUp,
+       "B"},
+      // Right from A: E is the nearest but out of the cone; F straight on.
+      {"right: only within the cone",
+       {{"A", {100, 480}}, {"E", {130, 550}}, {"F", {400, 480}}},
+       Keys::kRight,
+       Keys::kRight,
+       "F"},
+      // At the cone's edge (across exactly twice along) a button still counts.
+      {"left: the cone's edge is in",
+       {{"A", {500, 480}}, {"G", {450, 580}}, {"H", {200, 480}}},
+       Keys::kLeft,
+       Keys::kLeft,
+       "G"},
+      // Down from A: a level button is not below; the focus stays.
+      {"down: nothing below",
+       {{"A", {270, 40}}, {"L", {100, 40}}, {"R", {440, 45}}},
+       Keys::kUp,
+       Keys::kDown,
+       "A"},
+      // In from the top edge's middle (270, 960): the nearest, not the topmost.
+      {"in from the top",
+       {{"A", {300, 900}}, {"T", {40, 940}}, {"M", {270, 500}}},
+       Keys::kDown,
+       std::nullopt,
+       "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameHarness h;
+    h.engine.scenes().registerScene(9, [&c](platform::Engine& e) {
+      for (const Button& b : c.buttons) {
+        platform::GameObject& o = e.createObject(b.name);
+        auto& w = o.addComponent<platform::Widget>();
+        w.center = b.at;
+        w.size = {40.0f, 30.0f};
+        w.interactable = true;
+        o.addComponent<platform::Button>();
+      }
+      e.createObject("menuFocus").addComponent<game::MenuFocus>();
+    });
+    h.load(9);
+    h.frames(2);
+    press(h, c.enter);
+    ASSERT_NE(focusOf(h).focused(), nullptr);
+    ASSERT_EQ(focusOf(h).focused()->gameObject().name(), "A");
+    if (c.key) press(h, *c.key);
+    ASSERT_NE(focusOf(h).focused(), nullptr);
+    EXPECT_EQ(focusOf(h).focused()->gameObject().name(), c.want);
+  }
 }

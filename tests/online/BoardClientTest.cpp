@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "online/Leaderboard.hpp"
 #include "online/Outbox.hpp"
@@ -130,6 +133,37 @@ TEST_F(BoardClient, KeepsTheRunOnDiskUntilTheServerHasAnsweredForIt) {
   EXPECT_FALSE(stored(other));
   EXPECT_EQ(board.status(other).state, State::Rejected);
   EXPECT_EQ(board.status(other).reason, "not a replay");
+}
+
+// After a failure the outbox waits its backoff, 1 s doubling with each
+// failure in a row, or exactly the Retry-After the server gave; the network
+// coming back starts the backoff afresh.
+TEST_F(BoardClient, WaitsOutTheBackoffOrTheServersRetryAfter) {
+  const auto waits = [this] {
+    return std::chrono::duration<double>(board.nextTry() - game::Leaderboard::Clock::now()).count();
+  };
+  // Past the wait: the next update tries again.
+  const auto waitOut = [&] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, waits()) + 0.02));
+    board.update();
+  };
+  board.submit("daily-2026-12-25", 120, "replay-bytes");
+  board.update();
+  ASSERT_EQ(server.open(), 1u);
+  server.answer(503);
+  EXPECT_NEAR(waits(), 1.0, 0.2);
+  waitOut();
+  ASSERT_EQ(server.open(), 1u);
+  server.answer(0);  // a timeout: another failure in a row
+  EXPECT_NEAR(waits(), 2.0, 0.2);
+  waitOut();
+  ASSERT_EQ(server.open(), 1u);
+  server.answer(429, R"({"error":"too many requests"})", 30);
+  EXPECT_NEAR(waits(), 30.0, 0.2) << "the server's word, not the backoff's 4 s";
+  retryNow();
+  ASSERT_EQ(server.open(), 1u);
+  server.answer(502);
+  EXPECT_NEAR(waits(), 1.0, 0.2) << "the network came back: afresh";
 }
 
 // A run the outbox cannot store is refused at once, with a key of its own:

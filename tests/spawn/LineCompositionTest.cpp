@@ -246,6 +246,31 @@ TEST(LineComposition, PowerUpLinesTakeASixthAndShowAQuarter) {
   }
 }
 
+// Every shape the spawner lays shows its hit points: in full up to 9999,
+// from 10000 on in whole thousands ("10K"), as the shapes' labels switch.
+TEST(LineComposition, EachShapeShowsItsHitPointsAbbreviatedFromTenThousand) {
+  Lines lines;
+  int whole4 = 0, abbreviated = 0;
+  for (const std::int32_t power : {40, 400, 2000}) {
+    gameState().PlayerController.firePowerAlgorithm = power;
+    for (unsigned seed = 0; seed < 12; ++seed) {
+      SCOPED_TRACE(testing::Message() << "power " << power << ", seed " << seed);
+      const Lines::Built b = lines.build(static_cast<int>(3 + seed), seed);
+      for (const Shape* s : b.shapes) {
+        if (s->health >= 1000000) continue;  // millions: the abbreviation's own test
+        const std::string want =
+            s->health >= 10000 ? std::to_string(s->health / 1000) + "K" : std::to_string(s->health);
+        EXPECT_EQ(Lines::label(*s), want) << "health " << s->health;
+        whole4 += s->health >= 1000 && s->health < 10000;
+        abbreviated += s->health >= 10000;
+      }
+    }
+  }
+  // The lines reach both sides of the switch, well past the gauge's 1000.
+  EXPECT_GT(whole4, 0);
+  EXPECT_GT(abbreviated, 0);
+}
+
 // The circles that hold a ball show the ball of the run's skin: the spawner
 // recolours the circle template's ball at the start of the run.
 TEST(LineComposition, CirclesHoldTheBallOfTheRunsSkin) {
