@@ -57,14 +57,14 @@ ProfileOutbox::ProfileOutbox(std::filesystem::path folder, std::string device)
   std::filesystem::rename(path_, path_.string() + ".damaged", ec);
 }
 
-bool ProfileOutbox::save() {
+bool ProfileOutbox::save(platform::Durability durability) {
   json j{{"next", next_},
          {"ops", json::parse(ProfileOpCodec::toJson(ops_))},
          {"run",
           run_ ? json{{"id", run_->id}, {"money", run_->money}, {"best", run_->best}} : json()}};
   const std::string text = j.dump();
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  const auto r = platform::FileStore::replace(path_, bytes, platform::Durability::Durable);
+  const auto r = platform::FileStore::replace(path_, bytes, durability);
   if (r.status == platform::FileStore::WriteStatus::Failed) {
     if (!r.repeated) platform::Log::error("sync: cannot store the profile's outbox: " + r.error);
     return false;
@@ -73,7 +73,7 @@ bool ProfileOutbox::save() {
   return true;
 }
 
-bool ProfileOutbox::record(std::vector<ProfileOp> ops) {
+bool ProfileOutbox::record(std::vector<ProfileOp> ops, platform::Durability durability) {
   const std::int64_t now = unixNow();
   for (ProfileOp& op : ops) {
     op.device = device_;
@@ -81,7 +81,7 @@ bool ProfileOutbox::record(std::vector<ProfileOp> ops) {
     op.clock = now;
     ops_.push_back(std::move(op));
   }
-  return save();
+  return save(durability);
 }
 
 bool ProfileOutbox::acknowledge(const std::vector<std::uint64_t>& seqs) {

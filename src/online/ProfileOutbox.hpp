@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/storage/Durability.hpp"
 #include "sync/ProfileOp.hpp"
 
 namespace game {
@@ -47,9 +48,12 @@ class ProfileOutbox {
   std::uint64_t next() const { return next_; }
   const std::optional<OpenRun>& run() const { return run_; }
 
-  // Numbers the operations (device, seq, clock = now) and keeps them durably
-  // in one write; false (one log line) when they could not be stored.
-  bool record(std::vector<ProfileOp> ops);
+  // Numbers the operations (device, seq, clock = now) and keeps them in one
+  // write; false (one log line) when they could not be stored. Fast only
+  // when a durable save of the same folder follows at once: it syncs the
+  // folder, and in the browser copies both files in one transaction.
+  bool record(std::vector<ProfileOp> ops,
+              platform::Durability durability = platform::Durability::Durable);
   // The server has them: (device, seq) of each.
   bool acknowledge(const std::vector<std::uint64_t>& seqs);
   // The server took other operations under these numbers (a folder restored
@@ -74,7 +78,7 @@ class ProfileOutbox {
   static std::vector<ProfileOp> earnings(const std::string& run, std::int64_t coins);
 
  private:
-  bool save();
+  bool save(platform::Durability durability = platform::Durability::Durable);
 
   std::filesystem::path path_;
   std::string device_;

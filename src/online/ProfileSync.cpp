@@ -33,6 +33,12 @@ std::string newRunId() {
   return hex;
 }
 
+// The pages tell of a change just before its durable save (ProfileEvents),
+// which syncs the folder and, in the browser, copies this file with the save
+// in one IndexedDB transaction: a second durable write here would queue the
+// save behind it, and a tab closed at once could lose the save.
+constexpr platform::Durability kBeforeTheSave = platform::Durability::Fast;
+
 ProfileOp op(ProfileOp::Kind kind) {
   ProfileOp o;
   o.kind = kind;
@@ -139,9 +145,9 @@ PlayerData ProfileSync::toSave(const SyncedProfile& m) {
   return PlayerData(p);
 }
 
-void ProfileSync::record(std::vector<ProfileOp> ops) {
+void ProfileSync::record(std::vector<ProfileOp> ops, platform::Durability durability) {
   if (!outbox_ || readOnly() || ops.empty()) return;
-  outbox_->record(std::move(ops));
+  outbox_->record(std::move(ops), durability);
   // Sent at the next chance, whatever the backoff said.
   nextTry_ = Clock::now();
   backoff_ = kFirstBackoff;
@@ -152,25 +158,25 @@ void ProfileSync::purchased(ShopItem item, std::int32_t level, std::int64_t pric
   o.item = item;
   o.level = level;
   o.amount = price;
-  record({o});
+  record({o}, kBeforeTheSave);
 }
 
 void ProfileSync::choseBall(const std::string& key) {
   ProfileOp o = op(ProfileOp::Kind::Ball);
   o.key = key;
-  record({o});
+  record({o}, kBeforeTheSave);
 }
 
 void ProfileSync::choseTheme(const std::string& key) {
   ProfileOp o = op(ProfileOp::Kind::Theme);
   o.key = key;
-  record({o});
+  record({o}, kBeforeTheSave);
 }
 
 void ProfileSync::choseSound(bool muted) {
   ProfileOp o = op(ProfileOp::Kind::Sound);
   o.muted = muted;
-  record({o});
+  record({o}, kBeforeTheSave);
 }
 
 void ProfileSync::runStarted(std::int32_t money, std::int32_t best) {

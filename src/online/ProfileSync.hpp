@@ -11,6 +11,7 @@
 #include "online/ProfileApi.hpp"
 #include "online/ProfileOutbox.hpp"
 #include "platform/net/HttpCall.hpp"
+#include "platform/storage/Durability.hpp"
 #include "profile/PlayerData.hpp"
 #include "sync/ProfileEvents.hpp"
 #include "sync/ProfileFold.hpp"
@@ -128,7 +129,7 @@ class ProfileSync : public ProfileEvents {
   static PlayerData toSave(const SyncedProfile& merged);
 
  private:
-  void record(std::vector<ProfileOp> ops);
+  void record(std::vector<ProfileOp> ops, platform::Durability durability);
   void step();
   void push();
   void pull();
