@@ -7,7 +7,10 @@
 //   writes of its own bands and best, in one durable transaction (its wall
 //   time holds the commit's sync);
 // - LookupAtAMillionRuns: the lookup alone, the same statement and
-//   judgement with no write. The goal: within 5 ms.
+//   judgement with no write. The goal: within 5 ms;
+// - PostgresVerdictAtAMillionRuns, PostgresLookupAtAMillionRuns: the same on
+//   PostgreSQL, on a cluster the bench starts (--benchmark_filter=Postgres
+//   runs them alone; the board takes about 5 minutes to fill).
 //
 //   build/CopyLookupBench --benchmark_counters_tabular=true
 //

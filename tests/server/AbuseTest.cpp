@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
+#include <latch>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,7 +100,9 @@ TEST(Fairness, AFloodWaitsBehindEveryoneElse) {
 // A waiting run counts as the costliest may cost (3 s) until it has cost
 // what it cost; past the address's or the player's daily budget a run is
 // refused at once, with the reason and a Retry-After, before it is stored.
-// One worker is kept busy by a slow run meanwhile, so the count is exact.
+// One worker is kept busy by slow runs meanwhile (three, of players and
+// addresses of their own, whose turns come first: seconds of work however
+// slowly a loaded machine answers the flood), so the count is exact.
 TEST(Budgets, PastTheCpuBudgetARunIsRefusedWithAReason) {
   ServerTempDir dir;
   ServerProcess server(
@@ -116,9 +121,10 @@ TEST(Budgets, PastTheCpuBudgetARunIsRefusedWithAReason) {
   replay::ReplayFrame idle;
   idle.dt = 0.001f;
   for (int i = 0; i < 400'000; ++i) frames.add(idle);
-  const PlayerLogin slow = api.newPlayer();
-  ASSERT_EQ(submitFrom(api, "10.0.0.7", slow, replay::ReplayCodec::encode(*start, frames)).status,
-            202);
+  for (const char* address : {"10.0.0.6", "10.0.0.7", "10.0.0.8"})
+    ASSERT_EQ(submitFrom(api, address, api.newPlayer(), replay::ReplayCodec::encode(*start, frames))
+                  .status,
+              202);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   const PlayerLogin a = api.newPlayer();
@@ -252,6 +258,52 @@ TEST(NewPlayers, TheDailyCapOfAnAddressHoldsAcrossNodes) {
     EXPECT_LE(wait, game::DailyChallenge::kSecondsPerDay);
   }
   EXPECT_EQ(signUp(nodeB, "10.0.0.2").result_int(), 201);
+}
+
+// Two players renaming themselves to one name at the same moment through two
+// nodes of one PostgreSQL: one 200 and one 409 "that name is taken", never a
+// 500, in every round.
+TEST(Names, TwoNodesGivingOneNameAtOnceAnswerOne200AndOne409) {
+  testing_support::PostgresCluster cluster;
+  server::PostgresStorage first(cluster.url(), 1), second(cluster.url(), 1);
+  server::ApiLimits limits;
+  limits.enabled = false;
+  RouterCall nodeA(first, limits, game::kRulesVersion), nodeB(second, limits, game::kRulesVersion);
+  const auto call = [](RouterCall& node, http::verb method, const std::string& target,
+                       const std::string& body, const std::string& token) {
+    server::Request request(method, target, 11);
+    if (!token.empty()) request.set(http::field::authorization, "Bearer " + token);
+    request.body() = body;
+    request.prepare_payload();
+    return node(std::move(request));
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<nlohmann::json> players;
+    for (RouterCall* node : {&nodeA, &nodeB})
+      players.push_back(
+          nlohmann::json::parse(call(*node, http::verb::post, "/api/v1/players", "", "").body()));
+    const std::string body = "{\"name\": \"Twin " + std::to_string(round) + "\"}";
+    std::latch start(2);
+    std::vector<std::future<server::Response>> renames;
+    for (int i = 0; i < 2; ++i)
+      renames.push_back(std::async(std::launch::async, [&, i] {
+        const auto& p = players[static_cast<std::size_t>(i)];
+        start.arrive_and_wait();
+        return call(i ? nodeB : nodeA, http::verb::put,
+                    "/api/v1/players/" + std::to_string(p["id"].get<long long>()) + "/name", body,
+                    p["token"].get<std::string>());
+      }));
+    std::multiset<int> statuses;
+    for (auto& r : renames) {
+      const server::Response answer = r.get();
+      statuses.insert(answer.result_int());
+      if (answer.result_int() == 409) {
+        EXPECT_NE(answer.body().find("that name is taken"), std::string::npos) << answer.body();
+      }
+    }
+    EXPECT_EQ(statuses, (std::multiset<int>{200, 409}));
+  }
 }
 
 }  // namespace
