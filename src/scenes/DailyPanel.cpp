@@ -9,8 +9,8 @@
 #include "run/RunEnd.hpp"
 #include "scenes/GameHud.hpp"
 #include "scenes/PageChrome.hpp"
-#include "scenes/RunPanels.hpp"
 #include "scenes/Palette.hpp"
+#include "scenes/RunPanels.hpp"
 
 namespace scenes {
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "daily/DailyChallenge.hpp"
@@ -140,20 +142,28 @@ TEST(Sandbox, TheVerifierThatPlaysIsShutIn) {
   for (std::uint64_t i = 0; i < game::DailyChallenge::kLongestRunFrames; ++i) frames.add(still);
   const std::string longest = replay::ReplayCodec::encode(*start, frames);
 
+  // Watched from a thread of its own every few milliseconds, not only at the
+  // server's two-second tick: a verifier that plays the run in less is seen
+  // too. Once seen, the tick stops it.
   Seen seen;
-  int ticks = 0;
-  const auto outcome = verifier.verify(known->board, 0, longest, [&] {
-    ++ticks;
-    // The child the server started; with a pid namespace, the one it forked.
-    for (const pid_t spawned : childrenOf(::getpid())) {
-      const auto inner = childrenOf(spawned);
-      const pid_t player = inner.empty() ? spawned : inner.front();
-      if (statusOf(player)["Seccomp"] != "2") continue;  // not in yet (a slow build)
-      seen = look(player);
-      return false;
+  std::atomic<bool> found{false}, done{false};
+  std::thread watcher([&] {
+    while (!done && !found) {
+      // The child the server started; with a pid namespace, the one it forked.
+      for (const pid_t spawned : childrenOf(::getpid())) {
+        const auto inner = childrenOf(spawned);
+        const pid_t player = inner.empty() ? spawned : inner.front();
+        if (statusOf(player)["Seccomp"] != "2") continue;  // not in yet
+        seen = look(player);
+        found = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return ticks < 10;
   });
+  const auto outcome = verifier.verify(known->board, 0, longest, [&] { return !found; });
+  done = true;
+  watcher.join();
   ASSERT_TRUE(seen.found) << "no sandboxed verifier seen; it ended as: " << outcome.reason;
   EXPECT_EQ(seen.status["NoNewPrivs"], "1");
   EXPECT_EQ(seen.status["Seccomp"], "2");
