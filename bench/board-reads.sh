@@ -33,6 +33,6 @@ done
 for p in "${pids[@]}"; do wait "$p"; done
 for i in "${!list[@]}"; do
   rps=$(sed -n 's/^Requests\/sec: *\([0-9.]*\).*/\1/p' "$out/$i")
-  echo "node ${list[$i]}: $rps requests/s, $(grep -E '^p50' "$out/$i" | tr '\n' ' ')$(grep -E '^p99 ' "$out/$i" | tr '\n' ' ')$(grep -E '^p99.9' "$out/$i" | tr '\n' ' ')$(grep -E '^requests' "$out/$i")"
+  echo "node ${list[$i]}: $rps requests/s, $(grep -E '^p50' "$out/$i" | tr '\n' ' ')$(grep -E '^p99 ' "$out/$i" | tr '\n' ' ')$(grep -E '^p99\.9' "$out/$i" | tr '\n' ' ')$(grep -E '^requests' "$out/$i")"
 done
 echo "board-reads: load average at the end $(cut -d" " -f1 /proc/loadavg)"

@@ -17,14 +17,17 @@ out=$(mktemp)
 server=
 cleanup() {
   if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-  rm -f "$out"
+  rm -f "$out" "$out.log"
 }
 trap cleanup EXIT
 load=$(cut -d" " -f1 /proc/loadavg)
 start=$(date +%s.%N)
-"${pin[@]}" build/shapefall-server --port 0 "${storage[@]}" --workers 1 --no-rate-limits "$@" >"$out" 2>/dev/null &
+"${pin[@]}" build/shapefall-server --port 0 "${storage[@]}" --workers 1 --no-rate-limits "$@" >"$out" 2>"$out.log" &
 server=$!
-until grep -q listening "$out"; do sleep 0.01; done
+until grep -q listening "$out"; do
+  kill -0 "$server" 2>/dev/null || { server=; echo "serving-after-start: the server stopped:" >&2; cat "$out.log" >&2; exit 1; }
+  sleep 0.01
+done
 port=$(sed -n 's/.*127.0.0.1:\([0-9]*\).*/\1/p' "$out")
 listening=$(date +%s.%N)
 count=

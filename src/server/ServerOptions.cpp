@@ -42,7 +42,7 @@ std::string ServerOptions::usage() {
          ")\n"
          "  --db URL          a PostgreSQL database (postgresql://...) instead of SQLite\n"
          "  --www DIR         serve the browser build from DIR\n"
-         "  --threads N       HTTP threads (default 2; they only read and write sockets)\n"
+         "  --threads N       HTTP threads (default 2; sockets, and reads from memory)\n"
          "  --readers N       threads for the requests' database reads (default 4)\n"
          "  --writers N       threads for the requests' database writes (default 16)\n"
          "  --max-waiters N   requests that may wait for a run's change at once (default 4096)\n"

@@ -23,7 +23,7 @@ struct ServerOptions {
   std::optional<std::filesystem::path> www;
   // The verifier program; empty: shapefall-verify beside the server.
   std::filesystem::path verifier;
-  int threads = 2;        // HTTP threads: sockets only
+  int threads = 2;        // HTTP threads: sockets, and reads from memory
   int readers = 4;        // threads for the requests' database reads
   int writers = 16;       // and writes (they mostly wait for a commit)
   int maxWaiters = 4096;  // runs/{id}?wait= requests waiting at once

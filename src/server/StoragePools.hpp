@@ -8,10 +8,11 @@
 namespace server {
 
 // The threads that do the requests' database work, apart from the HTTP
-// threads (which only read and write sockets): one pool for reads and one
-// for writes, so a read never waits behind a write (a group commit's fsync,
-// a PostgreSQL round trip). A pool's thread may block. join() finishes what
-// was posted and ends the threads; the destructor joins too.
+// threads (which read and write sockets and answer from memory): one pool
+// for reads and one for writes, so a read never waits behind a write (a
+// group commit's fsync, a PostgreSQL round trip). A pool's thread may
+// block. join() finishes what was posted and ends the threads; the
+// destructor joins too.
 class StoragePools {
  public:
   StoragePools(int readers, int writers);
