@@ -10,6 +10,7 @@
 
 #include "daily/DailyChallenge.hpp"
 #include "menus/SceneIndex.hpp"
+#include "online/ProfileApi.hpp"
 #include "online/ServerAddress.hpp"
 
 namespace app {
@@ -56,7 +57,7 @@ const char* CommandLine::usage() {
          "                 [--log-level info|debug] [--ads none|demo]\n"
          "                 [--stats] [--font FILE] [--record FILE] [--replay FILE]\n"
          "                 [--speed 1|2|3] [--daily [YYYY-MM-DD]]\n"
-         "                 [--server http://HOST:PORT]\n"
+         "                 [--server http://HOST:PORT] [--link CODE]\n"
          "       shapefall --help\n"
          "\n"
          "  (no flag)             play in a window, from the start menu\n"
@@ -85,6 +86,8 @@ const char* CommandLine::usage() {
          "  --speed 1|2|3         game frames per drawn frame (fast-forward)\n"
          "  --daily [YYYY-MM-DD]  play that UTC day's challenge (today's without a date)\n"
          "  --server URL          where daily runs are sent: http://HOST[:PORT]\n"
+         "  --link CODE           join the player of a code from LINK A DEVICE on another\n"
+         "                        device; the progress here is merged into it\n"
          "  --help, -h            this text\n"
          "\n"
          "exit codes: 0 done; 1 the run failed (no display, a save or screenshot not written);\n"
@@ -226,6 +229,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         return std::nullopt;
       }
       cl.server = *address;
+    } else if (flag == "--link") {
+      if (!value(v)) return std::nullopt;
+      if (!game::ProfileApi::normalCode(std::string(v))) return bad(v);
+      cl.link = std::string(v);
     } else if (flag == "--speed") {
       if (!value(v)) return std::nullopt;
       if (!parseNumber(v, cl.speed) || cl.speed < 1 || cl.speed > 3) return bad(v);

@@ -47,6 +47,9 @@ struct CommandLine {
   // --server URL: where daily runs are sent (checked: scheme, host and port
   // only); else "server=" in the settings file; else no board.
   std::string server;
+  // --link CODE: a link code to redeem at start (merging this device's
+  // progress into that player); checked to be one.
+  std::string link;
   // Whole game frames per drawn frame (fast-forward), 1..3.
   int speed = 1;
   // --help or -h: print usage() and exit 0; nothing else is read.

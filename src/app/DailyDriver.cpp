@@ -49,9 +49,17 @@ std::optional<std::string> serverFor(const CommandLine& options) {
 DailyDriver::DailyDriver(platform::Engine& engine, const CommandLine& options) : engine_(engine) {
   std::optional<std::string> server = serverFor(options);
   if (server) engine_.setHttp(platform::HttpClient::create());
-  board_ = std::make_unique<game::Leaderboard>(engine_.http(), std::move(server),
-                                               platform::Storage::directory());
+  board_ =
+      std::make_unique<game::Leaderboard>(engine_.http(), server, platform::Storage::directory());
+  sync_ = std::make_unique<SyncDriver>(engine_, std::move(server), *board_);
   links_.board = board_.get();
+  links_.sync = &sync_->sync();
+  if (!options.link.empty()) {
+    if (!sync_->sync().on())
+      platform::Log::error("link: there is no server to link through");
+    else
+      sync_->sync().enterCode(options.link, true, "Computer");
+  }
   links_.playToday = [this] { playAsked_ = true; };
   links_.watch = [this](std::string replay) { watchAsked_ = std::move(replay); };
 }
@@ -59,6 +67,7 @@ DailyDriver::DailyDriver(platform::Engine& engine, const CommandLine& options) :
 // The board holds calls on the engine's client: it goes first.
 DailyDriver::~DailyDriver() {
   keepBest(true);
+  sync_.reset();
   board_.reset();
 }
 
@@ -83,10 +92,12 @@ void DailyDriver::attach(RunSession& session) {
                                  dayBest->second, std::numeric_limits<std::int32_t>::max()))});
     key_.clear();
   };
+  sync_->attach(session);
 }
 
 void DailyDriver::afterFrame() {
   board_->update();
+  sync_->afterFrame();
   keepBest();
   if (!session_) return;
   if (session_->daily() && session_->recording() && !handedOver_) {
@@ -139,12 +150,22 @@ std::optional<game::Submission> DailyDriver::lastSubmission() const {
 }
 
 void DailyDriver::settle(double seconds) {
+#ifdef __EMSCRIPTEN__
+  // The page's exchanges answer only once control is back with the browser:
+  // a loop here would wait out every second and hear nothing. What waits
+  // stays in the outboxes (IndexedDB) for the next start.
+  (void)seconds;
+#else
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (board_->busy() && std::chrono::steady_clock::now() < until) {
+  while ((board_->busy() || sync_->busy()) && std::chrono::steady_clock::now() < until) {
     engine_.http().dispatch();
     board_->update();
+    sync_->afterFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  // The last answer's merge, when no run is on.
+  sync_->afterFrame();
+#endif
   keepBest();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.hpp"
+#include "app/SyncDriver.hpp"
 #include "online/DailyLinks.hpp"
 #include "online/Leaderboard.hpp"
 #include "online/Submission.hpp"
@@ -50,8 +51,9 @@ class DailyDriver {
 
   // The last daily run handed to the board in this process, if any.
   std::optional<game::Submission> lastSubmission() const;
-  // Pumps the HTTP client until the board has nothing under way or
-  // seconds have passed (the headless front end's last answer).
+  // Pumps the HTTP client until the board and the synced profile have nothing under way or
+  // seconds have passed (the headless front end's last answer); in the page, where
+  // answers come only between frames, it waits for nothing.
   void settle(double seconds);
 
  private:
@@ -70,6 +72,7 @@ class DailyDriver {
   platform::Engine& engine_;
   RunSession* session_ = nullptr;
   std::unique_ptr<game::Leaderboard> board_;
+  std::unique_ptr<SyncDriver> sync_;  // the synced profile, on the board's identity
   game::DailyLinks links_;
   bool handedOver_ = false;  // this run's end went to the outbox
   bool anyRun_ = false;

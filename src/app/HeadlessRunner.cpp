@@ -10,6 +10,7 @@
 #include "app/FrameDriver.hpp"
 #include "app/GameSetup.hpp"
 #include "app/RunSession.hpp"
+#include "online/ProfileSync.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BallSolver.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -59,6 +60,15 @@ int HeadlessRunner::run(std::ostream& out) {
   if (daily->board().on()) {
     // The outbox's sends, and this run's verdict, before the process goes.
     daily->settle(kSettleSeconds);
+    if (!options_.link.empty()) {
+      const auto& j = daily->links().sync->joining();
+      using Step = game::ProfileSync::Joining::Step;
+      out << "link: "
+          << (j.step == Step::Joined   ? std::string("joined")
+              : j.step == Step::Failed ? j.error
+                                       : std::string("no answer"))
+          << "\n";
+    }
     if (const std::optional<game::Submission> s = daily->lastSubmission())
       out << s->line() << "\n";
     else if (options_.daily)

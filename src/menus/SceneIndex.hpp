@@ -13,7 +13,8 @@ enum SceneIndex : int {
   kSettings = 5,  // the comfort settings, from the start menu
   kBoard = 6,     // the daily board: today's and yesterday's best runs
   kName = 7,      // the player's name on the boards
-  kLastScene = kName
+  kDevices = 8,   // the synced profile's linked devices, from the settings
+  kLastScene = kDevices
 };
 
 }  // namespace game::menus

@@ -78,6 +78,7 @@ void StartMenu::mute() {
   showSoundButton(true);
   if (!player) return;
   player->muted = true;
+  if (events) events->choseSound(true);
   SaveSystem::SavePlayer(*player);
 }
 
@@ -86,6 +87,7 @@ void StartMenu::unmute() {
   showSoundButton(false);
   if (!player) return;
   player->muted = false;
+  if (events) events->choseSound(false);
   SaveSystem::SavePlayer(*player);
 }
 

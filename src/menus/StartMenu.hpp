@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Routine.hpp"
+#include "sync/ProfileEvents.hpp"
 
 namespace platform {
 class Button;
@@ -31,8 +32,9 @@ class StartMenu : public platform::ComponentBase<StartMenu> {
   platform::Button* unmuteButton = nullptr;  // calls unmute()
   std::vector<platform::GameObject*> balls;  // wiring only
   platform::GameObject* game =
-      nullptr;               // children "highscore" (screen text), "moneyScore" (world text)
-  Player* player = nullptr;  // the scene's profile, loaded at creation
+      nullptr;                      // children "highscore" (screen text), "moneyScore" (world text)
+  Player* player = nullptr;         // the scene's profile, loaded at creation
+  ProfileEvents* events = nullptr;  // told of the sound switch; may be null
   platform::GameObject* canvas = nullptr;  // child "panelFadeTransition" covers the page
   // A card with the label "message" (none owned), which wraps the notice to
   // the card's width: shown at start,

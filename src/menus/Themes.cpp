@@ -42,12 +42,14 @@ void Themes::themePage() {
 void Themes::selectBall(const std::string& key) {
   assert(player && "Themes: the page has no Player");
   if (!player) return;
+  if (events) events->choseBall(key);
   select(kBalls, gameState().SceneTransition.currBall, player->ballTheme, key);
 }
 
 void Themes::selectTheme(const std::string& key) {
   assert(player && "Themes: the page has no Player");
   if (!player) return;
+  if (events) events->choseTheme(key);
   select(kThemes, gameState().SceneTransition.currTheme, player->squareTheme, key);
 }
 

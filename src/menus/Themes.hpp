@@ -5,6 +5,7 @@
 
 #include "platform/core/Color.hpp"
 #include "platform/core/Component.hpp"
+#include "sync/ProfileEvents.hpp"
 
 namespace platform {
 class GameObject;
@@ -28,6 +29,7 @@ class Themes : public platform::ComponentBase<Themes> {
   // Scene content (not owned; both live as long as the page).
   Player* player = nullptr;                    // the page's profile
   platform::GameObject* fadecanvas = nullptr;  // its child "panelFadeTransition" covers the page
+  ProfileEvents* events = nullptr;             // told of each choice; may be null
 
   void start() override;
 

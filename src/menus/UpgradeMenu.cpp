@@ -47,6 +47,14 @@ void raise(std::int32_t& price, std::int32_t step) {
 
 }  // namespace
 
+static_assert(static_cast<int>(ShopItem::FireSpeed) == UpgradeMenu::kFireSpeed &&
+                  static_cast<int>(ShopItem::FirePower) == UpgradeMenu::kFirePower &&
+                  static_cast<int>(ShopItem::NumberBalls) == UpgradeMenu::kNumberBalls &&
+                  static_cast<int>(ShopItem::LeftShooter) == UpgradeMenu::kLeftFireBall &&
+                  static_cast<int>(ShopItem::RightShooter) == UpgradeMenu::kRightFireBall &&
+                  kShopItems == UpgradeMenu::kItems,
+              "the shop's rows are in ShopItem's order");
+
 const std::array<UpgradeMenu::Upgrade, UpgradeMenu::kItems> UpgradeMenu::kUpgrades = {{
     {kShooterStats, "fireSpeed", kFireSpeedCap, 10, &UpgradeMenuFields::fireSpeedLevel,
      &UpgradeMenuFields::fireSpeedCost, &Player::fireRate, &Player::fireRateCost,
@@ -100,6 +108,7 @@ void UpgradeMenu::buy(const Upgrade& up) {
   auto& u = gameState().UpgradeMenu;
   assert(player && "UpgradeMenu: the page has no Player");
   if (!player || !affordable(u.*up.cost, u.*up.level, up.cap)) return;
+  const std::int32_t price = u.*up.cost;
   ++(u.*up.level);
   ++(player->*up.playerLevel);
   gameState().SceneTransition.money -= u.*up.cost;
@@ -114,6 +123,10 @@ void UpgradeMenu::buy(const Upgrade& up) {
     setPrice(up.panel, up.item, u.*up.cost);
   }
   if (up.saveNote) platform::Log::info(up.saveNote);
+  // The rows are in the shop's order (ShopItem); the operation goes before
+  // the save it explains.
+  assert(&up >= kUpgrades.data() && &up < kUpgrades.data() + kItems);
+  if (events) events->purchased(static_cast<ShopItem>(&up - kUpgrades.data()), u.*up.level, price);
   save();
 }
 

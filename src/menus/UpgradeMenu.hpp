@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.hpp"
 #include "state/GameState.hpp"
+#include "sync/ProfileEvents.hpp"
 
 namespace platform {
 class GameObject;
@@ -32,6 +33,7 @@ class UpgradeMenu : public platform::ComponentBase<UpgradeMenu> {
   Player* player = nullptr;                    // the page's profile
   platform::GameObject* game = nullptr;        // its child "moneyScore" shows the money
   platform::GameObject* fadecanvas = nullptr;  // its child "panelFadeTransition" covers the page
+  ProfileEvents* events = nullptr;             // told of each purchase; may be null
 
   void start() override;
   void update() override;
@@ -55,6 +57,7 @@ class UpgradeMenu : public platform::ComponentBase<UpgradeMenu> {
     const char* saveNote = nullptr;   // a debug line before the save
     const char* maxNote = nullptr;    // a debug line when the page opens at the cap
   };
+  // In the shop's order (ShopItem), which the synced profile names them by.
   enum Item { kFireSpeed, kFirePower, kNumberBalls, kLeftFireBall, kRightFireBall, kItems };
   static const std::array<Upgrade, kItems> kUpgrades;
 

@@ -126,7 +126,7 @@ void Leaderboard::step() {
   }
   if (!identity_.registered()) {
     // The first run sent makes the player; nothing to do without a run.
-    if (outbox_.list().empty() && !renamePending_) {
+    if (outbox_.list().empty() && !renamePending_ && !playerWanted_) {
       idle_ = true;
       return;
     }
@@ -148,6 +148,7 @@ void Leaderboard::step() {
           identity_.token = p->token;
           if (identity_.name.empty()) identity_.name = PlayerIdentity::defaultName();
           renamePending_ = true;
+          playerWanted_ = false;
           saveIdentity();
           platform::Log::info("online: signed up as player " + identity_.id);
           backoff_ = kFirstBackoff;
@@ -364,6 +365,27 @@ platform::HttpCall Leaderboard::rename(const std::string& typed, NameDone done) 
                       // The server's own rule and message.
                       done(BoardApi::errorText(r), false);
                     });
+}
+
+void Leaderboard::wantPlayer() {
+  if (!server_ || identity_.registered() || playerWanted_) return;
+  playerWanted_ = true;
+  idle_ = false;
+}
+
+void Leaderboard::adopt(const std::string& id, const std::string& token) {
+  if (!BoardApi::plainId(id) || !BoardApi::plainId(token)) return;
+  // An exchange under way speaks for the old player: its answer is dropped.
+  sending_.reset();
+  identity_.id = id;
+  identity_.token = token;
+  identity_.name.clear();
+  renamePending_ = false;
+  playerWanted_ = false;
+  saveIdentity();
+  idle_ = false;
+  nextTry_ = Clock::now();
+  backoff_ = kFirstBackoff;
 }
 
 void Leaderboard::saveIdentity() { PlayerIdentity::save(home_, identity_); }

@@ -75,6 +75,14 @@ class Leaderboard {
   using NameDone = std::function<void(const std::string& message, bool accepted)>;
   [[nodiscard]] platform::HttpCall rename(const std::string& name, NameDone done);
 
+  // Makes the player at the next chance even with no run to send: the synced
+  // profile's operations need one.
+  void wantPlayer();
+  // This device joined another player (a link code): that player's id and
+  // this device's own token from now on. The name is the player's on the
+  // server, so none is kept here.
+  void adopt(const std::string& id, const std::string& token);
+
   // An exchange under way or due now, or a sent run not yet judged (the
   // headless front end waits for these); a retry waiting out its backoff is not.
   bool busy() const;
@@ -115,6 +123,7 @@ class Leaderboard {
   PlayerIdentity identity_;
   Outbox outbox_;
   bool renamePending_ = false;
+  bool playerWanted_ = false;
 
   std::map<std::string, Submission> status_;  // by outbox key, this process's runs
   std::map<std::string, Followed> followed_;  // sent runs awaiting their verdict, by key

@@ -8,6 +8,7 @@
 #include "profile/SaveSystem.hpp"
 #include "scenes/BoardScene.hpp"
 #include "scenes/CreditsScene.hpp"
+#include "scenes/DevicesScene.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/NameScene.hpp"
 #include "scenes/SettingsScene.hpp"
@@ -42,14 +43,18 @@ void SceneRegistry::registerAll(platform::Engine& engine, const game::DailyLinks
   sm.registerScene(kStartMenu,
                    withFocus([links](platform::Engine& e) { StartMenuScene::build(e, links); }));
   sm.registerScene(kGame, withFocus(&GameScene::build, true));
-  sm.registerScene(kUpgrades, withFocus(&UpgradeScene::build));
-  sm.registerScene(kThemes, withFocus(&ThemeScene::build));
+  sm.registerScene(kUpgrades,
+                   withFocus([links](platform::Engine& e) { UpgradeScene::build(e, links); }));
+  sm.registerScene(kThemes,
+                   withFocus([links](platform::Engine& e) { ThemeScene::build(e, links); }));
   sm.registerScene(kCredits, withFocus(&CreditsScene::build));
   sm.registerScene(kSettings,
                    withFocus([links](platform::Engine& e) { SettingsScene::build(e, links); }));
   sm.registerScene(kBoard,
                    withFocus([links](platform::Engine& e) { BoardScene::build(e, links); }));
   sm.registerScene(kName, withFocus([links](platform::Engine& e) { NameScene::build(e, links); }));
+  sm.registerScene(kDevices,
+                   withFocus([links](platform::Engine& e) { DevicesScene::build(e, links); }));
 }
 
 }  // namespace scenes

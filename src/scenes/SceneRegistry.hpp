@@ -15,6 +15,7 @@ namespace scenes {
 // The build numbers live with the menus that load them.
 using game::menus::kBoard;
 using game::menus::kCredits;
+using game::menus::kDevices;
 using game::menus::kGame;
 using game::menus::kName;
 using game::menus::kSettings;

@@ -1,5 +1,6 @@
 #include "scenes/SettingsScene.hpp"
 
+#include "menus/SceneIndex.hpp"
 #include "menus/SettingsPage.hpp"
 #include "online/DailyLinks.hpp"
 #include "online/Leaderboard.hpp"
@@ -172,9 +173,13 @@ void SettingsScene::build(Engine& e, const game::DailyLinks* links) {
                         .align = Align::Left,
                         .order = 3,
                         .maxLines = 2});
+  // The synced profile's devices: a page of their own.
+  switchRow(e, root, "devices", 220.0f, "DEVICES", "Link your other devices", [&e] {
+    e.scenes().load(game::menus::kDevices);
+  })->text = "OPEN";
   PageChrome::label(e, {.name = "hint",
                         .parent = &root,
-                        .rect = {{270.0f, 236.0f}, {460.0f, 20.0f}},
+                        .rect = {{270.0f, 128.0f}, {460.0f, 20.0f}},
                         // On a phone the page is tapped; elsewhere it can be walked.
                         .text = e.input().touchScreen() ? "Tap a switch or a button to change it"
                                                         : "Arrows or a pad move, Enter presses",

@@ -11,6 +11,7 @@
 #include "menus/StartMenu.hpp"
 #include "online/DailyLinks.hpp"
 #include "online/DayLabel.hpp"
+#include "online/ProfileSync.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/render/SpriteRenderer.hpp"
@@ -396,6 +397,7 @@ void StartMenuScene::build(Engine& e, const game::DailyLinks* links) {
   GameObject& menuObject = e.createObject("StartMenu");
   auto& menu = menuObject.addComponent<game::StartMenu>();
   menu.player = &player;
+  if (links) menu.events = links->sync;
   menu.balls = fallingShapes(e);
 
   PageChrome::label(e, {.name = "title",

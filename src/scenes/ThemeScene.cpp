@@ -7,6 +7,8 @@
 #include "menus/LockedTile.hpp"
 #include "menus/Themes.hpp"
 #include "menus/progress.hpp"
+#include "online/DailyLinks.hpp"
+#include "online/ProfileSync.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/ui/Button.hpp"
@@ -210,7 +212,7 @@ void themeList(Engine& e, GameObject& themesList, T& themes) {
 
 }  // namespace
 
-void ThemeScene::build(Engine& e) {
+void ThemeScene::build(Engine& e, const game::DailyLinks* links) {
   ShapeTemplates::ensure(e.templates());
   BallTemplates::ensure(e.templates());
   const PageChrome::Basics basics = PageChrome::basics(e);
@@ -219,6 +221,7 @@ void ThemeScene::build(Engine& e) {
 
   GameObject& page = e.createObject("Themes");
   auto& themes = page.addComponent<T>();
+  if (links) themes.events = links->sync;
   GameObject& panel = e.createObject("Panel", &page);
   GameObject& objects = e.createObject("Objects", &panel);
   GameObject& ballPanel = e.createObject("BallPanel", &objects);

@@ -3,6 +3,9 @@
 namespace platform {
 class Engine;
 }
+namespace game {
+struct DailyLinks;
+}
 
 namespace scenes {
 
@@ -11,7 +14,8 @@ namespace scenes {
 // start menu.
 class ThemeScene {
  public:
-  static void build(platform::Engine& engine);
+  // links: the front end's, whose synced profile hears the page's changes; may be null.
+  static void build(platform::Engine& engine, const game::DailyLinks* links = nullptr);
 };
 
 }  // namespace scenes

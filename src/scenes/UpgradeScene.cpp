@@ -10,6 +10,8 @@
 #include "menus/CoinCounter.hpp"
 #include "menus/UpgradeCardLook.hpp"
 #include "menus/UpgradeMenu.hpp"
+#include "online/DailyLinks.hpp"
+#include "online/ProfileSync.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/render/SpriteRenderer.hpp"
@@ -266,7 +268,7 @@ void card(Engine& e, GameObject& panel, const game::UpgradeMenu::Upgrade& up, co
 
 }  // namespace
 
-void UpgradeScene::build(Engine& e) {
+void UpgradeScene::build(Engine& e, const game::DailyLinks* links) {
   const PageChrome::Basics basics = PageChrome::basics(e);
   game::Player& player = *basics.player;
   GameObject* money = PageChrome::header(e, *basics.transition, "UPGRADES", "moneyChip");
@@ -279,6 +281,7 @@ void UpgradeScene::build(Engine& e) {
 
   GameObject& page = e.createObject("UpgradeMenu");
   auto& menu = page.addComponent<game::UpgradeMenu>();
+  if (links) menu.events = links->sync;
   GameObject& image = e.createObject("Image", &page);
   GameObject& scroll = e.createObject("scrollCanvas", &image);
   for (const Panel& p : kPanels) e.createObject(p.name, &scroll);

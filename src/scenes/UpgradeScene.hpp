@@ -3,6 +3,9 @@
 namespace platform {
 class Engine;
 }
+namespace game {
+struct DailyLinks;
+}
 
 namespace scenes {
 
@@ -10,7 +13,8 @@ namespace scenes {
 // level and price, the money, a way back to the start menu.
 class UpgradeScene {
  public:
-  static void build(platform::Engine& engine);
+  // links: the front end's, whose synced profile hears the page's changes; may be null.
+  static void build(platform::Engine& engine, const game::DailyLinks* links = nullptr);
 };
 
 }  // namespace scenes

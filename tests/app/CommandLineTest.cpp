@@ -76,7 +76,7 @@ TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
       {"--headless", "--frames", "1", "--dt", "0.02,,0.03"},
       {"--headless", "--frames", "1", "--dt", "0.02,0"},
       {"--headless", "--frames", "1", "--dt", "0.02,2"},
-      {"--headless", "--frames", "1", "--scene", "8"},
+      {"--headless", "--frames", "1", "--scene", "9"},  // past the last scene
       {"--headless", "--frames", "1", "--speed", "4"},
       {"--headless", "--frames", "1", "--bot-seed", "3"},  // a seed for no bot
       {"--headless", "--frames", "1", "--autoplay", "--bot-seed", "x"},
@@ -92,6 +92,9 @@ TEST(CommandLine, RejectsBadFlagsAndValuesWithOneLine) {
       {"--headless", "--frames", "1", "--server"},
       {"--headless", "--frames", "1", "--server", "127.0.0.1:8013"},
       {"--headless", "--frames", "1", "--server", "http://host/steal?token"},
+      {"--headless", "--frames", "1", "--link"},
+      {"--headless", "--frames", "1", "--link", "ABC"},        // too short for a code
+      {"--headless", "--frames", "1", "--link", "ABCD-2O45"},  // O is no code's letter
       {"--screenshot", "a.png"},
       {"--headless", "--frames", "20736001"},  // past 24 hours at 240 Hz
       {"--headless", "--frames", "99999999999"},

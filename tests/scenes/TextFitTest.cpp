@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/DevicesPage.hpp"
 #include "menus/SceneIndex.hpp"
 #include "menus/StartMenu.hpp"
 #include "platform/ads/DemoAdVideo.hpp"
@@ -354,6 +355,30 @@ std::vector<Case> cases() {
          }
          setText(h, "Board/status", "Could not load the board: connection refused by the server");
          setText(h, "Board/nameButton/caption", kLongName);
+       }},
+      {"devices, a code shown at the first link", game::menus::kDevices,
+       [](GameHarness& h) {
+         setText(h, "Devices/code", "WWWW WWWW");
+         setText(h, "Devices/codeNote", kNameRefusal);
+         setText(h, "Devices/recovery",
+                 "Recovery code, shown once, keep it safe: WWWW WWWW WWWW WWWW");
+         // The field shows what is typed: the longest code it takes.
+         h.engine.input().text().open(std::string(game::DevicesPage::kMaxChars, 'W'),
+                                      game::DevicesPage::kMaxChars, {});
+         setText(h, "Devices/message", kNameRefusal);
+         for (int i = 0; i < 3; ++i) {
+           const std::string row = "Devices/row" + std::to_string(i);
+           if (GameObject* r = h.engine.find(row.c_str())) r->setActive(true);
+           setText(h, (row + "/name").c_str(), std::string(32, 'W') + " (this one)");
+         }
+         setText(h, "Devices/listNote",
+                 "Could not load the board: connection refused by the server");
+       }},
+      {"devices, asking merge or drop", game::menus::kDevices,
+       [](GameHarness& h) {
+         h.engine.find("Devices/join")->setActive(false);
+         h.engine.find("Devices/message")->setActive(false);
+         h.engine.find("Devices/choice")->setActive(true);
        }},
       {"name page", game::menus::kName,
        [](GameHarness& h) {

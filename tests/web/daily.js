@@ -7,9 +7,11 @@
 // 2. a bot's daily run at the page's own, uneven frame times is sent at its
 //    end and verified by the native server;
 // 3. with the network cut (DevTools offline) at the run's end it waits in
-//    the outbox (IndexedDB), and goes out once the network returns.
+//    the outbox (IndexedDB), and goes out once the network returns;
+// 4. the page joins a desktop game's player by a link code and ends with the
+//    coins the desktop holds.
 'use strict';
-const {spawn} = require('child_process');
+const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
@@ -57,6 +59,22 @@ function getJson(url) {
       res.on('data', (d) => (body += d));
       res.on('end', () => { try { resolve(JSON.parse(body)); } catch (e) { reject(e); } });
     }).on('error', reject);
+  });
+}
+
+// One JSON exchange with the server, with a bearer token when given.
+function requestJson(method, url, body, token) {
+  return new Promise((resolve, reject) => {
+    const data = body === null ? '' : JSON.stringify(body);
+    const req = http.request(url, {method, headers: {
+      'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(data),
+      ...(token ? {Authorization: 'Bearer ' + token} : {})}}, (res) => {
+      let text = '';
+      res.on('data', (d) => (text += d));
+      res.on('end', () => { try { resolve(JSON.parse(text)); } catch (e) { reject(new Error(text)); } });
+    });
+    req.on('error', reject);
+    req.end(data);
   });
 }
 
@@ -125,6 +143,45 @@ const check = h.check;
       check(sent === 2, `${sent} submissions:\n${server.log()}`);
       // A run of its own (run 2), not the first one sent again.
       await until('its verdict', async () => / run 2 board \S+: (verified|rejected)/.test(server.log()), 60000);
+    });
+
+    await step('the page joins a desktop player by its code and takes its profile', async () => {
+      // The desktop game beside the server binary, with a data folder of its own.
+      const native = path.join(path.dirname(serverBinary), 'shapefall');
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'shapefall-desktop-'));
+      const address = server.url.replace(/\/$/, '');
+      const desktop = (args) => execFileSync(native, ['--headless', '--ads', 'none', '--data-dir', dir,
+                                                      '--server', address, ...args], {timeout: 120000});
+      try {
+        // A desktop player who sent daily runs before; a bot's run earns
+        // coins, and the next start sends them.
+        const made = await requestJson('POST', server.url + 'api/v1/players', {}, null);
+        fs.writeFileSync(path.join(dir, 'online-player.txt'), `id=${made.id}\ntoken=${made.token}\n`,
+                         {mode: 0o600});
+        desktop(['--scene', '1', '--autoplay', '--frames', '3600', '--seed', '5']);
+        desktop(['--frames', '5']);
+        const who = Object.fromEntries(fs.readFileSync(path.join(dir, 'online-player.txt'), 'utf8')
+                                         .trim().split('\n').map((l) => l.split('=')));
+        const device = fs.readFileSync(path.join(dir, 'device.txt'), 'utf8').trim();
+        const save = fs.readFileSync(path.join(dir, 'save33.fun'));
+        // The save ends with money, the best score (int32 each) and the end byte.
+        const money = save.readInt32LE(save.length - 9);
+        check(money > 0, 'the bot earned nothing');
+        const link = await requestJson('POST', server.url + `api/v1/players/${who.id}/links`,
+                                       {device}, who.token);
+        check(typeof link.code === 'string', JSON.stringify(link));
+        game.log.length = 0;
+        game.out.length = 0;
+        await game.page.goto(server.url + h.argsQuery(['--link', link.code, '--ads', 'none']));
+        const merged = await until('the merged profile', async () => game.log.concat(game.out)
+          .find((l) => l.includes('sync: the profile now holds')), 60000);
+        check(merged.includes(`(${money} coins)`), `${merged}, the desktop holds ${money}`);
+        const list = await requestJson('GET', server.url + `api/v1/players/${who.id}/devices`, null,
+                                       who.token);
+        check(list.devices.length === 2, JSON.stringify(list));
+      } finally {
+        fs.rmSync(dir, {recursive: true, force: true});
+      }
     });
   } finally {
     await h.close(browser);
