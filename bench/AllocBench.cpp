@@ -10,16 +10,13 @@
 // allocation of N counted frames to stderr, to find them, from the frame
 // SHAPEFALL_ALLOC_TRACE_FROM (default 0).
 #include <benchmark/benchmark.h>
-#include <execinfo.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
-#include "StrongRun.hpp"
+#include "support/CountingNew.hpp"
+#include "support/StrongRun.hpp"
 
 #ifdef SHAPEFALL_HAS_SDL
 #include <SDL.h>
@@ -30,64 +27,7 @@
 
 namespace {
 
-// Main-thread counting only while a frame is measured: the save writer's
-// thread (its file names, its error texts) is not the frame.
-thread_local bool counting = false;
-thread_local bool tracing = false;
-long allocations = 0;
-
-void* allocate(std::size_t n, std::size_t align = 0) {
-  if (counting) {
-    ++allocations;
-    if (tracing) {
-      counting = false;  // backtrace may allocate
-      void* frames[24];
-      const int depth = ::backtrace(frames, 24);
-      std::fprintf(stderr, "-- allocation of %zu bytes\n", n);
-      ::backtrace_symbols_fd(frames, depth, STDERR_FILENO);
-      counting = true;
-    }
-  }
-  if (n == 0) n = 1;
-  void* p = align ? std::aligned_alloc(align, (n + align - 1) / align * align) : std::malloc(n);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-  return allocate(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-  return allocate(n, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
-namespace {
+using testing_support::CountingNew;
 
 constexpr int kFrames = 3000;
 
@@ -120,15 +60,15 @@ std::vector<long> countFrames(bench_support::StrongRun& run, Measured measured) 
   const long traceFrom = envLong("SHAPEFALL_ALLOC_TRACE_FROM");
   for (int i = 0; i < kFrames && !run.ended(); ++i) {
     run.beforeFrame();
-    allocations = 0;
-    tracing = i >= traceFrom && i < traceFrom + trace;
-    counting = true;
+    CountingNew::allocations = 0;
+    CountingNew::tracing = i >= traceFrom && i < traceFrom + trace;
+    CountingNew::counting = true;
     measured();
-    counting = false;
+    CountingNew::counting = false;
     run.afterFrame();
-    perFrame.push_back(allocations);
+    perFrame.push_back(CountingNew::allocations);
   }
-  tracing = false;
+  CountingNew::tracing = false;
   return perFrame;
 }
 

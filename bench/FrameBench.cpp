@@ -21,7 +21,7 @@
 #include <chrono>
 #include <vector>
 
-#include "StrongRun.hpp"
+#include "support/StrongRun.hpp"
 
 #ifdef SHAPEFALL_HAS_SDL
 #include <SDL.h>

@@ -8,7 +8,10 @@
 // median and 99th percentile of one step (ms), and, counted over the run
 // outside the timing, ball-steps with a ball outside the field ("escaped")
 // or more than 0.01 deep in a shape ("inside"), and the share of ball-steps
-// whose bounce the solver steepened off level ("steepened_pct").
+// whose bounce the solver steepened off level ("steepened_pct"), and the
+// shapes' broad-phase boxes Box2D renewed in a step (re-inserted into its
+// tree, the cost behind a slow step of an empty field): "renewed_p99" and
+// "renewed_max", counts that no other load on the machine changes.
 //
 // The shapes are moved by their transforms, as the game moves them: each
 // step pushes every shape's new pose into its still, sleeping kinematic body
@@ -98,6 +101,18 @@ class Field {
         platform::ShapeMover::moveTo(*b, p, b->GetAngle());
       else
         b->SetTransform(p, b->GetAngle());
+    }
+  }
+
+  // The shapes' tree boxes as they stand, one per shape, to count renewals.
+  void treeBoxes(std::vector<b2AABB>& out) const {
+    out.clear();
+    const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+    for (const b2Body* b : shapes_) {
+      const b2Fixture* f = b->GetFixtureList();
+      // The proxy record starts with the fixture's box (see ShapeMover).
+      const int id = reinterpret_cast<const b2FixtureProxy*>(&f->GetAABB(0))->proxyId;
+      out.push_back(bp.GetFatAABB(id));
     }
   }
 
@@ -225,6 +240,19 @@ class StepTimer {
 
   void setSteepenedShare(double share) { steepenedShare_ = share; }
 
+  // Boxes renewed since the last call (untimed).
+  void countRenewed(const Field& field) {
+    field.treeBoxes(after_);
+    if (before_.size() == after_.size()) {
+      int n = 0;
+      for (std::size_t i = 0; i < after_.size(); ++i)
+        n += !(before_[i].lowerBound == after_[i].lowerBound &&
+               before_[i].upperBound == after_[i].upperBound);
+      renewed_.push_back(n);
+    }
+    before_.swap(after_);
+  }
+
   ~StepTimer() {
     std::vector<double> t = times_;
     std::sort(t.begin(), t.end());
@@ -236,6 +264,12 @@ class StepTimer {
     state_.counters["escaped"] = static_cast<double>(escaped_);
     state_.counters["inside"] = static_cast<double>(inside_);
     state_.counters["steepened_pct"] = 100.0 * steepenedShare_;
+    if (!renewed_.empty()) {
+      std::sort(renewed_.begin(), renewed_.end());
+      state_.counters["renewed_p99"] =
+          renewed_[std::min(renewed_.size() - 1, renewed_.size() * 99 / 100)];
+      state_.counters["renewed_max"] = renewed_.back();
+    }
   }
 
  private:
@@ -244,6 +278,8 @@ class StepTimer {
   long escaped_ = 0;
   long inside_ = 0;
   double steepenedShare_ = 0.0;
+  std::vector<b2AABB> before_, after_;
+  std::vector<int> renewed_;
 };
 
 // Args: ball count, speed in tenths of a unit per second.
@@ -255,12 +291,14 @@ void runOurLayer(benchmark::State& state, Field::Motion motion,
   platform::BallSolver solver(field.world);
   spawnBalls(count, speed, [&](b2Vec2 p, b2Vec2 v) { solver.add(p, v, kBallRadius); });
   StepTimer timer(state);
+  timer.countRenewed(field);
   for (auto _ : state) {
     timer.time([&] {
       field.moveShapes();
       field.world.Step(kDt, 8, 3);
       solver.step(kDt);
     });
+    timer.countRenewed(field);
     for (platform::BallSolver::BallId id = 0; id < static_cast<platform::BallSolver::BallId>(count);
          ++id)
       timer.check(field, solver.position(id));

@@ -19,9 +19,9 @@
 #include <sstream>
 #include <string>
 
-#include "StrongRun.hpp"
 #include "app/CommandLine.hpp"
 #include "app/HeadlessRunner.hpp"
+#include "support/StrongRun.hpp"
 
 namespace {
 

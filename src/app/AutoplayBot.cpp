@@ -34,6 +34,7 @@ AutoplayBot::AutoplayBot(platform::Engine& engine, Mode mode, std::optional<std:
   engine_.setDestroyObserver([this](const platform::GameObject& o) {
     if (auto* s = o.getComponent<game::Shape>(); s && s->destroyed()) ++destroyed_;
   });
+  sounds_.reserve(64);  // more than the game's cues: hearing one allocates nothing
   engine_.audio().setPlayObserver([this](const platform::AudioClip& clip) {
     for (auto& [name, count] : sounds_)
       if (name == clip.name) {

@@ -138,7 +138,7 @@ void Shape::hitByBall() {
   } else if (tag == "powerball") {
     explode(explosion);
     g.Target.isPower = true;
-    platform::Log::debug(platform::objectName(g.Target.bulletPlaceHolder) + "phder is ");
+    platform::Log::debug({platform::objectName(g.Target.bulletPlaceHolder), "phder is "});
     g.Target.bullet = g.TargetLeft.bullet = g.TargetRight.bullet = g.Target.powerBall;
     g.PlayerController.firePower = Saturating::mul(2, g.PlayerController.firePowerAlgorithm);
     engine().destroy(gameObject());

@@ -180,8 +180,8 @@ platform::Routine Target::powerBallDeactivate() {
   co_await platform::wait(PowerUpDurations::kPowerBallSeconds);
   GameState& g = gameState();
   platform::Log::debug("deacivating powerball");
-  platform::Log::debug(platform::objectName(g.Target.bulletPlaceHolder) +
-                       "bullet place holder is ");
+  platform::Log::debug(
+      {platform::objectName(g.Target.bulletPlaceHolder), "bullet place holder is "});
   g.PlayerController.firePower = g.PlayerController.firePowerAlgorithm;
   g.Target.bullet = g.Target.bulletPlaceHolder;
   g.Target.isPower = false;

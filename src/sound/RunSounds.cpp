@@ -4,6 +4,7 @@
 #include "platform/render/SpriteRenderer.hpp"
 #include "run/RunBest.hpp"
 #include "sound/SoundBoard.hpp"
+#include "sound/SoundRecipes.hpp"
 #include "state/GameState.hpp"
 
 namespace game {
@@ -29,6 +30,8 @@ RunSounds::Seen RunSounds::look() const {
   s.over = gameOverPanel && gameOverPanel->activeInHierarchy();
   return s;
 }
+
+void RunSounds::start() { SoundRecipes::buildAll(); }
 
 void RunSounds::update() {
   const Seen now = look();

@@ -25,6 +25,9 @@ class RunSounds : public platform::ComponentBase<RunSounds> {
   const platform::GameObject* gameOverPanel = nullptr;
   const RunBest* best = nullptr;
 
+  // Builds every cue's clip, so that the first of each in the run does not
+  // synthesise (and allocate) it in a frame.
+  void start() override;
   void update() override;
 
  private:

@@ -211,7 +211,8 @@ void DeployShapes::fillLine(int slots, std::optional<float> scale, int freeFrom,
   }
   std::int32_t total = LineBudget::getLineTotal();
   if (scale) total = Saturating::scale(total, *scale);
-  const std::vector<std::int32_t> parts = LineBudget::generateXNumbersSumToTotal(x, total);
+  std::array<std::int32_t, kColumns> parts{};
+  LineBudget::generateXNumbersSumToTotal(x, total, parts);
   std::size_t next = 0;
   for (int i = 0; i < slots; ++i) {
     if (i >= freeFrom && i <= freeTo) continue;  // kept free: no shape, no share

@@ -1,14 +1,16 @@
 #include "spawn/LineBudget.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
+#include <cstdio>
 #include <limits>
-#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
-#include "state/FloatText.hpp"
 #include "state/GameState.hpp"
 #include "state/Saturating.hpp"
 
@@ -112,9 +114,13 @@ std::int32_t LineBudget::getLineTotal() {
 
   // The pieces run together on purpose; log readers know the format.
   const float before = power * expBefore;
-  platform::Log::debug(std::to_string(truncateToInt(before)) + "d" + FloatText::format(exp) +
-                       "lien is " + std::to_string(g.DeployShapes.nLine) + "dd" +
-                       FloatText::format(mirrored));
+  // Formatted on the stack (one line per spawned line; a frame allocates
+  // nothing): "%d" is std::to_string's form and "%.7g" FloatText's.
+  char line[128];
+  const int n = std::snprintf(line, sizeof line, "%dd%.7glien is %ddd%.7g", truncateToInt(before),
+                              static_cast<double>(exp), static_cast<int>(g.DeployShapes.nLine),
+                              static_cast<double>(mirrored));
+  platform::Log::debug(std::string_view(line, static_cast<std::size_t>(std::clamp(n, 0, 127))));
 
   const float scaledPower = power * exp;
   const float budget = speedFactor * scaledPower;
@@ -135,6 +141,14 @@ std::vector<std::int32_t> LineBudget::generateXNumbersSumToTotal(std::int32_t x,
                                                                  std::int32_t total) {
   if (x <= 0) return {};
   std::vector<std::int32_t> parts(static_cast<std::size_t>(x));
+  generateXNumbersSumToTotal(x, total, parts);
+  return parts;
+}
+
+void LineBudget::generateXNumbersSumToTotal(std::int32_t x, std::int32_t total,
+                                            std::span<std::int32_t> parts) {
+  if (x <= 0) return;
+  assert(static_cast<std::size_t>(x) <= parts.size() && "generateXNumbersSumToTotal: no room");
   std::int32_t sum = 0;
   for (std::int32_t i = 0; i < x - 1; ++i) {
     // 64-bit so that a total near the int range cannot overflow; the half of
@@ -147,14 +161,14 @@ std::vector<std::int32_t> LineBudget::generateXNumbersSumToTotal(std::int32_t x,
   }
   // Nothing left once the drawn parts reach the total: the last shape gets a
   // twelfth of it, possibly 0 hit points (gone at the first hit).
-  parts.back() = sum < total ? total - sum : total / 12;
+  const auto last = static_cast<std::size_t>(x) - 1;
+  parts[last] = sum < total ? total - sum : total / 12;
   if (x >= 2) {
     // The only shuffle: the first (on average largest) part trades places
     // with one slot, possibly itself.
     const int j = platform::draw(0, x);
-    std::swap(parts.front(), parts[static_cast<std::size_t>(j)]);
+    std::swap(parts[0], parts[static_cast<std::size_t>(j)]);
   }
-  return parts;
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace game {
@@ -57,6 +58,10 @@ class LineBudget {
   // draw(0, x) picks the slot that trades places with slot 0. For totals of a
   // few dozen and more the parts add up to total exactly.
   static std::vector<std::int32_t> generateXNumbersSumToTotal(std::int32_t x, std::int32_t total);
+  // The same split into the first x places of parts (x <= parts.size()),
+  // without allocating: a line is split every few seconds of play.
+  static void generateXNumbersSumToTotal(std::int32_t x, std::int32_t total,
+                                         std::span<std::int32_t> parts);
 };
 
 }  // namespace game

@@ -28,6 +28,7 @@ void RunPools::start() {
   const int balls = owned + owned / 2 * kSpareBallHalves + kSpareBalls;
   fill(g.Target.bullet, balls);
   fill(g.Target.powerBall, balls);
+  e.reserveRoutines(kRoutines);
 }
 
 }  // namespace game

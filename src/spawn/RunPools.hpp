@@ -22,6 +22,9 @@ class RunPools : public platform::ComponentBase<RunPools> {
   // last is home.
   static constexpr int kSpareBallHalves = 1;
   static constexpr int kSpareBalls = 24;
+  // Routines waiting at once: a hit flash and a removal for every shape of a
+  // full field (12 columns, 16 lines), and the run's own.
+  static constexpr int kRoutines = 2 * 12 * 16 + 64;
 
   const DeployShapes* spawner = nullptr;  // not owned
 

@@ -18,10 +18,10 @@ std::string text(std::int32_t v) { return std::to_string(v); }
 std::string text(float v) { return FloatText::format(v); }
 std::string text(bool v) { return v ? "true" : "false"; }
 std::string text(const std::optional<std::string>& v) { return v ? *v : "none"; }
-std::string text(const platform::GameObject* v) { return platform::objectName(v); }
+std::string text(const platform::GameObject* v) { return std::string(platform::objectName(v)); }
 std::string text(const platform::Handle<platform::AudioSource>& v) {
   const platform::AudioSource* source = v.get();
-  return platform::objectName(source ? &source->gameObject() : nullptr);
+  return std::string(platform::objectName(source ? &source->gameObject() : nullptr));
 }
 template <std::size_t N>
 std::string text(const std::array<float, N>& values) {

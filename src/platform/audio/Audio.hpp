@@ -30,6 +30,10 @@ class Audio {
   static constexpr float kHeadroom = 0.98f;
   static constexpr float kSharedHeadroom = 0.5f;
 
+  // The voices' list has room for more than the headroom lets sound at
+  // once, so that a play never grows it.
+  Audio() { voices_.reserve(kReservedVoices); }
+
   // Takes ownership; nullptr means silent.
   void setOutput(std::unique_ptr<AudioOutput> output);
   // True when the clip was started; false when paused or a limit refused it.
@@ -62,6 +66,8 @@ class Audio {
     float level;  // peak x volume
   };
   void forgetEnded();
+
+  static constexpr std::size_t kReservedVoices = 64;
 
   std::unique_ptr<AudioOutput> output_;
   PlayObserver observer_;

@@ -1,13 +1,19 @@
 #include "platform/audio/AudioClip.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace platform {
 
 float AudioClip::peak() const {
-  int top = 0;
-  for (std::int16_t s : samples) top = std::max(top, std::abs(static_cast<int>(s)));
+  // The highest and the lowest sample apart, over the samples themselves: a
+  // loop the compiler turns into vector code (every play asks, for the
+  // mix's headroom).
+  std::int16_t hi = 0, lo = 0;
+  for (std::int16_t s : samples) {
+    hi = std::max(hi, s);
+    lo = std::min(lo, s);
+  }
+  const int top = std::max(static_cast<int>(hi), -static_cast<int>(lo));
   return static_cast<float>(top) / 32767.0f;
 }
 

@@ -47,7 +47,9 @@ Engine::Engine()
     : physics_(std::make_unique<PhysicsWorld>()),
       eventSystem_(std::make_unique<EventSystem>(*this)),
       ads_(std::make_unique<NoAdsClient>()),
-      http_(std::make_unique<OfflineHttpClient>()) {}
+      http_(std::make_unique<OfflineHttpClient>()) {
+  doomed_.reserve(kReservedDoomed);
+}
 
 Engine::Engine(Vec2 canvasSize) : Engine() { canvasSize_ = canvasSize; }
 
@@ -237,6 +239,11 @@ void Engine::park(std::unique_ptr<GameObject> object) {
   object->renewFrom(original);
   object->active_ = false;
   shelf.push_back(std::move(object));
+}
+
+void Engine::reserveRoutines(std::size_t count) {
+  routines_.reserve(count);
+  RoutineFramePool::reserve(count);
 }
 
 void Engine::prefill(const GameObject& original, std::size_t count) {

@@ -102,6 +102,9 @@ class Engine {
   // clone() makes, its components' buffers set aside (reserveAhead); nothing
   // in the scene changes. The shelves empty at every scene load.
   void prefill(const GameObject& original, std::size_t count);
+  // Room for count routines waiting at once, their frames included
+  // (RoutineFramePool::reserve), so that starting them allocates nothing.
+  void reserveRoutines(std::size_t count);
   // Removes the object and its children at the end of the frame.
   void destroy(GameObject& object);
   // A root object by name, or a path below it ("Canvas/revivePanel").
@@ -182,6 +185,8 @@ class Engine {
   std::vector<std::pair<Handle<GameObject>, Component*>> pendingStart_;
   std::vector<std::pair<Handle<GameObject>, Component*>> starting_;  // the pass under way
   std::vector<std::unique_ptr<GameObject>> doomed_;  // end of frame: the objects to remove
+  // Roots removed in one frame without growing doomed_: a cleared field.
+  static constexpr std::size_t kReservedDoomed = 256;
   // Destroyed instances waiting for reuse, by their template; emptied with the scene.
   std::unordered_map<const GameObject*, std::vector<std::unique_ptr<GameObject>>> parked_;
   bool destroyQueued_ = false;

@@ -258,6 +258,8 @@ void GameObject::noteCalls(const Component& c, std::size_t i) {
   drawOnlyMask_ |= std::uint64_t{c.hasUpdate() && c.updateOnlyDraws()} << i;
 }
 
-std::string objectName(const GameObject* object) { return object ? object->name() : "none"; }
+std::string_view objectName(const GameObject* object) {
+  return object ? std::string_view(object->name()) : std::string_view("none");
+}
 
 }  // namespace platform

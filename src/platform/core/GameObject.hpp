@@ -221,6 +221,6 @@ class GameObject {
 };
 
 // Name of a template or object for logs and state dumps; "none" for nullptr.
-std::string objectName(const GameObject* object);
+std::string_view objectName(const GameObject* object);
 
 }  // namespace platform

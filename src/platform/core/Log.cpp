@@ -23,6 +23,7 @@ struct LogState {
   bool stamped = false;     // the file's lines carry time and level
   bool withDebug = true;    // a stamped file keeps debug lines
   std::vector<std::pair<Log::Level, std::string>> held;
+  std::string joined;  // Log::debug's pieces, reused from line to line
 };
 
 LogState& state() {
@@ -122,6 +123,15 @@ void choose(LogState& s, Output output) {
 void Log::info(std::string_view line) { write(Level::Plain, line); }
 void Log::error(std::string_view line) { write(Level::Error, line); }
 void Log::debug(std::string_view line) { write(Level::Debug, line); }
+
+void Log::debug(std::initializer_list<std::string_view> pieces) {
+  // Taken out while written: a sink that logs again finds a fresh buffer.
+  std::string joined = std::move(state().joined);
+  joined.clear();
+  for (std::string_view p : pieces) joined += p;
+  write(Level::Debug, joined);
+  state().joined = std::move(joined);
+}
 
 void Log::setSink(Sink sink) { state().sink = std::move(sink); }
 

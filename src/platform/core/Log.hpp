@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ class Log {
   static void info(std::string_view line);
   static void error(std::string_view line);
   static void debug(std::string_view line);
+  // One debug line of the pieces run together, joined in a buffer the log
+  // keeps, so a line of a name and a word costs no allocation once warm.
+  static void debug(std::initializer_list<std::string_view> pieces);
 
   // Replaces the sink, which takes every line instead of the output; an
   // empty sink gives the lines back to the output.

@@ -41,6 +41,7 @@ void* RoutineFramePool::allocate(std::size_t bytes) {
     frame = ::operator new(bytes);
   } else if (FreeBlock* b = s.free[c]) {
     s.free[c] = b->next;
+    --s.freeCount[c];
     frame = b;
   } else {
     frame = ::operator new(kSmallest << c);
@@ -60,6 +61,25 @@ void RoutineFramePool::release(void* frame, std::size_t bytes) noexcept {
   auto* b = static_cast<FreeBlock*>(frame);
   b->next = s.free[c];
   s.free[c] = b;
+  ++s.freeCount[c];
+}
+
+void RoutineFramePool::reserve(std::size_t count) {
+  if (!kPooling) return;
+  State& s = pool();
+  for (std::size_t c = 0; c <= classOf(kReservedMax); ++c) {
+    while (s.freeCount[c] < count) {
+      auto* b = static_cast<FreeBlock*>(::operator new(kSmallest << c));
+      b->next = s.free[c];
+      s.free[c] = b;
+      ++s.freeCount[c];
+    }
+  }
+}
+
+std::size_t RoutineFramePool::freeFrames(std::size_t bytes) {
+  const std::size_t c = classOf(bytes);
+  return c < kClasses ? pool().freeCount[c] : 0;
 }
 
 }  // namespace platform

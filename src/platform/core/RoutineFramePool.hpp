@@ -22,6 +22,15 @@ class RoutineFramePool {
   // bytes: what was asked of allocate for this frame.
   static void release(void* frame, std::size_t bytes) noexcept;
 
+  // Makes sure count frames of every class up to kReservedMax bytes wait
+  // free, so that as many routines may run at once before one reaches the
+  // heap (a run's start reserves what its shapes start). Blocks already
+  // free count; none is given back.
+  static constexpr std::size_t kReservedMax = 256;
+  static void reserve(std::size_t count);
+  // Free frames waiting in the class of bytes (for tests).
+  static std::size_t freeFrames(std::size_t bytes);
+
   // Frames handed out and not yet released, pooled or not.
   static std::size_t inUse() { return pool().inUse; }
 
@@ -33,6 +42,7 @@ class RoutineFramePool {
   static constexpr std::size_t kClasses = 5;
   struct State {
     std::array<FreeBlock*, kClasses> free{};
+    std::array<std::size_t, kClasses> freeCount{};
     std::size_t inUse = 0;
   };
 

@@ -30,6 +30,8 @@ class RoutineScheduler {
   // Ends every routine (scene load, shutdown).
   void clear();
   std::size_t size() const { return entries_.size(); }
+  // Room for count routines at once without growing the list.
+  void reserve(std::size_t count) { entries_.reserve(count); }
 
  private:
   struct Entry {

@@ -103,6 +103,9 @@ inline float SimMath::sin(float radians) {
 
 inline float SimMath::cos(float radians) {
   if (!(radians - radians == 0.0f)) return radians - radians;
+  // The kernel's own answer at zero, without it: every unturned body that
+  // is moved pays for a rotation (b2Body::SetTransform).
+  if (radians == 0.0f) return 1.0f;
   double r = 0.0;
   switch (reduce(radians, r)) {
     case 0:

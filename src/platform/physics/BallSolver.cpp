@@ -95,7 +95,10 @@ b2Vec2 edgeNormal(b2Vec2 a, b2Vec2 b, b2Vec2 towards) {
 
 BallSolver::BallSolver(b2World& world) : BallSolver(world, Settings{}) {}
 
-BallSolver::BallSolver(b2World& world, Settings settings) : world_(world), settings_(settings) {}
+BallSolver::BallSolver(b2World& world, Settings settings) : world_(world), settings_(settings) {
+  // A ball touches a handful of fixtures in a step at most.
+  touchedThisStep_.reserve(32);
+}
 
 BallSolver::BallId BallSolver::add(b2Vec2 position, b2Vec2 velocity, float radius, b2Filter filter,
                                    std::uintptr_t userData) {
@@ -107,6 +110,11 @@ BallSolver::BallId BallSolver::add(b2Vec2 position, b2Vec2 velocity, float radiu
   } else {
     id = static_cast<BallId>(balls_.size());
     balls_.emplace_back();
+    // The lists that follow the number of balls grow with it, here, so that
+    // a step never does: every ball may be freed at once, and a step's
+    // contact begins are rarely more than two a ball.
+    free_.reserve(balls_.capacity());
+    contacts_.reserve(2 * balls_.capacity());
   }
   Ball& b = balls_[id];
   b = Ball{};
@@ -271,6 +279,10 @@ void BallSolver::gatherCandidates(const b2Filter& filter, const b2AABB& box) {
   if (!gridFresh_) {
     grid_.rebuild(world_);
     gridFresh_ = true;
+    // No query answers more than every fixture; room for twice as many
+    // when it must grow, as the field fills.
+    const auto most = static_cast<std::size_t>(grid_.size());
+    if (candidates_.capacity() < most) candidates_.reserve(2 * most);
   }
   candidates_.clear();
   grid_.query(

@@ -7,7 +7,10 @@
 #include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -67,7 +70,7 @@ namespace {
 
 // True when every point lies on one circle about their centroid (to 1 %):
 // such an outline is drawn as a circle and collides as one. Sets the circle.
-bool roundOutline(const std::vector<b2Vec2>& pts, b2Vec2& centre, float& radius) {
+bool roundOutline(std::span<const b2Vec2> pts, b2Vec2& centre, float& radius) {
   b2Vec2 c(0.0f, 0.0f);
   for (const b2Vec2& p : pts) c += p;
   c *= 1.0f / static_cast<float>(pts.size());
@@ -100,8 +103,19 @@ b2Fixture* PolygonCollider2D::createFixture(b2Body& body, const b2FixtureDef& de
     d.shape = &shape;
     return body.CreateFixture(&d);
   }
-  std::vector<b2Vec2> pts;
-  for (const Vec2& p : points) pts.push_back(scaled(p));
+  // The game's round outlines have a few dozen points: those stay on the
+  // stack too, and only a longer one takes the heap.
+  constexpr std::size_t kStackPoints = 64;
+  std::array<b2Vec2, kStackPoints> onStack;
+  std::vector<b2Vec2> onHeap;
+  std::span<b2Vec2> pts;
+  if (points.size() <= kStackPoints) {
+    pts = std::span<b2Vec2>(onStack.data(), points.size());
+  } else {
+    onHeap.resize(points.size());
+    pts = onHeap;
+  }
+  for (std::size_t i = 0; i < points.size(); ++i) pts[i] = scaled(points[i]);
   // Longer outlines stay solid: a round one is a true circle, any other is
   // cut into a fan of convex pieces from its first point.
   b2CircleShape circle;

@@ -15,6 +15,14 @@ constexpr float kCellSize = 0.5f;
 // A world far larger than the field gets coarser cells instead of more.
 constexpr int kMaxCellsPerSide = 128;
 
+// Room for twice what is needed whenever a list must grow: the field's
+// fixtures rise to a plateau in the first lines of a run, and later steps
+// then rebuild without allocating.
+template <typename T>
+void makeRoom(std::vector<T>& v, std::size_t n) {
+  if (v.capacity() < n) v.reserve(2 * n);
+}
+
 }  // namespace
 
 void FixtureGrid::rebuild(const b2World& world) {
@@ -37,6 +45,7 @@ void FixtureGrid::rebuild(const b2World& world) {
       }
     }
   }
+  makeRoom(stamp_, items_.size());
   stamp_.assign(items_.size(), 0u);
   queryCount_ = 0;
   if (!any) {
@@ -52,6 +61,7 @@ void FixtureGrid::rebuild(const b2World& world) {
 
   // Counting sort of the items into their cells.
   const std::size_t cells = static_cast<std::size_t>(columns_) * rows_;
+  makeRoom(cellStart_, cells + 1);
   cellStart_.assign(cells + 1, 0u);
   auto eachCell = [&](const b2AABB& box, auto visit) {
     const int x0 = cellX(box.lowerBound.x), x1 = cellX(box.upperBound.x);
@@ -61,7 +71,9 @@ void FixtureGrid::rebuild(const b2World& world) {
   };
   for (const Item& item : items_) eachCell(item.box, [&](std::size_t c) { ++cellStart_[c + 1]; });
   for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+  makeRoom(cellItems_, cellStart_[cells]);
   cellItems_.resize(cellStart_[cells]);
+  makeRoom(found_, std::max<std::size_t>(cells, items_.size()));
   found_.assign(cellStart_.begin(), cellStart_.end() - 1);  // next free slot per cell
   for (std::uint32_t i = 0; i < items_.size(); ++i)
     eachCell(items_[i].box, [&](std::size_t c) { cellItems_[found_[c]++] = i; });

@@ -58,6 +58,10 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2{0.0f, -9.
   masks_.fill(0xffff);
   world_->SetContactListener(this);
   balls_ = std::make_unique<BallSolver>(*world_);
+  // A frame's contacts fit without growing the lists: a few hundred balls
+  // touch at most a couple of things each in a step.
+  pending_.reserve(kReservedContacts);
+  dispatching_.reserve(kReservedContacts);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -94,6 +94,8 @@ class PhysicsWorld : private b2ContactListener {
   std::uint16_t mask(int layer) const;
   void record(Collider2D* a, Collider2D* b);
 
+  static constexpr std::size_t kReservedContacts = 1024;
+
   std::unique_ptr<b2World> world_;
   std::unique_ptr<BallSolver> balls_;
   std::array<std::uint16_t, kLayers> masks_;

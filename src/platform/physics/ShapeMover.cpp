@@ -23,40 +23,51 @@ int proxyId(const b2Fixture& f, int child) {
 }
 
 // Box2D 2.4.1's b2DynamicTree::MoveProxy keeps a tree box only while it
-// lies within the fixture's box grown by kHugeFactor * b2_aabbExtension past
-// the fattened box; a bigger one is shrunk, re-inserted, at once. The tree
-// box reaches b2_aabbExtension + b2_aabbMultiplier * lead ahead of the
-// fixture's box, so a lead above kMaxLead would be undone by the next
-// SetTransform. (The build takes Box2D 2.4.1 EXACT for this rule.)
-constexpr float kHugeFactor = 4.0f;
-constexpr float kMaxLead = kHugeFactor * b2_aabbExtension / b2_aabbMultiplier;
+// lies within the fixture's box grown by kHugeReach (its fattened box grown
+// by 4 * b2_aabbExtension); a bigger one is shrunk, re-inserted, at once. A
+// box renewed here reaches at most kMostAhead past the fixture ahead and
+// b2_aabbExtension behind, and is renewed before the fixture has travelled
+// kMostAhead, so neither side ever passes kHugeReach. (The build takes
+// Box2D 2.4.1 EXACT for this rule.)
+constexpr float kHugeReach = 5.0f * b2_aabbExtension;
 static_assert(b2_aabbExtension == 0.1f && b2_aabbMultiplier == 4.0f,
-              "ShapeMover: Box2D's box margins changed; check kHugeFactor and the leads");
-static_assert(kMaxLead == 0.1f);
+              "ShapeMover: Box2D's box margins changed; check the reaches");
 
-// The widening ahead, before Box2D's factor of b2_aabbMultiplier: 40 to 90 %
-// of kMaxLead, a share that differs from proxy to proxy so that boxes leave
-// at scattered steps. The share comes from the proxy's id, never from an
-// address, so that a seeded run builds the same tree every time.
-constexpr float kLeastLead = 0.4f * kMaxLead;
-constexpr float kLeadSpread = 0.5f * kMaxLead;
-float leadFor(int proxy) {
-  const float share = static_cast<float>((static_cast<unsigned>(proxy) * 37u) % 64u) / 63.0f;
-  return kLeastLead + kLeadSpread * share;
+// Ahead of the motion, on each moving axis, a renewed box ends on a line of
+// the proxy's own lattice: lines kLattice apart, shifted by a share of
+// kLattice that differs from proxy to proxy, the first at least
+// b2_aabbExtension past the fixture. A field moving as one then crosses its
+// proxies' lines at evenly scattered steps, a few proxies a step, and a
+// field that stops or turns back finds them at scattered distances behind.
+// The shift comes from the proxy's id, never from an address, so that a
+// seeded run builds the same tree every time.
+constexpr float kLattice = 0.28f;
+constexpr float kMostAhead = b2_aabbExtension + kLattice;
+static_assert(kMostAhead + b2_aabbExtension < kHugeReach - 0.01f);
+
+float shiftFor(int proxy) {
+  return kLattice * static_cast<float>((static_cast<unsigned>(proxy) * 37u) % 64u) / 64.0f;
+}
+
+// How far past `edge` (moving towards +1 or -1) the box reaches: to the
+// proxy's first lattice line at least b2_aabbExtension beyond it.
+float reachAhead(float edge, float sign, float shift) {
+  const float from = sign * edge + b2_aabbExtension;  // the nearest allowed, along the motion
+  const float line = std::ceil((from - sign * shift) / kLattice) * kLattice + sign * shift;
+  const float ahead = line - sign * edge;
+  return ahead < b2_aabbExtension ? b2_aabbExtension : ahead > kMostAhead ? kMostAhead : ahead;
 }
 
 }  // namespace
 
 void ShapeMover::moveTo(b2Body& body, b2Vec2 position, float angle) {
   const b2Vec2 move = position - body.GetPosition();
-  const float length = move.Length();
-  if (length > 0.0f) {
+  if (move.x != 0.0f || move.y != 0.0f) {
     // The world hands out its broad-phase read-only; the body's own
     // SetTransform below moves the same proxies.
     auto& bp = const_cast<b2BroadPhase&>(body.GetWorld()->GetContactManager().m_broadPhase);
     const bool turned = angle != body.GetAngle();
     const b2Transform to(position, turned ? b2Rot(angle) : body.GetTransform().q);
-    const b2Vec2 along = (1.0f / length) * move;
     for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
       for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
         const int id = proxyId(*f, child);
@@ -68,7 +79,22 @@ void ShapeMover::moveTo(b2Body& body, b2Vec2 position, float angle) {
           box.lowerBound += move;
           box.upperBound += move;
         }
-        if (!bp.GetFatAABB(id).Contains(box)) bp.MoveProxy(id, box, leadFor(id) * along);
+        if (bp.GetFatAABB(id).Contains(box)) continue;
+        // Box2D fattens by b2_aabbExtension all round and reaches
+        // b2_aabbMultiplier times the displacement further ahead.
+        const float shift = shiftFor(id);
+        b2Vec2 lead(0.0f, 0.0f);
+        if (move.x != 0.0f) {
+          const float s = move.x > 0.0f ? 1.0f : -1.0f;
+          const float ahead = reachAhead(s > 0.0f ? box.upperBound.x : box.lowerBound.x, s, shift);
+          lead.x = s * (ahead - b2_aabbExtension) / b2_aabbMultiplier;
+        }
+        if (move.y != 0.0f) {
+          const float s = move.y > 0.0f ? 1.0f : -1.0f;
+          const float ahead = reachAhead(s > 0.0f ? box.upperBound.y : box.lowerBound.y, s, shift);
+          lead.y = s * (ahead - b2_aabbExtension) / b2_aabbMultiplier;
+        }
+        bp.MoveProxy(id, box, lead);
       }
     }
   }

@@ -11,10 +11,12 @@ namespace platform {
 // its broad-phase boxes from expiring all together. Box2D's boxes reach only
 // 0.1 m past a still body, so hundreds of shapes that move as one would leave
 // them in the same step, every 25 steps, and be re-inserted at once. Here a
-// box about to be left is widened ahead of the motion (by 0.04 to 0.09 m,
-// times Box2D's predictive factor, a different share for every proxy), so
-// boxes are renewed about a fifth as often and at scattered steps. The same
-// moves build the same tree: seeded runs stay repeatable.
+// box about to be left is renewed reaching ahead of the motion to a line of
+// its proxy's own lattice (lines 0.28 m apart, shifted by a share that
+// differs from proxy to proxy), so a field moving as one renews a few boxes
+// a step, and one that stops or turns back finds them at scattered
+// distances behind. The same moves build the same tree: seeded runs stay
+// repeatable.
 //
 // Units: metres, radians. Not inside a Box2D callback.
 class ShapeMover {

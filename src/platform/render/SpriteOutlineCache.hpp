@@ -41,6 +41,12 @@ struct SpriteOutlineCache {
       points.clear();
   }
 
+  // Room for an outline of count corners, before the first draw.
+  void reserve(std::size_t count) {
+    outline.reserve(count);
+    inner.reserve(count);
+  }
+
   std::vector<Vec2> outline;  // pixels, y down, about the centre
   std::vector<Vec2> inner;    // the inset outline; empty when drawn flat
 

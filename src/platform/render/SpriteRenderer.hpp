@@ -25,6 +25,13 @@ class SpriteRenderer : public ComponentBase<SpriteRenderer> {
     sortingOrder = o.sortingOrder;
     return this;
   }
+  // A copy made ahead (a shape or ball on its shelf) has room for the
+  // outline of a shape or ball of the field, so its first draw in the run
+  // allocates nothing.
+  void reserveAhead() override { outlineCache.reserve(kReservedCorners); }
+
+ private:
+  static constexpr std::size_t kReservedCorners = 32;
 };
 
 }  // namespace platform

@@ -16,7 +16,9 @@ constexpr int kSearchSteps = 20;
 // in capital heights (pen[size] is the whole width).
 class Measured {
  public:
-  Measured(const FontMetrics& font, std::string_view text) : text_(text), pen_(text.size() + 1) {
+  Measured(const FontMetrics& font, std::string_view text, std::vector<float>& pen)
+      : text_(text), pen_(pen) {
+    pen_.assign(text.size() + 1, 0.0f);
     float x = 0.0f;
     for (std::size_t i = 0; i < text.size();) {
       const std::size_t at = i;
@@ -36,12 +38,10 @@ class Measured {
 
  private:
   std::string_view text_;
-  std::vector<float> pen_;
+  std::vector<float>& pen_;
 };
 
-struct Span {
-  std::size_t begin, end;
-};
+using Span = TextLayout::Scratch::Span;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -96,8 +96,8 @@ int linesThatFit(const TextBox& box, float size) {
 }
 
 // The text from begin on, as one line no wider than limit, ending in "…".
-TextLayout::Line shortenedLine(const FontMetrics& font, const Measured& m, std::size_t begin,
-                               float limit) {
+void shortenedLine(const FontMetrics& font, const Measured& m, std::size_t begin, float limit,
+                   TextLayout::Line& out) {
   const std::string_view t = m.text();
   const float ellipsis = font.width(kEllipsis);
   std::size_t end = begin;
@@ -107,32 +107,48 @@ TextLayout::Line shortenedLine(const FontMetrics& font, const Measured& m, std::
     end = k = n;
   }
   while (end > begin && isSpace(t[end - 1])) --end;
-  std::string text(t.substr(begin, end - begin));
-  for (char& c : text)
+  out.text.assign(t.substr(begin, end - begin));
+  for (char& c : out.text)
     if (c == '\n') c = ' ';
-  if (ellipsis > limit) return {text, m.width(begin, end)};  // not even "…" fits
-  return {text + std::string(kEllipsis), m.width(begin, end) + ellipsis};
+  out.width = m.width(begin, end);
+  if (ellipsis > limit) return;  // not even "…" fits
+  out.text += kEllipsis;
+  out.width += ellipsis;
 }
 
 }  // namespace
 
 TextLayout TextLayout::set(const FontMetrics& font, std::string_view text, const TextBox& box) {
   TextLayout out;
+  Scratch scratch;
+  set(font, text, box, out, scratch);
+  return out;
+}
+
+void TextLayout::set(const FontMetrics& font, std::string_view text, const TextBox& box,
+                     TextLayout& out, Scratch& scratch) {
   out.size = box.size;
-  if (text.empty() || !(box.size > 0.0f)) return out;
-  const Measured m(font, text);
-  std::vector<Span> spans;
+  out.shortened = false;
+  if (text.empty() || !(box.size > 0.0f)) {
+    out.lines.clear();
+    return;
+  }
+  const Measured m(font, text, scratch.pen);
+  std::vector<Span>& spans = scratch.spans;
   const auto limitAt = [&](float s) { return box.width > 0.0f ? box.width / s : 0.0f; };
   const auto fitsAt = [&](float s, bool breakWords) {
     return wrap(m, limitAt(s), breakWords, spans) &&
            static_cast<int>(spans.size()) <= linesThatFit(box, s);
   };
+  // The lines of spans at size s; lines already there keep their storage.
   const auto take = [&](float s) {
     out.size = s;
-    for (const Span& sp : spans)
-      out.lines.push_back(
-          {std::string(text.substr(sp.begin, sp.end - sp.begin)), m.width(sp.begin, sp.end) * s});
-    return out;
+    out.lines.resize(spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      const Span& sp = spans[i];
+      out.lines[i].text.assign(text.substr(sp.begin, sp.end - sp.begin));
+      out.lines[i].width = m.width(sp.begin, sp.end) * s;
+    }
   };
 
   if (fitsAt(box.size, false)) return take(box.size);
@@ -162,11 +178,11 @@ TextLayout TextLayout::set(const FontMetrics& font, std::string_view text, const
   const std::size_t restBegin = spans[static_cast<std::size_t>(keep) - 1].begin;
   spans.resize(static_cast<std::size_t>(keep) - 1);
   take(s);
-  TextLayout::Line last = shortenedLine(font, m, restBegin, limitAt(s));
+  out.lines.emplace_back();
+  TextLayout::Line& last = out.lines.back();
+  shortenedLine(font, m, restBegin, limitAt(s), last);
   last.width *= s;
-  out.lines.push_back(std::move(last));
   out.shortened = true;
-  return out;
 }
 
 float TextLayout::width() const {
@@ -184,10 +200,25 @@ float TextLayout::lineOffset(std::size_t i) const {
   return -0.5f * height() + 0.5f * size + kLinePitch * size * static_cast<float>(i);
 }
 
+void TextLayoutCache::reuseBuffers(TextLayoutCache&& old) {
+  if (valid_) return;  // a copy of a laid-out one keeps that layout
+  const long sets = sets_;
+  *this = std::move(old);
+  valid_ = false;
+  sets_ = sets;
+}
+
+void TextLayoutCache::reserve(std::size_t chars, std::size_t lines) {
+  text_.reserve(chars);
+  scratch_.pen.reserve(chars + 1);
+  scratch_.spans.reserve(lines);
+  layout_.lines.reserve(lines);
+}
+
 const TextLayout& TextLayoutCache::get(const FontMetrics& font, std::string_view text,
                                        const TextBox& box) {
   if (!valid_ || box != box_ || text != text_) {
-    layout_ = TextLayout::set(font, text, box);
+    TextLayout::set(font, text, box, layout_, scratch_);
     text_.assign(text);
     box_ = box;
     valid_ = true;

@@ -35,7 +35,21 @@ class TextLayout {
     float width = 0.0f;  // box units
   };
 
+  // Working space of set(), kept beside a layout that is set often.
+  struct Scratch {
+    struct Span {
+      std::size_t begin, end;  // bytes of the text
+    };
+    std::vector<float> pen;  // before each byte, capital heights
+    std::vector<Span> spans;
+  };
+
   static TextLayout set(const FontMetrics& font, std::string_view text, const TextBox& box);
+  // The same layout, set into out over what it held: its lines' storage and
+  // scratch's buffers are reused, so a label whose number changes every
+  // frame allocates nothing once its longest text has been set.
+  static void set(const FontMetrics& font, std::string_view text, const TextBox& box,
+                  TextLayout& out, Scratch& scratch);
 
   float size = 0.0f;  // the capital height used, box units
   std::vector<Line> lines;
@@ -55,6 +69,11 @@ class TextLayout {
 class TextLayoutCache {
  public:
   const TextLayout& get(const FontMetrics& font, std::string_view text, const TextBox& box);
+  // Takes the buffers of a cache about to go for its own next layouts, when
+  // it holds none yet (its layout is set afresh at the next get()).
+  void reuseBuffers(TextLayoutCache&& old);
+  // Room for a text of chars bytes in up to lines lines.
+  void reserve(std::size_t chars, std::size_t lines);
   // Layouts set so far (for tests and benchmarks).
   long sets() const { return sets_; }
 
@@ -63,6 +82,7 @@ class TextLayoutCache {
   std::string text_;
   TextBox box_;
   TextLayout layout_;
+  TextLayout::Scratch scratch_;
   long sets_ = 0;
 };
 

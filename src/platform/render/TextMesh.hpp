@@ -34,7 +34,14 @@ class TextMesh : public ComponentBase<TextMesh> {
                        {.width = boxWidth, .size = height, .minSize = minHeight});
   }
 
+  // A recycled copy keeps its layout's buffers (a shape's number is set
+  // again at every hit), and a copy made ahead has room for a number.
+  Component* renewFrom(const Component& original) override;
+  void reserveAhead() override { layout_.reserve(kReservedChars, 1); }
+
  private:
+  static constexpr std::size_t kReservedChars = 16;
+
   mutable TextLayoutCache layout_;
 };
 

@@ -5,7 +5,14 @@
 
 namespace platform {
 
-ThreadedFileWriter::ThreadedFileWriter() : thread_([this] { run(); }) {}
+ThreadedFileWriter::ThreadedFileWriter() : thread_([this] { run(); }) {
+  // The buffers the frame's save passes around start with room for a save
+  // file, so that the frames of a run never grow them.
+  std::lock_guard<std::mutex> lock(mutex_);
+  buffer_.reserve(kBufferReserve);
+  fast_.bytes.reserve(kBufferReserve);
+  lastFast_.reserve(kBufferReserve);
+}
 
 ThreadedFileWriter::~ThreadedFileWriter() {
   {
@@ -79,6 +86,7 @@ FileWriter::Outcome ThreadedFileWriter::takeOutcome() {
 void ThreadedFileWriter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   Job work;  // the thread's own buffer for Fast writes
+  work.bytes.reserve(kBufferReserve);
   for (;;) {
     if (idle()) {
       done_.notify_all();

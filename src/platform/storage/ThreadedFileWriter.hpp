@@ -35,6 +35,8 @@ class ThreadedFileWriter : public FileWriter {
 
  private:
   using Clock = std::chrono::steady_clock;
+  // Bytes each frame-side buffer starts with: more than a save file holds.
+  static constexpr std::size_t kBufferReserve = 4096;
   struct Job {
     std::filesystem::path path;
     std::vector<std::uint8_t> bytes;

@@ -1,13 +1,12 @@
 #pragma once
 
-// A seeded headless game run with a strong profile, shared by the frame and
-// allocation benchmarks: scene 1 with the autoplay bot, saves through the
-// desktop's threaded writer, the save folder a
-// fresh directory (under $SHAPEFALL_BENCH_DIR when set, else the system's
-// temporary directory), the log silenced. The shooters alone keep about 160
-// balls in the air (one shot per shooter every 0.03 s against the time a
-// ball takes to come home); topUp() launches more from the main muzzle, as a
-// stronger fire rate would, so a benchmark can hold 300 in flight.
+// A seeded headless game run with a strong profile, shared by the frame,
+// allocation and replay benchmarks and the frame allocation test: scene 1 with the autoplay bot,
+// saves through the desktop's threaded writer, the save folder a fresh directory (under
+// $SHAPEFALL_BENCH_DIR when set, else the system's temporary directory), the log silenced. The
+// shooters alone keep about 160 balls in the air (one shot per shooter every 0.03 s against the
+// time a ball takes to come home); topUp() launches more from the main muzzle, as a stronger fire
+// rate would, so a benchmark can hold 300 in flight.
 #include <unistd.h>
 
 #include <cmath>
