@@ -24,6 +24,7 @@
 #include "profile/PlayerData.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "support/BoardServer.hpp"
+#include "support/ClosedPort.hpp"
 #include "support/TempStorage.hpp"
 
 namespace {
@@ -130,13 +131,8 @@ TEST(DailyBoardRun, ABotsDailyRunIsVerifiedAndRankedAndLeavesTheSaveAndSecretsHo
 
 TEST(DailyBoardRun, WithTheServerDownTheRunWaitsAndTheNextStartSendsItOnce) {
   testing_support::TempStorage data;
-  std::string downUrl;
-  {
-    // A port where a server was and is no more: nothing answers there.
-    testing_support::BoardServer gone;
-    downUrl = gone.url();
-  }
-  ASSERT_FALSE(downUrl.empty());
+  const testing_support::ClosedPort offline;  // nothing answers there
+  const std::string downUrl = offline.url();
   const std::string dir = " --data-dir " + data.dir.string();
   std::string out = game(std::string(kDaily) + dir + " --server " + downUrl);
   EXPECT_EQ(line(out, "leaderboard:"), "leaderboard: queued (offline)") << out;

@@ -29,6 +29,7 @@
 #include "profile/PlayerData.hpp"
 #include "profile/PlayerDataCodec.hpp"
 #include "support/BoardServer.hpp"
+#include "support/ClosedPort.hpp"
 #include "support/TempStorage.hpp"
 #include "sync/ProfileFold.hpp"
 
@@ -96,12 +97,6 @@ void signUp(const std::string& url, const fs::path& dir) {
   ASSERT_TRUE(game::PlayerIdentity::save(dir, me));
 }
 
-// A loopback port where a server was and is no more: the network is down.
-std::string downUrl() {
-  testing_support::BoardServer gone;
-  return gone.url();
-}
-
 // The player's log on the server, folded by the one rule.
 std::optional<game::ProfileFold> serverFold(const std::string& url, const fs::path& dir) {
   const game::PlayerIdentity me = game::PlayerIdentity::load(dir);
@@ -126,7 +121,8 @@ std::optional<game::ProfileFold> serverFold(const std::string& url, const fs::pa
 TEST(SyncedGames, AGameKilledBetweenAnOperationAndItsSendLosesNothing) {
   testing_support::BoardServer server;
   ASSERT_FALSE(server.url().empty()) << server.log();
-  const std::string down = downUrl();
+  const testing_support::ClosedPort offline;  // the network is down
+  const std::string down = offline.url();
   testing_support::TempStorage a;
   writeSave(a.dir, 100);
   signUp(server.url(), a.dir);
@@ -173,7 +169,8 @@ TEST(SyncedGames, TwoLinkedGamesBuyingOfflineEndWithTheSameSaveAndTheCoinsAddUp)
   testing_support::BoardServer server;
   ASSERT_FALSE(server.url().empty()) << server.log();
   const std::string url = server.url();
-  const std::string down = downUrl();
+  const testing_support::ClosedPort offline;  // the network is down
+  const std::string down = offline.url();
   testing_support::TempStorage a, b;
   writeSave(a.dir, 200);
   writeSave(b.dir, 100);

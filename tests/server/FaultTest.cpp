@@ -9,13 +9,12 @@
 #include <sstream>
 
 #include "daily/DailyChallenge.hpp"
-#include "daily/InputSignature.hpp"
 #include "server/BoardIndexes.hpp"
-#include "server/InputCopies.hpp"
 #include "server/Router.hpp"
 #include "server/SqliteStorage.hpp"
 #include "state/RulesVersion.hpp"
 #include "support/DailyRuns.hpp"
+#include "support/DistinctRuns.hpp"
 #include "support/PostgresCluster.hpp"
 #include "support/RouterCall.hpp"
 #include "support/ServerHarness.hpp"
@@ -23,77 +22,6 @@
 namespace {
 
 using namespace testing_support;
-
-// The input signature (hex) the board's verifier makes of a recorded run.
-std::string inputsOf(const std::filesystem::path& dir, int i, const RecordedRun& run) {
-  const auto file = dir / ("signed-" + std::to_string(i) + ".sfr");
-  std::ofstream(file, std::ios::binary) << run.bytes;
-  const std::string command = std::string(SHAPEFALL_VERIFY_BINARY) + " --board " +
-                              testing_support::testDay().board() + " --claimed " +
-                              std::to_string(run.score) + " " + file.string() + " 2>/dev/null";
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) throw std::runtime_error("popen");
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-  ::pclose(p);
-  const auto verdict = nlohmann::json::parse(out, nullptr, false);
-  if (verdict.is_discarded() || verdict.value("verdict", "") != "verified")
-    throw std::runtime_error("the verifier does not verify run " + std::to_string(i) + ": " + out);
-  return verdict.value("inputs", "");
-}
-
-// Whether the board would judge either run a copy of the other, in whichever
-// order they are acknowledged.
-bool copies(const std::string& aHex, const std::string& bHex) {
-  const auto a = game::InputSignature::fromHex(aHex), b = game::InputSignature::fromHex(bHex);
-  if (!a || !b) return false;
-  return game::InputSignature::shareOf(*a, *b).value_or(0.0) >= server::InputCopies::kThreshold ||
-         game::InputSignature::shareOf(*b, *a).value_or(0.0) >= server::InputCopies::kThreshold;
-}
-
-// count honest daily runs of players of their own (the bot with a seed of
-// its own each, at its own frame time: runs of the one fixed bot are the
-// same inputs, copies of each other), recorded four at a time. The bot's
-// seeds vary its style, not its plan (it chases the lowest shape), so on some
-// boards a short run plays the opening of a longer one closely enough to be
-// judged its copy; such a run is played again by the next player instead,
-// and every run kept is a distinct run by the board's own rule.
-std::vector<RecordedRun> distinctRuns(const std::filesystem::path& dir, int count) {
-  std::vector<RecordedRun> kept;
-  std::vector<std::string> keptInputs;
-  int first = 0;
-  while (static_cast<int>(kept.size()) < count) {
-    const int batch = count - static_cast<int>(kept.size()) + 2;
-    if (first + batch > 2 * count + 16)
-      throw std::runtime_error("too few distinct runs among " + std::to_string(first));
-    std::vector<RecordedRun> runs(static_cast<std::size_t>(batch));
-    std::vector<std::string> inputs(runs.size());
-    std::atomic<int> next = 0;
-    std::vector<std::future<void>> players;
-    for (int t = 0; t < 4; ++t)
-      players.push_back(std::async(std::launch::async, [&] {
-        for (int k; (k = next++) < batch;) {
-          const int i = first + k;
-          char dt[16];
-          std::snprintf(dt, sizeof dt, "%.4f", 0.0167 + 0.0001 * i);
-          auto& run = runs[static_cast<std::size_t>(k)];
-          run = recordRun(SHAPEFALL_BINARY, dir, "--daily --bot-seed " + std::to_string(i + 1), dt);
-          inputs[static_cast<std::size_t>(k)] = inputsOf(dir, i, run);
-        }
-      }));
-    for (auto& p : players) p.get();
-    for (std::size_t k = 0; k < runs.size() && static_cast<int>(kept.size()) < count; ++k) {
-      if (std::any_of(keptInputs.begin(), keptInputs.end(),
-                      [&](const std::string& other) { return copies(inputs[k], other); }))
-        continue;
-      kept.push_back(std::move(runs[k]));
-      keptInputs.push_back(inputs[k]);
-    }
-    first += batch;
-  }
-  return kept;
-}
 
 // Sends each run from a player of its own, from `threads` clients at once,
 // to the nodes in turn; a submission that gets no answer (its node is down)

@@ -7,6 +7,7 @@
 #include "daily/DailyChallenge.hpp"
 #include "replay/ReplayCodec.hpp"
 #include "support/DailyRuns.hpp"
+#include "support/DistinctRuns.hpp"
 #include "support/Nudges.hpp"
 #include "support/ReplayEdits.hpp"
 #include "support/ServerHarness.hpp"
@@ -30,7 +31,9 @@ TEST(Forgeries, AreRefusedWithTheirReasonAndNeverRanked) {
   const auto yesterday = game::DailyChallenge::atUnixTime(today.opens() - 1);
 
   const RecordedRun honest = recordRun(SHAPEFALL_BINARY, dir.path(), "--daily");
-  const RecordedRun other = recordRun(SHAPEFALL_BINARY, dir.path(), "--daily --bot-seed 5");
+  // Another player's run, a distinct run by the board's own rule.
+  std::vector<std::string> apart{inputsOf(dir.path(), "honest", honest)};
+  const RecordedRun other = distinctRuns(dir.path(), 1, apart, 5)[0];
   const RecordedRun dayBefore =
       recordRun(SHAPEFALL_BINARY, dir.path(), "--daily " + yesterday.date());
   const RecordedRun ordinary = recordRun(SHAPEFALL_BINARY, dir.path(), "--scene 1 --seed 3");
@@ -175,12 +178,15 @@ TEST(Forgeries, NudgedPublishedRunsAreCopiesByTheirInputs) {
         verdict.value("reason", "").rfind("copy of run " + std::to_string(published) + ": ", 0), 0u)
         << verdict.dump();
   }
-  for (const char* seed : {"11", "12", "13"}) {
-    const RecordedRun own =
-        recordRun(SHAPEFALL_BINARY, dir.path(), std::string("--daily --bot-seed ") + seed);
+  // Players of their own: distinct runs by the board's rule, from the
+  // published one and from each other.
+  std::vector<std::string> apart{inputsOf(dir.path(), "honest", honest)};
+  const std::vector<RecordedRun> owns = distinctRuns(dir.path(), 3, apart, 11);
+  for (std::size_t i = 0; i < owns.size(); ++i) {
+    const RecordedRun& own = owns[i];
     const auto verdict =
         api.await(api.submit(board, api.newPlayer(), own.score, own.bytes).json()["run"]);
-    EXPECT_EQ(verdict["status"], "verified") << seed << ": " << verdict.dump();
+    EXPECT_EQ(verdict["status"], "verified") << i << ": " << verdict.dump();
   }
   EXPECT_EQ(api.http().get("/api/v1/boards/" + board).json()["count"], 4);
 }

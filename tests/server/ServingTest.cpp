@@ -6,6 +6,7 @@
 
 #include "daily/DailyChallenge.hpp"
 #include "support/DailyRuns.hpp"
+#include "support/DistinctRuns.hpp"
 #include "support/PostgresCluster.hpp"
 #include "support/RawSocket.hpp"
 #include "support/ServerHarness.hpp"
@@ -229,16 +230,12 @@ TEST(Serving, ANodeRanksTheRunsItMissedRightAfterItsListenerReconnects) {
   const auto b = node("b", urlB);
   const Api onA(a->port());
   const Api onB(b->port());
-  const std::string board = game::DailyChallenge::today().board();
+  const std::string board = testDay().board();
   const auto boardOn = [&](const Api& api) {
     return api.http().get("/api/v1/boards/" + board).json();
   };
   ASSERT_EQ(boardOn(onB)["count"], 0);  // B's index is built, and B listens
-  std::vector<RecordedRun> runs;
-  for (int seed = 1; seed <= 2; ++seed)
-    runs.push_back(recordRun(SHAPEFALL_BINARY, dir.path(),
-                             "--daily --bot-seed " + std::to_string(seed),
-                             seed == 1 ? "0.0167" : "0.0168"));
+  const std::vector<RecordedRun> runs = distinctRuns(dir.path(), 2);
 
   // B is cut off: its listener and pooled connections closed, and no new
   // one let in, so it can neither hear nor verify.
