@@ -5,6 +5,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -185,6 +187,96 @@ TEST_F(BoardClient, ARunThatCannotBeStoredIsShownAsNotAccepted) {
   result.line = &line;
   result.update();
   EXPECT_EQ(line.text, "Not accepted: could not store the run");
+}
+
+// Each answer to a sent run, from a fresh start, with the outbox's folder
+// read after it: a run the server may still take stays byte for byte and goes
+// again, the same bytes once more (a 401 with a new player's token); a 2xx or
+// a refusal sending again cannot change leaves the folder empty.
+TEST(BoardClientAnswers, LeaveTheOutboxHoldingExactlyWhatMayStillBeSent) {
+  struct Case {
+    const char* what;
+    int status;  // 0: no answer (timed out)
+    const char* body;
+    int retryAfter;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"202 taken", 202, R"({"run":55,"status":"queued"})", 0, false},
+      {"200 taken", 200, R"({"run":56,"status":"queued"})", 0, false},
+      {"400 not a replay", 400, R"({"error":"not a replay"})", 0, false},
+      {"403 refused", 403, R"({"error":"banned"})", 0, false},
+      {"413 too big", 413, R"({"error":"too big"})", 0, false},
+      {"401 unknown player", 401, R"({"error":"unknown player"})", 0, true},
+      {"408 request timeout", 408, "", 0, true},
+      {"429 with Retry-After", 429, R"({"error":"too many requests"})", 7, true},
+      {"500", 500, "", 0, true},
+      {"503", 503, "", 0, true},
+      {"timed out", 0, "", 0, true},
+  };
+  const std::string bytes = "replay-bytes\x01\xff tail";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempStorage storage;
+    ScriptedServer server;
+    game::Leaderboard board{server, std::string("http://127.0.0.1:9"), storage.dir};
+    const std::filesystem::path folder = storage.dir / game::Outbox::kFolderName;
+    // The folder's files and their bytes.
+    const auto files = [&] {
+      std::map<std::string, std::string> out;
+      if (!std::filesystem::is_directory(folder)) return out;
+      for (const auto& f : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(f.path(), std::ios::binary);
+        out[f.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+      return out;
+    };
+    const auto signUp = [&](const std::string& id) {
+      ASSERT_EQ(server.open(), 1u);
+      ASSERT_TRUE(endsWith(server.next().url, "/api/v1/players")) << server.next().url;
+      server.answer(201, R"({"id":")" + id + R"(","token":"secret)" + id + R"("})");
+      if (server.open() == 1 && server.next().method == "PUT") server.answer(200, "{}");
+    };
+    const auto sendsTheRun = [&](const std::string& token) {
+      ASSERT_EQ(server.open(), 1u);
+      EXPECT_TRUE(endsWith(server.next().url, "/api/v1/boards/daily-2026-12-25/runs"));
+      EXPECT_EQ(server.next().body, bytes);
+      EXPECT_EQ(header(server.next(), "Authorization"), "Bearer " + token);
+    };
+
+    const std::string key = board.submit("daily-2026-12-25", 120, bytes);
+    const std::map<std::string, std::string> one{{key, bytes}};
+    EXPECT_EQ(files(), one) << "durable before anything is sent";
+    board.update();
+    signUp("7");
+    sendsTheRun("secret7");
+    EXPECT_EQ(files(), one);
+
+    server.answer(c.status, c.body, c.retryAfter);
+    if (!c.kept) {
+      EXPECT_EQ(files(), (std::map<std::string, std::string>{}));
+      continue;
+    }
+    EXPECT_EQ(files(), one);
+    EXPECT_EQ(board.status(key).state, State::Waiting);
+    EXPECT_EQ(server.open(), 0u) << "nothing sent before the wait";
+    // The network comes back: the run goes again.
+    server.setOnline(false);
+    board.update();
+    server.setOnline(true);
+    board.update();
+    if (c.status == 401) {
+      EXPECT_EQ(game::PlayerIdentity::load(storage.dir).id, "");
+      signUp("8");
+      EXPECT_EQ(game::PlayerIdentity::load(storage.dir).id, "8") << "a new player";
+      sendsTheRun("secret8");
+    } else {
+      sendsTheRun("secret7");
+    }
+    EXPECT_EQ(files(), one);
+    server.answer(202, R"({"run":57,"status":"queued"})");
+    EXPECT_EQ(files(), (std::map<std::string, std::string>{}));
+  }
 }
 
 }  // namespace

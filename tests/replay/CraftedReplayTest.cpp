@@ -221,4 +221,51 @@ TEST(CraftedReplay, GameRefusesInOneLineWithCodeTwo) {
   }
 }
 
+// Edits a hostile sender makes to a good file, most sealed again with a fresh
+// check so that only the reader's deeper checks stand between them and a
+// game watching them: the reader alone refuses each, as the verifier does
+// (which reads through it), and in one line.
+TEST(CraftedReplay, ResealedEditsAreRefusedByTheReaderAlone) {
+  // The file's check: FNV-1a over all but its last eight bytes.
+  const auto reseal = [](std::string body) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : body) h = (h ^ c) * 0x100000001b3ull;
+    for (int i = 0; i < 8; ++i) body.push_back(static_cast<char>(h >> (8 * i)));
+    return body;
+  };
+  const std::string good = ReplayCodec::encode(base());
+  const std::string body = good.substr(0, good.size() - 8);
+  const std::uint64_t frames = base().frameCount;
+  std::string badCheck = good;
+  badCheck.back() ^= 0x01;
+  std::string badMagic = good;
+  badMagic[0] ^= 0x20;
+  std::string version0 = body;
+  version0[4] = 0;
+  const auto counted = [](std::uint64_t n) {
+    return withStart([n](Replay& r) { r.frameCount = n; });
+  };
+  const Crafted cases[] = {
+      {"check-one-bit", badCheck, "check does not match"},
+      {"magic-one-letter", reseal(badMagic.substr(0, badMagic.size() - 8)), "not a replay file"},
+      {"version-0", reseal(version0), "version 0"},
+      {"shorter-than-its-check", good.substr(0, 12), "truncated"},
+      {"count-one-more", counted(frames + 1), "frames are damaged"},
+      {"count-at-the-limit", counted(ReplayCodec::kMaxFrames), "frames are damaged"},
+      {"count-past-the-limit", counted(ReplayCodec::kMaxFrames + 1), "more than the"},
+      {"frames-cut", reseal(body.substr(0, body.size() - 1)), "frames are damaged"},
+      {"header-cut", reseal(body.substr(0, 20)), "header is damaged"},
+  };
+  std::string error;
+  ASSERT_TRUE(ReplayCodec::decode(good, error)) << error;
+  ASSERT_TRUE(ReplayCodec::decode(reseal(body), error)) << "the seal is the file's own";
+  for (const Crafted& c : cases) {
+    SCOPED_TRACE(c.name);
+    error.clear();
+    EXPECT_FALSE(ReplayCodec::decode(c.bytes, error));
+    EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
 }  // namespace
