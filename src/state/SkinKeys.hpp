@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace game {
 
@@ -22,6 +24,19 @@ struct SkinKeys {
   static constexpr const char* kBlue = "blue";
   static constexpr const char* kRed = "red";
   static constexpr const char* kWood = "wood";
+  static constexpr std::array<const char*, 5> kThemeKeys = {kColorful, kWhite, kBlue, kRed, kWood};
+
+  // Whether a key (from a file or the wire) is one of the game's own.
+  static bool isBall(std::string_view key) { return contains(kBallKeys, key); }
+  static bool isTheme(std::string_view key) { return contains(kThemeKeys, key); }
+
+ private:
+  template <std::size_t N>
+  static bool contains(const std::array<const char*, N>& keys, std::string_view key) {
+    for (const char* k : keys)
+      if (key == k) return true;
+    return false;
+  }
 };
 
 }  // namespace game

@@ -10,18 +10,6 @@ namespace game {
 
 namespace {
 
-bool isBallKey(const std::string& key) {
-  return std::any_of(SkinKeys::kBallKeys.begin(), SkinKeys::kBallKeys.end(),
-                     [&](const char* k) { return key == k; });
-}
-
-bool isThemeKey(const std::string& key) {
-  for (const char* k :
-       {SkinKeys::kColorful, SkinKeys::kWhite, SkinKeys::kBlue, SkinKeys::kRed, SkinKeys::kWood})
-    if (key == k) return true;
-  return false;
-}
-
 std::int32_t toInt32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, ProfileFold::kMaxCoins));
 }
@@ -76,12 +64,12 @@ bool ProfileFold::apply(const ProfileOp& op) {
     }
 
     case ProfileOp::Kind::Ball:
-      if (!isBallKey(op.key)) return undo(op, 0, "key"), false;
+      if (!SkinKeys::isBall(op.key)) return undo(op, 0, "key"), false;
       ball_ = op.key;
       return true;
 
     case ProfileOp::Kind::Theme:
-      if (!isThemeKey(op.key)) return undo(op, 0, "key"), false;
+      if (!SkinKeys::isTheme(op.key)) return undo(op, 0, "key"), false;
       theme_ = op.key;
       return true;
 

@@ -48,18 +48,6 @@ std::string text(const json& v, const std::string& name) {
   return v.get<std::string>();
 }
 
-bool isBallKey(const std::string& key) {
-  return std::any_of(SkinKeys::kBallKeys.begin(), SkinKeys::kBallKeys.end(),
-                     [&](const char* k) { return key == k; });
-}
-
-bool isThemeKey(const std::string& key) {
-  for (const char* k :
-       {SkinKeys::kColorful, SkinKeys::kWhite, SkinKeys::kBlue, SkinKeys::kRed, SkinKeys::kWood})
-    if (key == k) return true;
-  return false;
-}
-
 std::set<std::string> texts(const json& o, const char* key) {
   const json& a = field(o, key);
   if (!a.is_array()) throw Bad{std::string("\"") + key + "\" is not an array"};
@@ -107,9 +95,9 @@ std::optional<ProfileFold> ProfileFoldCodec::fromJson(std::string_view body, std
     f.spent_ = integer(field(o, "spent"), "spent", 0, kI64 - ProfileFold::kMaxCoins);
     f.earned_ = integer(field(o, "earned"), "earned", f.spent_, f.spent_ + ProfileFold::kMaxCoins);
     f.ball_ = text(field(o, "ball"), "ball");
-    if (!isBallKey(f.ball_)) throw Bad{"\"ball\" is not a ball skin"};
+    if (!SkinKeys::isBall(f.ball_)) throw Bad{"\"ball\" is not a ball skin"};
     f.theme_ = text(field(o, "theme"), "theme");
-    if (!isThemeKey(f.theme_)) throw Bad{"\"theme\" is not a theme"};
+    if (!SkinKeys::isTheme(f.theme_)) throw Bad{"\"theme\" is not a theme"};
     if (!field(o, "muted").is_boolean()) throw Bad{"\"muted\" is not true or false"};
     f.muted_ = o["muted"].get<bool>();
     f.best_ = integer(field(o, "best"), "best", 0, ProfileFold::kMaxCoins);

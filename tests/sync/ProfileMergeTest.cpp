@@ -168,14 +168,16 @@ std::vector<Case> cases() {
         {buy("A", 6, FP, 2)},
         {earn("A", 7, "r2", ProfileFold::kMaxCoinsPerEarn + 1)},
         {earn("A", 8, "r3", -5)},
-        {choose("A", 9, Kind::Ball, "goldBall", T)}},
+        {choose("A", 9, Kind::Ball, "goldBall", T)},
+        {choose("A", 10, Kind::Theme, "neon", T)}},
        profile({1, 1, 6, 2, 0}, {20, 25, 10, 30, 20}, "greyBall", "colorful", false, 0, 0),
        {{"A", 2, 5, "price"},
         {"A", 3, 30, "level"},
         {"A", 6, 25, "coins"},
         {"A", 7, 0, "amount"},
         {"A", 8, 0, "amount"},
-        {"A", 9, 0, "key"}}},
+        {"A", 9, 0, "key"},
+        {"A", 10, 0, "key"}}},
   };
 }
 
